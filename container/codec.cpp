@@ -1,0 +1,79 @@
+// Scrambler, Adler-32 checksums and the integrity tag.
+#include "codec.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace pagora {
+namespace {
+
+constexpr std::uint16_t nextState(std::uint16_t state, unsigned char fed) {
+  return static_cast<std::uint16_t>(
+      static_cast<std::uint16_t>(static_cast<std::uint16_t>(state + fed) * kScramblerMultiplier) +
+      kScramblerAddend);
+}
+
+}  // namespace
+
+std::string Verwuerfeln(std::string_view input, std::uint16_t key) {
+  std::string out(input.size(), '\0');
+  std::uint16_t state = key;
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    const auto y = static_cast<unsigned char>(static_cast<unsigned char>(input[i]) ^ (state >> 8));
+    out[i] = static_cast<char>(y);
+    state = nextState(state, y);
+  }
+  return out;
+}
+
+std::string Entwuerfeln(std::string_view input, std::uint16_t key) {
+  std::string out(input.size(), '\0');
+  std::uint16_t state = key;
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    const auto x = static_cast<unsigned char>(input[i]);
+    out[i] = static_cast<char>(x ^ (state >> 8));
+    state = nextState(state, x);
+  }
+  return out;
+}
+
+std::uint32_t adler32Continue(std::uint32_t adler, std::string_view data) {
+  uLong sum = adler;
+  const auto* bytes = reinterpret_cast<const Bytef*>(data.data());
+  std::size_t left = data.size();
+  // zlib takes a uInt length; feed very large inputs in slices.
+  while (left > 0) {
+    const auto slice = static_cast<uInt>(std::min<std::size_t>(left, 1u << 30));
+    sum = ::adler32(sum, bytes, slice);
+    bytes += slice;
+    left -= slice;
+  }
+  return static_cast<std::uint32_t>(sum);
+}
+
+std::string hex8(std::uint32_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out(8, '0');
+  for (int i = 7; i >= 0; --i) {
+    out[static_cast<std::size_t>(i)] = kDigits[value & 0xFu];
+    value >>= 4;
+  }
+  return out;
+}
+
+std::string PruefsummeHex(std::string_view data) {
+  std::uint32_t sum = 1;
+  for (std::size_t pos = 0; pos < data.size(); pos += kPruefsummeBlockBytes) {
+    sum = adler32Continue(sum, data.substr(pos, kPruefsummeBlockBytes));
+  }
+  return hex8(sum);
+}
+
+std::string PruefsummeHexEinzeln(std::string_view data) { return hex8(adler32Continue(1, data)); }
+
+std::string Pruefzeichen(std::string_view text, std::uint16_t id) {
+  return PruefsummeHex(Entwuerfeln(text, id)).substr(1, 4);
+}
+
+}  // namespace pagora

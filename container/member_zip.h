@@ -1,0 +1,24 @@
+// Single-entry zip archives in memory: the storage form of every container member.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pagora {
+
+// The one entry name of every member archive.
+inline constexpr std::string_view kEintragName = "...jw1qik.";
+// Deflate level of member archives.
+inline constexpr int kPackStufe = 6;
+
+// Packs `content` into a zip archive with the single entry "...jw1qik.", deflate level 6, and a
+// fixed time stamp (1 January 1980, 00:00), so equal content gives equal bytes.
+// Throws ZipFailure when libzip fails.
+std::string mitgliedPacken(std::string_view content);
+
+// Extracts the entry "...jw1qik." of the archive `archive`. Throws ZipFailure when the archive
+// is damaged, DefectFailure when it lacks that entry. The result's allocation is bounded by what the archive can
+// really inflate to, not by the size it declares.
+std::string Entpacken(std::string_view archive);
+
+}  // namespace pagora

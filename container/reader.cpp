@@ -1,0 +1,152 @@
+// Container reader.
+#include "reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "codec.h"
+#include "failure.h"
+#include "member_zip.h"
+
+namespace pagora {
+namespace {
+
+// Scan states, spelled with a blank after each character so that the marker itself never
+// stands in this program's data.
+enum class Marke { leer, stern, m, zwei, e };
+
+constexpr std::size_t kLeseBlock = 65000;
+
+}  // namespace
+
+std::optional<std::uint64_t> MarkeSuchen(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string block(kLeseBlock, '\0');
+  std::uint64_t before = 0;
+  Marke state = Marke::leer;
+  for (;;) {
+    const ssize_t n = ::read(fd, block.data(), block.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      throw IoFailure::fromErrno(err, file.string());
+    }
+    if (n == 0) break;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
+    const auto size = static_cast<std::size_t>(n);
+    for (std::size_t i = 0; i < size; ++i) {
+      if (state == Marke::leer) {
+        // Skip quickly to the next candidate start.
+        const void* star = std::memchr(bytes + i, '*', size - i);
+        if (star == nullptr) break;
+        i = static_cast<std::size_t>(static_cast<const unsigned char*>(star) - bytes);
+        state = Marke::stern;
+        continue;
+      }
+      const unsigned char c = bytes[i];
+      switch (state) {
+        case Marke::stern: state = c == 'M' ? Marke::m : Marke::leer; break;
+        case Marke::m: state = c == '2' ? Marke::zwei : Marke::leer; break;
+        case Marke::zwei: state = c == 'E' ? Marke::e : Marke::leer; break;
+        case Marke::e:
+          if (c == '*') {
+            ::close(fd);
+            return before + i + 1;
+          }
+          state = Marke::leer;
+          break;
+        case Marke::leer: break;
+      }
+    }
+    before += size;
+  }
+  ::close(fd);
+  return std::nullopt;
+}
+
+ContainerReader::ContainerReader(std::filesystem::path quelldatei, std::uint64_t markenEnde)
+    : m_path(std::move(quelldatei)), m_markenEnde(markenEnde) {
+  m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (m_fd < 0) throw DefectFailure("cannot open " + m_path.string() + ": " + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(m_fd, &st) != 0) {
+    const int err = errno;
+    ::close(m_fd);
+    throw DefectFailure("cannot open " + m_path.string() + ": " + std::strerror(err));
+  }
+  m_dateiGroesse = static_cast<std::uint64_t>(st.st_size);
+  try {
+    const std::string format = lesen(m_markenEnde, 2);
+    if (format[1] != 'A') throw NotAContainerFailure(m_path.string() + " holds no container");
+    if (format[0] != '1' && format[0] != '2') {
+      throw NewerVersionFailure(m_path.string() + " needs a newer viewer");
+    }
+    m_version = format[0];
+    const std::size_t length = m_version == '1' ? kKopfLaengeV1 : kKopfLaenge;
+    m_kopf = kopfDekodieren(lesen(m_markenEnde + 2, length), m_version);
+  } catch (...) {
+    ::close(m_fd);
+    m_fd = -1;
+    throw;
+  }
+}
+
+ContainerReader::~ContainerReader() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+std::string ContainerReader::lesen(std::uint64_t offset, std::uint64_t length) const {
+  if (offset > m_dateiGroesse || length > m_dateiGroesse - offset) {
+    throw DefectFailure("the container ends before offset " + std::to_string(offset + length));
+  }
+  std::string out(static_cast<std::size_t>(length), '\0');
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::pread(m_fd, out.data() + done, out.size() - done,
+                              static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw IoFailure::fromErrno(errno, m_path.string());
+    }
+    if (n == 0) throw DefectFailure("the container file is shorter than it was");
+    done += static_cast<std::size_t>(n);
+  }
+  return out;
+}
+
+void ContainerReader::VerzeichnisLesen() {
+  std::uint64_t anfang = 0;
+  std::uint64_t ende = 0;
+  if (!dezimalLesen(getrimmt(m_kopf.VerzeichnisAnfang), anfang) ||
+      !dezimalLesen(getrimmt(m_kopf.VerzeichnisEnde), ende)) {
+    throw ConvertFailure("the member table's offsets are not numbers");
+  }
+  const std::uint64_t ersterMitglied =
+      m_markenEnde + 2 + (m_version == '1' ? kKopfLaengeV1 : kKopfLaenge);
+  if (anfang < ersterMitglied || ende < anfang) {
+    throw DefectFailure("the member table's offsets are impossible");
+  }
+  m_verzeichnis = verzeichnisDekodieren(lesen(anfang, ende - anfang), ersterMitglied, anfang);
+}
+
+std::string ContainerReader::archivLesen(std::size_t n) const {
+  if (n < 1 || n > mitgliederAnzahl()) {
+    throw RangeFailure("member " + std::to_string(n) + " does not exist");
+  }
+  const VerzeichnisEintrag& entry = m_verzeichnis[n - 1];
+  std::string bytes = lesen(entry.offset, m_verzeichnis[n].offset - entry.offset);
+  if (PruefsummeHexEinzeln(bytes) != entry.checksum) {
+    throw DefectFailure("member " + std::to_string(n) + " checksum does not match");
+  }
+  return bytes;
+}
+
+std::string ContainerReader::DateiLaden(std::size_t n) const { return Entpacken(archivLesen(n)); }
+
+}  // namespace pagora

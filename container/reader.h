@@ -1,0 +1,68 @@
+// Container reader: marker scan, header, member table and member fetching.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "header.h"
+#include "member_table.h"
+
+namespace pagora {
+
+// Scans `file` for the first container marker and returns the offset just past it (MarkenEnde),
+// or nothing when the file holds none or cannot be opened. A '*' directly before the marker
+// hides it. Throws IoFailure on a read error after opening.
+std::optional<std::uint64_t> MarkeSuchen(const std::filesystem::path& file);
+
+// One opened container. The file stays open for the reader's lifetime, so a fetch costs no
+// open and no path lookup. All reads are bounded by the file's size.
+class ContainerReader {
+ public:
+  // KopfLesen: reads and checks the header behind `markenEnde`. Throws NotAContainerFailure
+  // (format type not "A"), NewerVersionFailure (version neither "1" nor "2"), DefectFailure
+  // (cannot open or read, checksum mismatch), IoFailure (other read errors).
+  ContainerReader(std::filesystem::path quelldatei, std::uint64_t markenEnde);
+  ~ContainerReader();
+  ContainerReader(const ContainerReader&) = delete;
+  ContainerReader& operator=(const ContainerReader&) = delete;
+
+  const std::filesystem::path& quelldatei() const noexcept { return m_path; }
+  std::uint64_t markenEnde() const noexcept { return m_markenEnde; }
+  char formatVersion() const noexcept { return m_version; }
+  const TKopfdaten& kopf() const noexcept { return m_kopf; }
+
+  // Reads the member table. Throws ConvertFailure when the header's offsets are no numbers,
+  // DefectFailure when they do not fit the file or the table is damaged.
+  void VerzeichnisLesen();
+
+  // Every table entry, the end entry last (empty before VerzeichnisLesen).
+  const std::vector<VerzeichnisEintrag>& verzeichnis() const noexcept { return m_verzeichnis; }
+  // Number of members: table entries without the end entry.
+  std::size_t mitgliederAnzahl() const noexcept {
+    return m_verzeichnis.empty() ? 0 : m_verzeichnis.size() - 1;
+  }
+
+  // Member n's archive bytes (n from 1). Throws RangeFailure when n is out of range and
+  // DefectFailure when the bytes cannot be read or their checksum does not match.
+  std::string archivLesen(std::size_t n) const;
+
+  // DateiLaden: member n's file bytes (archivLesen, then Entpacken; ZipFailure when the
+  // archive cannot be unpacked).
+  std::string DateiLaden(std::size_t n) const;
+
+ private:
+  std::string lesen(std::uint64_t offset, std::uint64_t length) const;
+
+  std::filesystem::path m_path;
+  int m_fd = -1;
+  std::uint64_t m_dateiGroesse = 0;
+  std::uint64_t m_markenEnde = 0;
+  char m_version = '2';
+  TKopfdaten m_kopf;
+  std::vector<VerzeichnisEintrag> m_verzeichnis;
+};
+
+}  // namespace pagora

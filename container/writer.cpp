@@ -1,0 +1,167 @@
+// Streaming container writer.
+#include "writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "codec.h"
+#include "failure.h"
+
+namespace pagora {
+namespace {
+
+// The marker is assembled at run time so that its five bytes never stand together in a
+// program file that may become the front of an executable output.
+std::string markerBytes() {
+  std::string m;
+  m += '*';
+  m += 'M';
+  m += '2';
+  m += 'E';
+  m += '*';
+  return m;
+}
+
+void writeAll(int fd, const char* data, std::size_t size, const std::filesystem::path& path) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw IoFailure::fromErrno(errno, path.string());
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void pwriteAll(int fd, std::string_view bytes, std::uint64_t offset, const std::filesystem::path& path) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
+                               static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw IoFailure::fromErrno(errno, path.string());
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+std::string zehnStellen(std::uint64_t value) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%010llu", static_cast<unsigned long long>(value));
+  return buf;
+}
+
+}  // namespace
+
+ContainerWriter::ContainerWriter(std::filesystem::path output, bool executable)
+    : m_output(std::move(output)) {
+  const std::filesystem::path folder =
+      m_output.has_parent_path() ? m_output.parent_path() : std::filesystem::path(".");
+  std::string pattern = (folder / ("." + m_output.filename().string() + ".XXXXXX")).string();
+  m_fd = ::mkstemp(pattern.data());
+  if (m_fd < 0) throw IoFailure::fromErrno(errno, m_output.string());
+  m_temp = pattern;
+  // mkstemp creates 0600; give the output the mode a new file of its kind would have.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  const mode_t mode = (executable ? 0777 : 0666) & ~mask;
+  if (::fchmod(m_fd, mode) != 0) {
+    const int err = errno;
+    abbrechen();
+    throw IoFailure::fromErrno(err, m_output.string());
+  }
+}
+
+ContainerWriter::~ContainerWriter() {
+  if (m_fd >= 0 || !m_temp.empty()) abbrechen();
+}
+
+void ContainerWriter::anhaengen(std::string_view bytes) {
+  writeAll(m_fd, bytes.data(), bytes.size(), m_output);
+  m_size += bytes.size();
+}
+
+void ContainerWriter::programmKopieren(const std::filesystem::path& program) {
+  const int in = ::open(program.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) throw IoFailure::fromErrno(errno, program.string());
+  std::string buffer(65000, '\0');
+  for (;;) {
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(in);
+      throw IoFailure::fromErrno(err, program.string());
+    }
+    if (n == 0) break;
+    try {
+      anhaengen(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    } catch (...) {
+      ::close(in);
+      throw;
+    }
+  }
+  ::close(in);
+}
+
+void ContainerWriter::kopfSchreiben(const TKopfdaten& kopf) {
+  TKopfdaten blank = kopf;
+  blank.VerzeichnisAnfang = std::string(10, ' ');
+  blank.VerzeichnisEnde = std::string(10, ' ');
+  std::string bytes = markerBytes();
+  bytes += "2A";
+  m_kopfPosition = m_size + bytes.size();
+  bytes += kopfKodieren(blank);
+  anhaengen(bytes);
+  m_kopfGeschrieben = true;
+}
+
+void ContainerWriter::mitgliedSchreiben(std::string_view archive, std::string_view name,
+                                        std::string_view checksum) {
+  if (name.find('|') != std::string_view::npos) {
+    throw RangeFailure("member name contains '|': " + std::string(name));
+  }
+  VerzeichnisEintrag entry{m_size, std::string(name),
+                           checksum.empty() ? PruefsummeHexEinzeln(archive) : std::string(checksum)};
+  anhaengen(archive);
+  m_eintraege.push_back(std::move(entry));
+}
+
+void ContainerWriter::abschliessen() {
+  if (!m_kopfGeschrieben) throw RangeFailure("container has no header");
+  const std::uint64_t tableOffset = m_size;
+  const std::string table = verzeichnisKodieren(m_eintraege, tableOffset);
+  const std::uint64_t end = tableOffset + table.size();
+  if (end > 9'999'999'999ULL) throw RangeFailure("container exceeds the ten digits of its offsets");
+  pwriteAll(m_fd, zehnStellen(tableOffset) + zehnStellen(end), m_kopfPosition, m_output);
+  anhaengen(table);
+  if (::close(m_fd) != 0) {
+    m_fd = -1;
+    throw IoFailure::fromErrno(errno, m_output.string());
+  }
+  m_fd = -1;
+  if (::rename(m_temp.c_str(), m_output.c_str()) != 0) {
+    throw IoFailure::fromErrno(errno, m_output.string());
+  }
+  m_temp.clear();
+}
+
+void ContainerWriter::abbrechen() noexcept {
+  if (m_fd >= 0) {
+    ::close(m_fd);
+    m_fd = -1;
+  }
+  if (!m_temp.empty()) {
+    ::unlink(m_temp.c_str());
+    m_temp.clear();
+  }
+}
+
+}  // namespace pagora

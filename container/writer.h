@@ -1,0 +1,63 @@
+// Streaming container writer: marker and header, members in order, member table, offsets.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "header.h"
+#include "member_table.h"
+
+namespace pagora {
+
+// Writes one container output. The output is built under a temporary name in the target folder
+// and only takes the output's name in abschliessen(), so a failed or cancelled build never
+// leaves a partial output behind nor destroys an existing file. Each step throws IoFailure
+// (with errno) on input/output failures; after a failure call abbrechen().
+class ContainerWriter {
+ public:
+  // Creates the temporary output in `output`'s folder. `executable` gives it mode 0755.
+  ContainerWriter(std::filesystem::path output, bool executable);
+  ~ContainerWriter();  // abandons an unfinished output
+  ContainerWriter(const ContainerWriter&) = delete;
+  ContainerWriter& operator=(const ContainerWriter&) = delete;
+
+  // Copies the viewer program file to the start of the output (executable outputs, first step).
+  void programmKopieren(const std::filesystem::path& program);
+
+  // Appends the marker, the format characters and the header `kopf` with blank offsets.
+  // Fields 1 and 2 of `kopf` are ignored.
+  void kopfSchreiben(const TKopfdaten& kopf);
+
+  // Appends one member archive under table name `name`. `checksum` is PruefsummeHexEinzeln of
+  // the archive when the caller has it already; empty means compute it here.
+  // Throws RangeFailure when `name` contains '|'.
+  void mitgliedSchreiben(std::string_view archive, std::string_view name,
+                         std::string_view checksum = {});
+
+  // Appends the member table, writes both offsets into the header and gives the output its
+  // name (replacing an existing file).
+  void abschliessen();
+
+  // Deletes the unfinished output; safe to call twice or after a failure.
+  void abbrechen() noexcept;
+
+  // Bytes written so far.
+  std::uint64_t groesse() const noexcept { return m_size; }
+  const std::filesystem::path& ausgabe() const noexcept { return m_output; }
+
+ private:
+  void anhaengen(std::string_view bytes);
+
+  std::filesystem::path m_output;
+  std::filesystem::path m_temp;
+  int m_fd = -1;
+  std::uint64_t m_size = 0;
+  std::uint64_t m_kopfPosition = 0;
+  bool m_kopfGeschrieben = false;
+  std::vector<VerzeichnisEintrag> m_eintraege;
+};
+
+}  // namespace pagora
