@@ -1,0 +1,32 @@
+// The editor's record of the open project: paths, output kind, extra file types, saved state.
+#pragma once
+
+#include <string>
+
+#include "header.h"
+
+namespace pagora {
+
+// Output kinds of `AusgabedateiArt`.
+inline constexpr char kAusgabeProgramm = '0';   // viewer program plus container
+inline constexpr char kAusgabeContainer = '1';  // bare .pgx container
+
+struct TProjektOptionen {
+  bool Gespeichert = true;
+  std::string Startdatei;        // full path of the site's start page
+  std::string Ausgabedatei;      // full path of the output to build
+  std::string AusgabedateiArt = "0";
+  std::string LeistenBrandmarke;  // full path of the 40 x 40 logo; empty when none
+  std::string Projektdatei;      // the .pgj it was loaded from or saved to; empty if never saved
+  std::string Dateitypen = "1WAV/1MID/0TXT/0ZIP/0MP3/0RTF/0EXE";
+
+  bool operator==(const TProjektOptionen&) const = default;
+};
+
+// The open project: both records, owned together by whoever holds the project.
+struct Projekt {
+  TProjektOptionen optionen;
+  TKopfdaten kopfdaten = leererKopf();
+};
+
+}  // namespace pagora
