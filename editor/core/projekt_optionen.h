@@ -23,10 +23,11 @@ struct TProjektOptionen {
   bool operator==(const TProjektOptionen&) const = default;
 };
 
-// The open project: both records, owned together by whoever holds the project.
-struct Projekt {
-  TProjektOptionen optionen;
-  TKopfdaten kopfdaten = leererKopf();
+// The open project: both records, owned together by whoever holds the project (the editor's
+// main window, or pgx for one build).
+struct OffenesProjekt {
+  TProjektOptionen Projekt;
+  TKopfdaten Kopfdaten = leererKopf();
 };
 
 }  // namespace pagora
