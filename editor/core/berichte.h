@@ -26,7 +26,7 @@ std::string berichtTitel(std::string_view programmDatei);
 Bericht FehlerBericht(int sprachIndex, std::string_view programmDatei, std::string_view message,
                      std::string_view typeName, int location);
 Bericht FehlerBericht(int sprachIndex, std::string_view programmDatei, const Failure& failure,
-                      int location);
+                     int location);
 
 // The output-file report (`AusgabeFehlerAnzeigen`): text 52, a blank line, then the text for
 // the error code of `errnoValue` (50, 57, 54, 58) or `message` for any other code.

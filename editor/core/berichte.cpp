@@ -1,0 +1,41 @@
+// The editor's error reports, formatted from its text table.
+#include "berichte.h"
+
+#include "texte.h"
+
+namespace pagora {
+
+std::string berichtTitel(std::string_view programmDatei) {
+  const std::size_t schraegstrich = programmDatei.find_last_of('/');
+  std::string name(schraegstrich == std::string_view::npos ? programmDatei
+                                                           : programmDatei.substr(schraegstrich + 1));
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return name;
+}
+
+Bericht FehlerBericht(int sprachIndex, std::string_view programmDatei, std::string_view message,
+                      std::string_view typeName, int location) {
+  return {berichtTitel(programmDatei),
+          FehlerText(editorTextLookup(sprachIndex), kEditorFehlerText, message, typeName, location),
+          true};
+}
+
+Bericht FehlerBericht(int sprachIndex, std::string_view programmDatei, const Failure& failure,
+                      int location) {
+  return FehlerBericht(sprachIndex, programmDatei, failure.what(), failure.typeName(), location);
+}
+
+Bericht AusgabeFehlerBericht(int sprachIndex, std::string_view programmDatei, int errnoValue,
+                             std::string_view message) {
+  return {berichtTitel(programmDatei),
+          AusgabeFehlerText(editorTextLookup(sprachIndex), errnoValue, message), false};
+}
+
+Bericht AusgabeFehlerBericht(int sprachIndex, std::string_view programmDatei,
+                             const IoFailure& failure) {
+  return AusgabeFehlerBericht(sprachIndex, programmDatei, failure.errorCode(), failure.what());
+}
+
+}  // namespace pagora

@@ -1,0 +1,17 @@
+// The data of the editor's text table, kept apart from its lookup.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "texte.h"
+
+namespace pagora {
+
+// How many numbers of 0..154 hold a text.
+inline constexpr std::size_t kTextAnzahl = 123;
+
+// The texts, ordered by number.
+extern const std::array<TextEintrag, kTextAnzahl> kTextTabelle;
+
+}  // namespace pagora
