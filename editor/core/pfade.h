@@ -1,0 +1,56 @@
+// Path helpers of the site collector: ASCII case mapping, reference normalising, case-tolerant lookup.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pagora {
+
+// ASCII-only case mapping, so UTF-8 names stay valid.
+std::string grossAscii(std::string_view text);
+std::string kleinAscii(std::string_view text);
+bool gleichOhneFall(std::string_view a, std::string_view b);
+
+// `PfadNormalisieren`: turns a reference (the part before "#") into a file path text.
+// 1. Percent decoding: while the first "%" stands at the second or a later character and two
+//    hexadecimal digits follow it, replace the three characters by the byte they give and search
+//    again from the start; stop at the first "%" that does not qualify.
+// 2. Every "\" becomes "/".
+// 3. A leading "file:" URL (any case) is reduced to its local path: "file:///x" and "file://x"
+//    lose the scheme and the authority slashes but keep the path's leading "/"; a drive letter
+//    right behind them ("C|/", "C:/", "/C|/", "/C:/") is dropped, since it has no meaning here.
+// The case of the text is kept: the lookup (pfadAufloesen) is case-tolerant instead.
+std::string PfadNormalisieren(std::string_view referenz);
+
+// The outcome of looking a path up on disk.
+struct Fundstelle {
+  // The absolute, lexically normal path. Its existing leading folders (and the file, when found)
+  // carry their real case on disk; what does not exist stays as written. Symbolic links are
+  // followed for the lookup but not resolved in this text.
+  std::string pfad;
+  // True when `pfad` names an existing regular file (after following symbolic links).
+  bool datei = false;
+};
+
+// Looks up `pfad` (absolute, or relative to the absolute folder `ordner`), with "." and ".."
+// resolved lexically. The exact spelling wins; otherwise each component is matched against its
+// folder's entries ignoring ASCII case (the first match in byte order when several fit). Never
+// throws: unreadable folders, loops of symbolic links and folders where a file is wanted count
+// as "not found".
+Fundstelle pfadAufloesen(std::string_view ordner, std::string_view pfad);
+
+// The folder part of an absolute path (without the trailing "/"; "/" for the root).
+std::string ordnerVon(std::string_view pfad);
+// The file name part of a path (after the last "/").
+std::string dateinameVon(std::string_view pfad);
+// The extension of a reference, from its last "." behind the last "/" or "\", in ASCII upper case
+// with its dot; empty when there is none.
+std::string endungGross(std::string_view referenz);
+
+// The path of the absolute path `pfad` relative to the absolute folder `basis`: one "../" per
+// folder level of `basis` below the part both share, then `pfad`'s remaining folders, each
+// followed by "/", then its file name. Folder names are compared exactly (the file system is
+// case-sensitive; pfadAufloesen has already given found parts their real case).
+std::string relativerPfad(std::string_view pfad, std::string_view basis);
+
+}  // namespace pagora

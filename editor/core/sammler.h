@@ -1,0 +1,102 @@
+// The site collector: finds every page and file a site reaches, rewrites references, orders members.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "projekt_optionen.h"
+
+namespace pagora {
+
+// A failure of one build step together with the location number of the step that met it.
+// The output builder's guard decides from `fehler` (an IoFailure or another Failure) which
+// report to give.
+struct OrtsFehler {
+  int ort = 0;
+  std::exception_ptr fehler;
+};
+
+// Pages larger than this are refused: a page is held whole in memory while its references are
+// rewritten.
+inline constexpr std::uint64_t kSeiteHoechstBytes = 256ull << 20;
+
+// The member writers of the output builder, called by the collector in member order.
+class MitgliedSchreiber {
+ public:
+  virtual ~MitgliedSchreiber() = default;
+  // `SeiteSchreiben`: appends `text` (a rewritten page; empty for an empty member 1) as the next
+  // member under the path `pfad` (empty for an empty member 1).
+  virtual void SeiteSchreiben(std::string text, const std::string& pfad) = 0;
+  // `DateiSchreiben`: appends the bytes of the file `pfad` as the next member.
+  virtual void DateiSchreiben(const std::string& pfad) = 0;
+  // `VerzeichnisSchreiben`: every member has been handed over; append the member table.
+  virtual void VerzeichnisSchreiben() = 0;
+  // Shows the page being scanned.
+  virtual void aktuelleDatei(const std::string& pfad) = 0;
+  // True once Cancel was pressed; polled at every check point.
+  virtual bool abbruchAngefordert() const = 0;
+};
+
+// `EndungenFestlegen`: ".HTM", ".HTML", ".SHTM", ".SHTML", ".GIF", ".JPG", ".JPEG", ".BMP", then
+// for each "/"-separated entry of `dateitypen` whose first character is "1": "." and the rest of
+// the entry, upper-cased and trimmed.
+std::vector<std::string> EndungenFestlegen(std::string_view dateitypen);
+
+// True for the page extensions ".HTM", ".HTML", ".SHTM", ".SHTML" (upper case).
+bool istSeitenEndung(std::string_view endungGross);
+
+// The reference scan for one attribute name `attribut` (upper case) over `text`, in place.
+// For each quoted value found, `regel` gets the value (TAB, LF, CR removed, trimmed) and returns
+// the replacement, or nothing to leave the text between the quotes as written. Returns false
+// when `abgebrochen` answered true before a character (the text is then partly rewritten).
+bool referenzenScannen(std::string& text, std::string_view attribut,
+                       const std::function<std::optional<std::string>(const std::string&)>& regel,
+                       const std::function<bool()>& abgebrochen = {});
+
+// One build's collector. Not reusable: build a new one per build.
+class Sammler {
+ public:
+  // `projekt` supplies `LeistenBrandmarke` and `Dateitypen`; `schreiber` receives the members.
+  Sammler(const TProjektOptionen& projekt, MitgliedSchreiber& schreiber);
+
+  // `SammelnStarten`: resolves `startdatei`, hands member 1 (logo or empty) and then every member
+  // to the writers in member order, and finally calls VerzeichnisSchreiben. Returns true when
+  // done, false when Cancel stopped it. Throws OrtsFehler with location 6 (IoFailure ENOENT or
+  // EISDIR) when the start page or a queued page is missing or no file, IoFailure EFBIG when a
+  // page is larger than kSeiteHoechstBytes, IoFailure EINVAL when the start page's name holds
+  // "|"; passes on the OrtsFehler of the writers unchanged.
+  bool SammelnStarten(const std::string& startdatei);
+
+  // `DateiListe`: the member paths as found on disk, in member order (index + 1 = member
+  // number); entry 0 is the logo or empty, entry 1 the start page.
+  const std::vector<std::string>& DateiListe() const noexcept { return m_dateiListe; }
+  const std::string& Basisverzeichnis() const noexcept { return m_basisverzeichnis; }
+
+  // The reference rule for the value `wert` met in a page in the folder `seitenOrdner`: the
+  // replacement text, or nothing when it stays as written. New members are appended to
+  // DateiListe and new pages queued.
+  std::optional<std::string> referenzRegel(const std::string& wert, const std::string& seitenOrdner);
+
+ private:
+  bool SeiteSammeln();
+  bool faelligeSchreiben(std::size_t letzte, std::size_t seitenNummer, std::string& seitenText);
+
+  const TProjektOptionen& m_projekt;
+  MitgliedSchreiber& m_schreiber;
+  std::vector<std::string> m_endungen;
+  std::vector<std::string> m_dateiListe;
+  std::unordered_map<std::string, std::size_t> m_index;  // path -> index in m_dateiListe
+  std::deque<std::string> m_seitenWarteschlange;
+  std::size_t m_naechsteDatei = 0;
+  std::string m_basisverzeichnis;
+};
+
+}  // namespace pagora
