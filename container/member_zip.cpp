@@ -2,8 +2,10 @@
 #include "member_zip.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "failure.h"
@@ -96,35 +98,50 @@ std::string Entpacken(std::string_view archiveBytes) {
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat_index(za, idx, 0, &st) != 0) throw ZipFailure(zip_strerror(za));
-
-  std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(za, idx, 0));
-  if (!file) throw ZipFailure(zip_strerror(za));
-
-  // Trust the declared size only as far as the archive's own bytes can inflate.
-  const zip_uint64_t bound = static_cast<zip_uint64_t>(archiveBytes.size()) * kMaxInflateRatio + 64;
-  const zip_uint64_t declared = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
-  std::string out(static_cast<std::size_t>(std::min(declared, bound)), '\0');
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled < out.size()) {
-      const zip_int64_t got = zip_fread(file.get(), out.data() + filled, out.size() - filled);
-      if (got < 0) throw ZipFailure(zip_file_strerror(file.get()));
-      if (got == 0) break;
-      filled += static_cast<std::size_t>(got);
-      continue;
-    }
-    // The declared size is used up; a true archive has nothing more to give.
-    char probe[4096];
-    const zip_int64_t got = zip_fread(file.get(), probe, sizeof probe);
-    if (got < 0) throw ZipFailure(zip_file_strerror(file.get()));
-    if (got == 0) break;
-    const auto more = static_cast<std::size_t>(got);
-    if (filled + more > bound) throw ZipFailure("the archive's entry is larger than its data allows");
-    out.resize(std::min<std::size_t>(std::max(out.size() * 2, filled + more), bound));
-    std::copy_n(probe, more, out.data() + filled);
-    filled += more;
+  const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
+  if ((st.valid & needed) != needed) throw ZipFailure("the archive's entry has no sizes");
+  if (st.comp_method != ZIP_CM_DEFLATE && st.comp_method != ZIP_CM_STORE) {
+    throw ZipFailure("the archive's entry uses an unknown compression method");
   }
-  out.resize(filled);
+  // A declared size beyond what the archive's own bytes can inflate to is a lie: refuse it
+  // before allocating anything.
+  if (st.comp_size > archiveBytes.size() || st.size > archiveBytes.size() * kMaxInflateRatio + 64 ||
+      (st.comp_method == ZIP_CM_STORE && st.size != st.comp_size)) {
+    throw ZipFailure("the archive's entry is larger than its data allows");
+  }
+  if (st.size > std::numeric_limits<uInt>::max() || st.comp_size > std::numeric_limits<uInt>::max()) {
+    throw ZipFailure("the archive's entry is too large to unpack in memory");
+  }
+
+  // libzip frames the entry; zlib inflates straight into the result. The member's Adler-32 over
+  // the whole archive has already vouched for these bytes, so the entry's CRC is not summed again.
+  std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(za, idx, ZIP_FL_COMPRESSED));
+  if (!file) throw ZipFailure(zip_strerror(za));
+  std::string packed(static_cast<std::size_t>(st.comp_size), '\0');
+  const zip_int64_t got = zip_fread(file.get(), packed.data(), packed.size());
+  if (got < 0 || static_cast<zip_uint64_t>(got) != st.comp_size) {
+    throw ZipFailure("the archive's entry is cut short");
+  }
+  if (st.comp_method == ZIP_CM_STORE) return packed;
+
+  std::string out(static_cast<std::size_t>(st.size), '\0');
+  z_stream zs{};
+  if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) throw ZipFailure("cannot start inflating");
+  zs.next_in = reinterpret_cast<Bytef*>(packed.data());
+  zs.avail_in = static_cast<uInt>(packed.size());
+  // One spare byte catches data that runs past the declared size.
+  char spare = 0;
+  zs.next_out = out.empty() ? reinterpret_cast<Bytef*>(&spare) : reinterpret_cast<Bytef*>(out.data());
+  zs.avail_out = out.empty() ? 1u : static_cast<uInt>(out.size());
+  int rc = inflate(&zs, Z_FINISH);
+  if (rc == Z_BUF_ERROR && zs.avail_out == 0 && !out.empty()) {
+    zs.next_out = reinterpret_cast<Bytef*>(&spare);
+    zs.avail_out = 1;
+    rc = inflate(&zs, Z_FINISH);
+  }
+  const bool exact = rc == Z_STREAM_END && zs.total_out == st.size;
+  inflateEnd(&zs);
+  if (!exact) throw ZipFailure("the archive's entry is damaged");
   return out;
 }
 

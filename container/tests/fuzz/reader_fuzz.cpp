@@ -1,0 +1,63 @@
+// libFuzzer target: feeds arbitrary bytes to the container reader, the member table decoder and
+// the member unzipper. Nothing may crash, hang or allocate what a damaged number declares.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "codec.h"
+#include "failure.h"
+#include "member_table.h"
+#include "member_zip.h"
+#include "reader.h"
+
+namespace {
+
+std::string tempPath() {
+  static const std::string path = "/tmp/pagora-fuzz-" + std::to_string(::getpid()) + ".pgx";
+  return path;
+}
+
+void readContainer(const std::string& bytes) {
+  std::FILE* f = std::fopen(tempPath().c_str(), "wb");
+  if (f == nullptr) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  try {
+    const auto markenEnde = pagora::MarkeSuchen(tempPath());
+    if (!markenEnde) return;
+    pagora::ContainerReader reader(tempPath(), *markenEnde);
+    reader.VerzeichnisLesen();
+    for (std::size_t n = 1; n <= reader.mitgliederAnzahl() && n < 64; ++n) reader.DateiLaden(n);
+  } catch (const pagora::Failure&) {
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+  switch (data[0] % 3) {
+    case 0:
+      readContainer(rest);
+      break;
+    case 1:
+      // A plain table text with a valid checksum, so the decoder's parsing is reached.
+      try {
+        std::string stored = pagora::Verwuerfeln(rest, pagora::kKopfschluessel);
+        stored += pagora::PruefsummeHex(stored);
+        pagora::verzeichnisDekodieren(stored, 399, 1000);
+      } catch (const pagora::Failure&) {
+      }
+      break;
+    default:
+      try {
+        pagora::Entpacken(rest);
+      } catch (const pagora::Failure&) {
+      }
+      break;
+  }
+  return 0;
+}
