@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
@@ -15,7 +16,11 @@
 namespace {
 
 std::string tempPath() {
-  static const std::string path = "/tmp/pagora-fuzz-" + std::to_string(::getpid()) + ".pgx";
+  static const std::string path = [] {
+    std::string p = "/tmp/pagora-fuzz-" + std::to_string(::getpid()) + ".pgx";
+    std::atexit([] { std::remove(tempPath().c_str()); });
+    return p;
+  }();
   return path;
 }
 
