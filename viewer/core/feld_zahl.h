@@ -1,0 +1,24 @@
+// Reading numbers out of header fields and link texts, as the viewer's rules convert them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pagora {
+
+// The integer written in `text`: optional blanks, an optional sign, decimal digits, optional
+// blanks. Nothing when the text is empty, holds anything else, or leaves the 32-bit range.
+std::optional<int> zahlLesen(std::string_view text);
+
+// zahlLesen, throwing ConvertFailure ("'<text>' is not a valid integer value") when it fails.
+int zahlAusText(std::string_view text);
+
+// Upper-cases (lower-cases) ASCII letters only, so UTF-8 text stays valid.
+std::string asciiGross(std::string_view text);
+std::string asciiKlein(std::string_view text);
+
+// `text` without leading and trailing blanks and control characters (bytes up to 32).
+std::string_view ohneRand(std::string_view text);
+
+}  // namespace pagora

@@ -1,0 +1,71 @@
+// The viewer's member store: the opened container, its member table and fetching members.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+#include "header.h"
+
+namespace pagora {
+
+class ContainerReader;
+
+// MarkeSuchen for the viewer: the offset just past the marker, or nothing (no marker, file not
+// readable). Throws EndeMeldung (general report, location 7) on a read error.
+std::optional<std::uint64_t> markeSuchenBewacht(const std::filesystem::path& datei);
+
+// One opened container: Quelldatei, the decoded header and the member lists DateiPositionen,
+// DateiNamen, DateiPruefsummen. Every failure leaves as EndeMeldung with the report the viewer
+// shows for it.
+class MitgliedSpeicher {
+ public:
+  // KopfLesen of the container in `quelldatei` behind `markenEnde`. Throws EndeMeldung:
+  // KeineDateiAnzeigen (format type not "A"), VersionFehlerAnzeigen (unknown version),
+  // DefektAnzeigen (cannot open, checksum), general report location 8 (anything else).
+  MitgliedSpeicher(std::filesystem::path quelldatei, std::uint64_t markenEnde);
+  ~MitgliedSpeicher();
+  MitgliedSpeicher(const MitgliedSpeicher&) = delete;
+  MitgliedSpeicher& operator=(const MitgliedSpeicher&) = delete;
+
+  const std::filesystem::path& quelldatei() const noexcept { return m_quelldatei; }
+  // The container's folder as an absolute path ending in "/": where references to files
+  // outside the container resolve.
+  QString ordner() const;
+  const TKopfdaten& kopf() const noexcept;
+
+  // VerzeichnisLesen. Throws EndeMeldung: DefektAnzeigen (cannot read, checksum), general report
+  // location 12 (offsets no numbers, anything else).
+  void VerzeichnisLesen();
+
+  // Number of members (the member table's entries without the end entry).
+  std::size_t mitgliederAnzahl() const noexcept;
+  // Entries of the member table, the end entry included.
+  std::size_t tabellenEintraege() const noexcept { return mitgliederAnzahl() + 1; }
+
+  // DateiNamen[n − 1]: the stored upper-case name of member n; n = members + 1 gives the end
+  // entry's "STOP". Throws RangeFailure for other n (callers guard it with their location).
+  const std::string& DateiName(std::size_t n) const;
+  // DateiNamen: every stored name in table order, the end entry's last.
+  const std::vector<std::string>& DateiNamen() const noexcept { return m_dateiNamen; }
+
+  // DateiLaden: member n's file bytes. Throws EndeMeldung: DefektAnzeigen (bytes cannot be read,
+  // checksum, archive without its entry), general report location 9 (archive cannot be
+  // unpacked) or 10 (n not a member, anything else).
+  QByteArray DateiLaden(std::size_t n) const;
+
+ private:
+  std::filesystem::path m_quelldatei;
+  std::unique_ptr<ContainerReader> m_reader;
+  std::vector<std::string> m_dateiNamen;
+};
+
+}  // namespace pagora
