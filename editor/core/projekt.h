@@ -25,7 +25,7 @@ inline constexpr std::string_view kBrandmarkeStandard = "Branding/qmark.gif";
 // and tests; not meant for the message box).
 struct ProjektErgebnis {
   bool erfolg = true;
-  Meldung meldung;
+  EditorMeldung meldung;
   std::string grund;
 
   explicit operator bool() const { return erfolg; }

@@ -66,7 +66,7 @@ TextLookup editorTextLookup(int sprachIndex) {
   return [sprachIndex](int nummer) { return editorText(nummer, sprachIndex); };
 }
 
-std::string meldungText(const Meldung& meldung, int sprachIndex) {
+std::string meldungText(const EditorMeldung& meldung, int sprachIndex) {
   // No text has more than three placeholders; a placeholder without an argument stays empty.
   std::array<std::string_view, 3> argumente{};
   for (std::size_t i = 0; i < argumente.size() && i < meldung.argumente.size(); ++i) {

@@ -54,18 +54,18 @@ enum class MeldungKnoepfe { Ok, JaNeinAbbrechen };
 
 // A message box that a core asks its caller to show: text number with its "%s" arguments,
 // caption, icon and buttons. The windows show it in a QMessageBox, pgx prints meldungText().
-struct Meldung {
+struct EditorMeldung {
   int text = 0;
   std::string titel = "Pagora";
   MeldungSymbol symbol = MeldungSymbol::Warnung;
   MeldungKnoepfe knoepfe = MeldungKnoepfe::Ok;
   std::vector<std::string> argumente;
 
-  bool operator==(const Meldung&) const = default;
+  bool operator==(const EditorMeldung&) const = default;
 };
 
 // The message's text in `sprachIndex` with its arguments filled in.
-std::string meldungText(const Meldung& meldung, int sprachIndex);
+std::string meldungText(const EditorMeldung& meldung, int sprachIndex);
 
 // Reads the editor language from `settings` (value "Language"): trimmed and upper-cased
 // "DEUTSCH" gives German; anything else, or no value, gives English.

@@ -81,7 +81,7 @@ TEST(TexteTest, ListTextsSplitIntoLines) {
 }
 
 TEST(TexteTest, MessageTextFillsItsArgument) {
-  Meldung m;
+  EditorMeldung m;
   m.text = 21;
   m.argumente = {"/home/ann/out/tour"};
   EXPECT_EQ(meldungText(m, kSprachIndexEnglisch),
@@ -90,7 +90,7 @@ TEST(TexteTest, MessageTextFillsItsArgument) {
   EXPECT_EQ(meldungText(m, kSprachIndexDeutsch),
             "Die Datei '/home/ann/out/tour' existiert bereits.\nMöchten Sie die vorhandene Datei "
             "überschreiben ?");
-  Meldung ohne;
+  EditorMeldung ohne;
   ohne.text = 46;
   EXPECT_EQ(meldungText(ohne, kSprachIndexEnglisch),
             "The selected Pagora-project could not be loaded.");
