@@ -1,0 +1,182 @@
+// pgx build: a project file, or a start page with the settings of a new project.
+#include "build_command.h"
+
+#include <memory>
+
+#include "ausgabe.h"
+#include "berichte.h"
+#include "cli_texts.h"
+#include "header.h"
+#include "progress_line.h"
+#include "projekt.h"
+#include "texte.h"
+
+namespace pagora {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTextBrandmarkeFehlt = 19;     // "The chosen branding file doesn't exist. ..."
+constexpr int kTextStartdateiFehlt = 20;     // "The chosen start file doesn't exist. ..."
+constexpr int kTextAusgabeWaehlen = 38;      // "Please choose an output file first !!!"
+constexpr int kTextBrandmarkeWaehlen = 39;   // "Please choose a branding file first !!!"
+constexpr int kTextStartdateiWaehlen = 40;   // "Please choose a start file first !!!"
+constexpr int kTextDateiNichtGefunden = 56;  // "File '%s' could not be found."
+
+std::string absoluteFromHere(const std::string& path) {
+  return fs::absolute(fs::path(path)).lexically_normal().string();
+}
+
+void say(CliStreams& io, int text, std::initializer_list<std::string> args = {}) {
+  EditorMeldung meldung;
+  meldung.text = text;
+  meldung.argumente.assign(args.begin(), args.end());
+  io.err << meldungText(meldung, io.sprachIndex) << '\n';
+}
+
+// The reports break lines as the message boxes do (CR LF); a terminal wants LF alone.
+std::string consoleText(std::string text) {
+  for (std::size_t pos = text.find("\r\n"); pos != std::string::npos; pos = text.find("\r\n", pos)) {
+    text.erase(pos, 1);
+  }
+  return text;
+}
+
+bool isFile(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+// True when `a` and `b` name the same file, existing or not.
+bool sameFile(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec)) return true;
+  return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec) && !ec;
+}
+
+}  // namespace
+
+std::string resolveAgainst(const std::string& path, const fs::path& folder) {
+  if (path.empty() || fs::path(path).is_absolute()) return path;
+  return (folder / path).lexically_normal().string();
+}
+
+std::optional<OffenesProjekt> projectFor(const CliCommand& command, const BuildEnvironment& env,
+                                         CliStreams& io) {
+  OffenesProjekt offen;
+  NeuesProjekt(offen, env.programFolder.string(), io.sprachIndex);
+  TProjektOptionen& projekt = offen.Projekt;
+
+  if (isProjectPath(command.input)) {
+    const std::string file = absoluteFromHere(command.input);
+    const ProjektErgebnis loaded = ProjektLaden(offen, file);
+    if (!loaded) {
+      io.err << meldungText(loaded.meldung, io.sprachIndex) << '\n';
+      return std::nullopt;
+    }
+    const fs::path folder = fs::path(file).parent_path();
+    projekt.Startdatei = resolveAgainst(projekt.Startdatei, folder);
+    projekt.Ausgabedatei = resolveAgainst(projekt.Ausgabedatei, folder);
+    projekt.LeistenBrandmarke = resolveAgainst(projekt.LeistenBrandmarke, folder);
+    if (command.output) projekt.Ausgabedatei = absoluteFromHere(*command.output);
+    return offen;
+  }
+
+  projekt.Startdatei = absoluteFromHere(command.input);
+  projekt.Ausgabedatei = absoluteFromHere(command.output.value_or(std::string()));
+  projekt.AusgabedateiArt = std::string(1, command.exe ? kAusgabeProgramm : kAusgabeContainer);
+  if (command.logo) {
+    projekt.LeistenBrandmarke = absoluteFromHere(*command.logo);
+    if (!isFile(projekt.LeistenBrandmarke)) {
+      say(io, kTextBrandmarkeFehlt);
+      return std::nullopt;
+    }
+  }
+  if (command.noNav) {
+    for (const KopfFeld& f : kKopfFelder) {
+      if (std::string_view(f.name) == "LeistenNav") feldSetzen(offen.Kopfdaten, f, "1");
+    }
+    // The dialogs clear the logo whenever the navigation bar is off.
+    projekt.LeistenBrandmarke.clear();
+  }
+  return offen;
+}
+
+int buildCommand(const CliCommand& command, const BuildEnvironment& env, CliStreams& io) {
+  const std::optional<OffenesProjekt> offen = projectFor(command, env, io);
+  if (!offen) return kExitFailed;
+  const TProjektOptionen& projekt = offen->Projekt;
+
+  if (getrimmt(projekt.Startdatei).empty()) {
+    say(io, kTextStartdateiWaehlen);
+    return kExitFailed;
+  }
+  if (getrimmt(projekt.Ausgabedatei).empty()) {
+    say(io, kTextAusgabeWaehlen);
+    return kExitFailed;
+  }
+  if (!erstellenMoeglich(*offen)) {
+    say(io, kTextBrandmarkeWaehlen);
+    return kExitFailed;
+  }
+  if (!isFile(projekt.Startdatei)) {
+    say(io, kTextStartdateiFehlt);
+    return kExitFailed;
+  }
+  const std::string projectFile =
+      isProjectPath(command.input) ? absoluteFromHere(command.input) : std::string();
+  for (const std::string& input : {projekt.Startdatei, projekt.LeistenBrandmarke, projectFile}) {
+    if (sameFile(projekt.Ausgabedatei, input)) {
+      io.err << cliText(CliText::OutputIsInput, io.sprachIndex, {projekt.Ausgabedatei}) << '\n';
+      return kExitFailed;
+    }
+  }
+
+  ErstellenEinstellungen settings;
+  settings.pagorun = env.programFolder / "pagorun";
+  if (projekt.AusgabedateiArt == std::string(1, kAusgabeProgramm) && !isFile(settings.pagorun)) {
+    say(io, kTextDateiNichtGefunden, {settings.pagorun.string()});
+    return kExitFailed;
+  }
+
+  std::unique_ptr<ProgressLine> progress;
+  if (env.terminalColumns) {
+    progress = std::make_unique<ProgressLine>(io.err, io.sprachIndex, *env.terminalColumns);
+  }
+  const std::atomic<bool> never{false};
+  const ErstellenErgebnis result = AusgabeErstellen(
+      *offen, env.interrupt != nullptr ? *env.interrupt : never,
+      [&progress](const std::string& file, std::uint64_t sizeBytes) {
+        if (progress) progress->update(file, sizeBytes);
+      },
+      settings);
+
+  switch (result.status) {
+    case ErstellenStatus::Fertig:
+      if (progress) progress->finish(result.groesseBytes);
+      return kExitOk;
+    case ErstellenStatus::Abgebrochen:
+      if (progress) progress->clear();
+      io.err << cliText(CliText::Cancelled, io.sprachIndex) << '\n';
+      return kExitFailed;
+    case ErstellenStatus::AusgabeFehler:
+      if (progress) progress->clear();
+      io.err << consoleText(AusgabeFehlerBericht(io.sprachIndex, env.programFile,
+                                                 result.fehlerCode, result.meldung)
+                                .text)
+             << '\n';
+      return kExitFailed;
+    case ErstellenStatus::Fehler:
+      break;
+  }
+  if (progress) progress->clear();
+  io.err << consoleText(FehlerBericht(io.sprachIndex, env.programFile, result.meldung,
+                                      result.typName, result.ort)
+                            .text)
+         << '\n';
+  return kExitFailed;
+}
+
+}  // namespace pagora

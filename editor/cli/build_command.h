@@ -1,0 +1,49 @@
+// pgx build: a project file, or a start page with the settings of a new project.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "command_line.h"
+#include "container_commands.h"
+#include "projekt_optionen.h"
+
+namespace pagora {
+
+// What a build needs from pgx's surroundings.
+struct BuildEnvironment {
+  // pgx's own folder: the default logo Branding/qmark.gif and the viewer program lie there.
+  std::filesystem::path programFolder;
+  // The program file's name, for the caption-free reports.
+  std::string programFile = "pgx";
+  // Set by an interrupt (Ctrl+C, SIGTERM); the build stops at its next check point.
+  const std::atomic<bool>* interrupt = nullptr;
+  // Columns of the terminal that shows the progress line; nothing when not on a terminal.
+  std::optional<std::size_t> terminalColumns;
+};
+
+// Resolves `path` against `folder` when it is relative; empty stays empty. This is how a
+// project's paths count from the project file's folder, so that a project shipped with its site
+// works wherever the two are put.
+std::string resolveAgainst(const std::string& path, const std::filesystem::path& folder);
+
+// Prepares the project `command` names. A project file is loaded after a reset to the
+// new-project values, its relative paths resolved against its folder, and -o (taken relative to
+// the current folder) replaces its output. A start page gets the new-project values with the
+// start page, -o, --exe (output kind "0", else "1"), --logo (which must exist) and --no-nav
+// (`LeistenNav` "1", no logo). Returns nothing after printing the editor's message on `io.err`
+// (project messages 33, 46, 55, 59; text 19 for a missing logo).
+std::optional<OffenesProjekt> projectFor(const CliCommand& command, const BuildEnvironment& env,
+                                         CliStreams& io);
+
+// `pgx build`: checks what the editor's build command checks (texts 40, 38, 39: start file,
+// output file or logo missing; 20: the start file does not exist; 56: no viewer program for an
+// executable output), refuses an output that is the project file, the start page or the logo,
+// then builds. Shows the progress line when `env.terminalColumns` is set. Returns kExitOk, or
+// kExitFailed after the editor's report (the output-file report or the general report) or the
+// interrupt note; a failed build leaves no output behind and an existing output untouched.
+int buildCommand(const CliCommand& command, const BuildEnvironment& env, CliStreams& io);
+
+}  // namespace pagora

@@ -1,0 +1,200 @@
+// The table of pgx's own texts, English and German.
+#include "cli_texts.h"
+
+#include <array>
+#include <cstddef>
+
+#include "failure.h"
+
+namespace pagora {
+
+namespace {
+
+struct Entry {
+  CliText id;
+  std::string_view english;
+  std::string_view german;
+};
+
+constexpr std::string_view kHelpEnglish =
+    "Usage: pgx COMMAND ...\n"
+    "\n"
+    "Builds Pagora outputs from the command line and looks into finished ones.\n"
+    "No display is needed.\n"
+    "\n"
+    "  pgx build PROJECT.pgj [-o OUTPUT]\n"
+    "      Builds the project's output as the editor's Create command does. Paths\n"
+    "      that the project holds relative count from the project file's folder.\n"
+    "      -o OUTPUT  write the output there instead of the project's output file\n"
+    "\n"
+    "  pgx build START.htm -o OUTPUT [--exe] [--logo FILE] [--no-nav]\n"
+    "      Builds a site from its start page with the settings of a new project.\n"
+    "      --exe        an executable output: a copy of pagorun (found beside pgx)\n"
+    "                   with the container appended; without it a .pgx container\n"
+    "      --logo FILE  the 40 x 40 logo of the navigation bar\n"
+    "                   (default: Branding/qmark.gif beside pgx)\n"
+    "      --no-nav     hide the navigation bar and its logo\n"
+    "\n"
+    "  pgx list OUTPUT\n"
+    "      One line per member from the start page on: the page number that the\n"
+    "      viewer's start parameter takes, the member's name, its size in bytes.\n"
+    "\n"
+    "  pgx inspect OUTPUT\n"
+    "      The decoded header fields and the member table (passwords hidden).\n"
+    "\n"
+    "  pgx verify OUTPUT\n"
+    "      Checks every checksum and unpacks every member.\n"
+    "\n"
+    "  pgx extract OUTPUT N [-o FILE]\n"
+    "      Writes member N (numbered as 'pgx inspect' shows: 1 is the logo, 2 the\n"
+    "      start page) to FILE, or under its own name into the current folder.\n"
+    "      An existing FILE is replaced; an existing file of the member's own\n"
+    "      name is not. \"-o -\" writes to standard output.\n"
+    "\n"
+    "  pgx --help\n"
+    "      This text.\n"
+    "\n"
+    "On a terminal, building shows the file being worked on and the output's size.\n"
+    "An existing output is replaced only once the new one is complete; a failed or\n"
+    "interrupted build leaves nothing behind. Texts are German when LANG starts\n"
+    "with \"de\".\n"
+    "\n"
+    "Exit status: 0 success; 1 the build or the command failed (verify: the\n"
+    "container is not sound); 2 wrong use of the command line.\n";
+
+constexpr std::string_view kHelpGerman =
+    "Aufruf: pgx BEFEHL ...\n"
+    "\n"
+    "Erstellt Pagora-Ausgabedateien auf der Kommandozeile und sieht in fertige hinein.\n"
+    "Eine Anzeige wird nicht gebraucht.\n"
+    "\n"
+    "  pgx build PROJEKT.pgj [-o AUSGABE]\n"
+    "      Erstellt die Ausgabedatei des Projekts wie der Befehl Erstellen des\n"
+    "      Editors. Relative Pfade im Projekt gelten vom Ordner der Projektdatei aus.\n"
+    "      -o AUSGABE  die Ausgabedatei dorthin schreiben statt an die des Projekts\n"
+    "\n"
+    "  pgx build START.htm -o AUSGABE [--exe] [--logo DATEI] [--no-nav]\n"
+    "      Erstellt eine Site ab ihrer Startseite mit den Einstellungen eines neuen\n"
+    "      Projekts.\n"
+    "      --exe         lauffähige Ausgabedatei: eine Kopie von pagorun (neben pgx)\n"
+    "                    mit angehängtem Container; ohne dies ein .pgx-Container\n"
+    "      --logo DATEI  das 40 x 40 große Logo der Navigations-Leiste\n"
+    "                    (Vorgabe: Branding/qmark.gif neben pgx)\n"
+    "      --no-nav      Navigations-Leiste und Logo ausblenden\n"
+    "\n"
+    "  pgx list AUSGABE\n"
+    "      Eine Zeile je Mitglied ab der Startseite: die Seitennummer für den\n"
+    "      Startparameter des Viewers, der Name des Mitglieds, seine Größe in Bytes.\n"
+    "\n"
+    "  pgx inspect AUSGABE\n"
+    "      Die entschlüsselten Kopffelder und das Verzeichnis (Passwörter verborgen).\n"
+    "\n"
+    "  pgx verify AUSGABE\n"
+    "      Prüft jede Prüfsumme und entpackt jedes Mitglied.\n"
+    "\n"
+    "  pgx extract AUSGABE N [-o DATEI]\n"
+    "      Schreibt Mitglied N (gezählt wie 'pgx inspect' zeigt: 1 ist das Logo,\n"
+    "      2 die Startseite) in DATEI oder unter seinem eigenen Namen in den\n"
+    "      aktuellen Ordner. Eine vorhandene DATEI wird ersetzt, eine vorhandene\n"
+    "      Datei mit dem Namen des Mitglieds nicht. \"-o -\" schreibt auf die\n"
+    "      Standardausgabe.\n"
+    "\n"
+    "  pgx --help\n"
+    "      Dieser Text.\n"
+    "\n"
+    "Auf einem Terminal zeigt das Erstellen die aktuelle Datei und die Größe der\n"
+    "Ausgabedatei. Eine vorhandene Ausgabedatei wird erst ersetzt, wenn die neue\n"
+    "vollständig ist; ein fehlgeschlagenes oder abgebrochenes Erstellen hinterlässt\n"
+    "nichts. Die Texte sind deutsch, wenn LANG mit \"de\" beginnt.\n"
+    "\n"
+    "Rückgabewert: 0 Erfolg; 1 Erstellen oder Befehl fehlgeschlagen (verify: der\n"
+    "Container ist nicht in Ordnung); 2 falscher Aufruf.\n";
+
+constexpr std::array kEntries{
+    Entry{CliText::Help, kHelpEnglish, kHelpGerman},
+    Entry{CliText::UsageHint, "Try 'pgx --help'.", "Hilfe gibt 'pgx --help'."},
+    Entry{CliText::UnknownCommand, "pgx: unknown command '%s'.", "pgx: unbekannter Befehl '%s'."},
+    Entry{CliText::UnknownOption, "pgx: unknown option '%s'.", "pgx: unbekannte Option '%s'."},
+    Entry{CliText::MissingValue, "pgx: the option '%s' needs a value.",
+          "pgx: die Option '%s' braucht einen Wert."},
+    Entry{CliText::MissingArgument, "pgx %s: an argument is missing.",
+          "pgx %s: ein Argument fehlt."},
+    Entry{CliText::SurplusArgument, "pgx: one argument too many: '%s'.",
+          "pgx: ein Argument zu viel: '%s'."},
+    Entry{CliText::OptionNotHere, "pgx: the option '%s' does not belong to '%s'.",
+          "pgx: die Option '%s' gehört nicht zu '%s'."},
+    Entry{CliText::OutputRequired, "pgx build: building a start page needs -o OUTPUT.",
+          "pgx build: das Erstellen ab einer Startseite braucht -o AUSGABE."},
+    Entry{CliText::LogoAndNoNav, "pgx build: --logo and --no-nav exclude each other.",
+          "pgx build: --logo und --no-nav schließen einander aus."},
+    Entry{CliText::NotAMemberNumber, "pgx extract: '%s' is no member number.",
+          "pgx extract: '%s' ist keine Mitgliedsnummer."},
+    Entry{CliText::NoSuchMember, "Member %s does not exist; the container has %s members.",
+          "Mitglied %s gibt es nicht; der Container hat %s Mitglieder."},
+    Entry{CliText::NotAContainer, "The file \"%s\" is not a Pagora-file.",
+          "Die Datei \"%s\" ist keine Pagora-Datei."},
+    Entry{CliText::NewerVersion, "The file \"%s\" needs a newer version of Pagora.",
+          "Die Datei \"%s\" braucht eine neuere Version von Pagora."},
+    Entry{CliText::Defective, "The Pagora file \"%s\" is defective: %s",
+          "Die Pagora-Datei \"%s\" ist defekt: %s"},
+    Entry{CliText::CannotOpen, "The file \"%s\" cannot be read: %s",
+          "Die Datei \"%s\" kann nicht gelesen werden: %s"},
+    Entry{CliText::MemberDamaged, "Member %s is defective: %s", "Mitglied %s ist defekt: %s"},
+    Entry{CliText::TrailingBytes,
+          "The member table ends at byte %s, but the file has %s bytes.",
+          "Das Verzeichnis endet bei Byte %s, die Datei hat aber %s Bytes."},
+    Entry{CliText::VerifySound, "OK: header, member table and %s members are sound.",
+          "OK: Kopf, Verzeichnis und %s Mitglieder sind in Ordnung."},
+    Entry{CliText::VerifyUnsound, "DEFECTIVE: %s problems found.",
+          "DEFEKT: %s Fehler gefunden."},
+    Entry{CliText::ExtractNoName, "Member %s has no name; give the target with -o FILE.",
+          "Mitglied %s hat keinen Namen; bitte das Ziel mit -o DATEI angeben."},
+    Entry{CliText::ExtractUnsafeName,
+          "Member %s is named \"%s\", which is no plain file name; give the target with -o FILE.",
+          "Mitglied %s heißt \"%s\", das ist kein einfacher Dateiname; bitte das Ziel mit -o "
+          "DATEI angeben."},
+    Entry{CliText::ExtractExists,
+          "The file \"%s\" exists already; to replace it, name it with -o.",
+          "Die Datei \"%s\" existiert bereits; um sie zu ersetzen, bitte mit -o angeben."},
+    Entry{CliText::ExtractIsContainer, "\"%s\" is the container itself; it is not overwritten.",
+          "\"%s\" ist der Container selbst; er wird nicht überschrieben."},
+    Entry{CliText::ExtractWriteFailed, "The file \"%s\" could not be written: %s",
+          "Die Datei \"%s\" konnte nicht geschrieben werden: %s"},
+    Entry{CliText::Extracted, "Member %s written to \"%s\" (%s bytes).",
+          "Mitglied %s nach \"%s\" geschrieben (%s Bytes)."},
+    Entry{CliText::OutputIsInput,
+          "The output file \"%s\" is one of the build's own input files; it is not overwritten.",
+          "Die Ausgabedatei \"%s\" ist eine Eingabedatei des Erstellens; sie wird nicht "
+          "überschrieben."},
+    Entry{CliText::ListHeading, "Page\tName\tBytes", "Seite\tName\tBytes"},
+    Entry{CliText::InspectHeader, "Header", "Kopf"},
+    Entry{CliText::InspectMembers, "Members (number, offset, archive bytes, checksum, name)",
+          "Mitglieder (Nummer, Position, Archiv-Bytes, Prüfsumme, Name)"},
+    Entry{CliText::InspectPasswordHidden, "(set, hidden)", "(gesetzt, verborgen)"},
+    Entry{CliText::InspectMarker, "Marker at byte %s, format version %s",
+          "Marke bei Byte %s, Formatversion %s"},
+    Entry{CliText::Cancelled, "The build was interrupted; no output was written.",
+          "Das Erstellen wurde abgebrochen; es wurde keine Ausgabedatei geschrieben."},
+};
+
+constexpr bool tableInEnumOrder() {
+  for (std::size_t i = 0; i < kEntries.size(); ++i) {
+    if (static_cast<std::size_t>(kEntries[i].id) != i) return false;
+  }
+  return true;
+}
+static_assert(tableInEnumOrder(), "the text table must list every CliText in enum order");
+static_assert(kEntries.size() == static_cast<std::size_t>(CliText::Cancelled) + 1);
+
+}  // namespace
+
+std::string_view cliText(CliText text, int sprachIndex) {
+  const Entry& entry = kEntries[static_cast<std::size_t>(text)];
+  return sprachIndex == 0 ? entry.english : entry.german;
+}
+
+std::string cliText(CliText text, int sprachIndex, std::initializer_list<std::string_view> args) {
+  return formatText(cliText(text, sprachIndex), args);
+}
+
+}  // namespace pagora

@@ -1,0 +1,129 @@
+// Parsing pgx's command line into one command with its arguments and options.
+#include "command_line.h"
+
+#include <array>
+#include <string_view>
+
+#include "cli_texts.h"
+#include "member_table.h"
+
+namespace pagora {
+
+namespace {
+
+struct CommandName {
+  std::string_view name;
+  CliCommandKind kind;
+  std::size_t arguments;  // positional arguments after the command name
+};
+
+constexpr std::array kCommands{
+    CommandName{"build", CliCommandKind::Build, 1},
+    CommandName{"list", CliCommandKind::List, 1},
+    CommandName{"inspect", CliCommandKind::Inspect, 1},
+    CommandName{"verify", CliCommandKind::Verify, 1},
+    CommandName{"extract", CliCommandKind::Extract, 2},
+};
+
+ParseResult usage(std::string text) { return {std::nullopt, std::move(text)}; }
+
+bool takesOutput(CliCommandKind kind) {
+  return kind == CliCommandKind::Build || kind == CliCommandKind::Extract;
+}
+
+}  // namespace
+
+bool isProjectPath(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string ending = path.substr(path.size() - 4);
+  for (char& c : ending) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return ending == ".pgj";
+}
+
+ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachIndex) {
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (arg == "--help" || arg == "-h") return {CliCommand{}, {}};
+  }
+  if (args.empty()) return {CliCommand{}, {}};
+
+  const CommandName* found = nullptr;
+  for (const CommandName& c : kCommands) {
+    if (args[0] == c.name) found = &c;
+  }
+  if (found == nullptr) return usage(cliText(CliText::UnknownCommand, sprachIndex, {args[0]}));
+
+  CliCommand command;
+  command.kind = found->kind;
+  std::vector<std::string> positional;
+  bool optionsEnded = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+    if (!isOption) {
+      positional.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const bool needsValue = arg == "-o" || arg == "--output" || arg == "--logo";
+    const bool known = needsValue || arg == "--exe" || arg == "--no-nav";
+    if (!known) return usage(cliText(CliText::UnknownOption, sprachIndex, {arg}));
+    const bool belongs = (arg == "-o" || arg == "--output") ? takesOutput(command.kind)
+                                                            : command.kind == CliCommandKind::Build;
+    if (!belongs) return usage(cliText(CliText::OptionNotHere, sprachIndex, {arg, found->name}));
+    if (needsValue) {
+      if (i + 1 >= args.size()) return usage(cliText(CliText::MissingValue, sprachIndex, {arg}));
+      const std::string& value = args[++i];
+      if (arg == "--logo") {
+        command.logo = value;
+      } else {
+        command.output = value;
+      }
+    } else if (arg == "--exe") {
+      command.exe = true;
+    } else {
+      command.noNav = true;
+    }
+  }
+
+  if (positional.size() < found->arguments) {
+    return usage(cliText(CliText::MissingArgument, sprachIndex, {found->name}));
+  }
+  if (positional.size() > found->arguments) {
+    return usage(cliText(CliText::SurplusArgument, sprachIndex, {positional[found->arguments]}));
+  }
+  command.input = positional[0];
+
+  if (command.kind == CliCommandKind::Build) {
+    if (isProjectPath(command.input)) {
+      // A project carries its own output kind, logo and bars.
+      for (const auto& [set, name] : {std::pair{command.exe, "--exe"},
+                                      std::pair{command.logo.has_value(), "--logo"},
+                                      std::pair{command.noNav, "--no-nav"}}) {
+        if (set) {
+          return usage(cliText(CliText::OptionNotHere, sprachIndex, {name, "build PROJECT.pgj"}));
+        }
+      }
+    } else {
+      if (!command.output) return usage(std::string(cliText(CliText::OutputRequired, sprachIndex)));
+      if (command.logo && command.noNav) {
+        return usage(std::string(cliText(CliText::LogoAndNoNav, sprachIndex)));
+      }
+    }
+  }
+  if (command.kind == CliCommandKind::Extract) {
+    std::uint64_t number = 0;
+    if (!dezimalLesen(positional[1], number) || number == 0) {
+      return usage(cliText(CliText::NotAMemberNumber, sprachIndex, {positional[1]}));
+    }
+    command.member = static_cast<std::size_t>(number);
+  }
+  return {command, {}};
+}
+
+}  // namespace pagora

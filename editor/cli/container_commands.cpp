@@ -1,0 +1,266 @@
+// pgx list, inspect, verify and extract: reading a finished output through the container reader.
+#include "container_commands.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iomanip>
+#include <memory>
+
+#include "cli_texts.h"
+#include "failure.h"
+#include "header.h"
+#include "member_table.h"
+#include "reader.h"
+#include "safe_write.h"
+
+namespace pagora {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The reason of a failure as a line of text: the failure's own message.
+std::string reason(const std::exception& e) { return e.what(); }
+
+// Turns a failure met while reading `container` into its message on `io.err`.
+int report(const std::string& container, const std::exception_ptr& failure, CliStreams& io) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const NotAContainerFailure&) {
+    io.err << cliText(CliText::NotAContainer, io.sprachIndex, {container}) << '\n';
+  } catch (const NewerVersionFailure&) {
+    io.err << cliText(CliText::NewerVersion, io.sprachIndex, {container}) << '\n';
+  } catch (const IoFailure& e) {
+    io.err << cliText(CliText::CannotOpen, io.sprachIndex, {container, reason(e)}) << '\n';
+  } catch (const Failure& e) {
+    io.err << cliText(CliText::Defective, io.sprachIndex, {container, reason(e)}) << '\n';
+  }
+  return kExitFailed;
+}
+
+// Opens `container` and reads its header and, when `withTable`, its member table. Returns null
+// after reporting on `io.err` when that fails.
+std::unique_ptr<ContainerReader> open(const std::string& container, bool withTable,
+                                      CliStreams& io) {
+  // MarkeSuchen treats an unopenable file as one without a marker; say what really failed.
+  const int fd = ::open(container.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    io.err << cliText(CliText::CannotOpen, io.sprachIndex, {container, std::strerror(errno)})
+           << '\n';
+    return nullptr;
+  }
+  ::close(fd);
+  try {
+    const std::optional<std::uint64_t> markenEnde = MarkeSuchen(container);
+    if (!markenEnde) throw NotAContainerFailure(container + " holds no container marker");
+    auto reader = std::make_unique<ContainerReader>(container, *markenEnde);
+    if (withTable) reader->VerzeichnisLesen();
+    return reader;
+  } catch (const Failure&) {
+    report(container, std::current_exception(), io);
+    return nullptr;
+  }
+}
+
+// The start member number of the header, as the viewer reads it.
+std::size_t startNummer(const ContainerReader& reader) {
+  std::uint64_t value = 0;
+  if (!dezimalLesen(getrimmt(reader.kopf().StartNummer), value) || value == 0) {
+    throw ConvertFailure("the header's start member is no number");
+  }
+  return static_cast<std::size_t>(value);
+}
+
+bool isPasswordField(std::string_view name) {
+  return name == "PasswortStart" || name == "PasswortEnde";
+}
+
+std::string lowerAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// A member name that may serve as a file name in the current folder: no folder part, not
+// "." or "..", nothing empty. Names come from the container, which someone else made.
+bool isPlainFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+int listCommand(const std::string& container, CliStreams& io) {
+  const auto reader = open(container, true, io);
+  if (!reader) return kExitFailed;
+  try {
+    const std::size_t start = startNummer(*reader);
+    for (std::size_t n = start; n <= reader->mitgliederAnzahl(); ++n) {
+      const std::string file = reader->DateiLaden(n);
+      io.out << (n - start + 1) << '\t' << reader->verzeichnis()[n - 1].name << '\t'
+             << file.size() << '\n';
+    }
+  } catch (const Failure&) {
+    io.out.flush();
+    return report(container, std::current_exception(), io);
+  }
+  return kExitOk;
+}
+
+int inspectCommand(const std::string& container, CliStreams& io) {
+  auto reader = open(container, false, io);
+  if (!reader) return kExitFailed;
+  const int lang = io.sprachIndex;
+  io.out << cliText(CliText::InspectMarker, lang,
+                    {std::to_string(reader->markenEnde() - 5),
+                     std::string(1, reader->formatVersion())})
+         << '\n';
+  io.out << cliText(CliText::InspectHeader, lang) << '\n';
+  const TKopfdaten& kopf = reader->kopf();
+  for (const KopfFeld& f : kKopfFelder) {
+    const std::string& value = kopf.*f.field;
+    io.out << "  " << std::left << std::setw(37) << f.name;
+    if (isPasswordField(f.name) && !getrimmt(value).empty()) {
+      io.out << cliText(CliText::InspectPasswordHidden, lang) << '\n';
+    } else {
+      io.out << '"' << value << "\"\n";
+    }
+  }
+  io.out << "  " << std::left << std::setw(37) << "Pruefsumme" << '"' << kopf.Pruefsumme
+         << "\"\n";
+  try {
+    reader->VerzeichnisLesen();
+  } catch (const Failure&) {
+    io.out.flush();
+    return report(container, std::current_exception(), io);
+  }
+  io.out << cliText(CliText::InspectMembers, lang) << '\n';
+  const auto& table = reader->verzeichnis();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const bool end = i + 1 == table.size();
+    io.out << "  " << std::right << std::setw(5);
+    if (end) {
+      io.out << "-";
+    } else {
+      io.out << (i + 1);
+    }
+    io.out << std::setw(12) << table[i].offset << std::setw(11);
+    if (end) {
+      io.out << "-";
+    } else {
+      io.out << (table[i + 1].offset - table[i].offset);
+    }
+    io.out << "  " << table[i].checksum << "  " << table[i].name << '\n';
+  }
+  return kExitOk;
+}
+
+int verifyCommand(const std::string& container, CliStreams& io) {
+  const auto reader = open(container, true, io);
+  if (!reader) return kExitFailed;
+  std::size_t problems = 0;
+  // VerzeichnisLesen has checked that this is a number.
+  std::uint64_t tableEnd = 0;
+  dezimalLesen(getrimmt(reader->kopf().VerzeichnisEnde), tableEnd);
+  std::error_code ec;
+  const std::uintmax_t fileSize = fs::file_size(container, ec);
+  if (!ec && tableEnd != fileSize) {
+    ++problems;
+    io.out << cliText(CliText::TrailingBytes, io.sprachIndex,
+                      {std::to_string(tableEnd), std::to_string(fileSize)})
+           << '\n';
+  }
+  try {
+    startNummer(*reader);
+  } catch (const Failure& e) {
+    ++problems;
+    io.out << cliText(CliText::Defective, io.sprachIndex, {container, reason(e)}) << '\n';
+  }
+  for (std::size_t n = 1; n <= reader->mitgliederAnzahl(); ++n) {
+    try {
+      reader->DateiLaden(n);
+    } catch (const Failure& e) {
+      ++problems;
+      io.out << cliText(CliText::MemberDamaged, io.sprachIndex, {std::to_string(n), reason(e)})
+             << '\n';
+    }
+  }
+  if (problems > 0) {
+    io.out << cliText(CliText::VerifyUnsound, io.sprachIndex, {std::to_string(problems)}) << '\n';
+    return kExitFailed;
+  }
+  io.out << cliText(CliText::VerifySound, io.sprachIndex,
+                    {std::to_string(reader->mitgliederAnzahl())})
+         << '\n';
+  return kExitOk;
+}
+
+int extractCommand(const std::string& container, std::size_t member,
+                   const std::optional<std::string>& output, std::ostream& binaryOut,
+                   CliStreams& io) {
+  const int lang = io.sprachIndex;
+  const auto reader = open(container, true, io);
+  if (!reader) return kExitFailed;
+  if (member > reader->mitgliederAnzahl()) {
+    io.err << cliText(CliText::NoSuchMember, lang,
+                      {std::to_string(member), std::to_string(reader->mitgliederAnzahl())})
+           << '\n';
+    return kExitFailed;
+  }
+  std::string bytes;
+  try {
+    bytes = reader->DateiLaden(member);
+  } catch (const Failure&) {
+    return report(container, std::current_exception(), io);
+  }
+
+  if (output && *output == "-") {
+    binaryOut.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    binaryOut.flush();
+    return kExitOk;
+  }
+
+  fs::path target;
+  if (output) {
+    target = *output;
+  } else {
+    const std::string name = lowerAscii(std::string(getrimmt(reader->verzeichnis()[member - 1].name)));
+    if (name.empty()) {
+      io.err << cliText(CliText::ExtractNoName, lang, {std::to_string(member)}) << '\n';
+      return kExitFailed;
+    }
+    if (!isPlainFileName(name)) {
+      io.err << cliText(CliText::ExtractUnsafeName, lang, {std::to_string(member), name}) << '\n';
+      return kExitFailed;
+    }
+    target = name;
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(target, ec))) {
+      io.err << cliText(CliText::ExtractExists, lang, {target.string()}) << '\n';
+      return kExitFailed;
+    }
+  }
+
+  std::error_code ec;
+  if (fs::exists(target, ec) && fs::equivalent(target, container, ec)) {
+    io.err << cliText(CliText::ExtractIsContainer, lang, {target.string()}) << '\n';
+    return kExitFailed;
+  }
+  try {
+    writeFileAtomically(target, bytes);
+  } catch (const IoFailure& e) {
+    io.err << cliText(CliText::ExtractWriteFailed, lang, {target.string(), reason(e)}) << '\n';
+    return kExitFailed;
+  }
+  io.out << cliText(CliText::Extracted, lang,
+                    {std::to_string(member), target.string(), std::to_string(bytes.size())})
+         << '\n';
+  return kExitOk;
+}
+
+}  // namespace pagora

@@ -1,0 +1,48 @@
+// pgx list, inspect, verify and extract: reading a finished output through the container reader.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace pagora {
+
+// Where a command writes and in which language. `out` receives the command's result, `err`
+// its complaints.
+struct CliStreams {
+  std::ostream& out;
+  std::ostream& err;
+  int sprachIndex = 0;
+};
+
+// Exit statuses of pgx.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// `pgx list`: for every member from StartNummer on, "page<TAB>name<TAB>size" where page is the
+// number the viewer's start parameter takes for it (1 = the start page) and size the member
+// file's size in bytes (unpacked). Returns kExitFailed with a message when the file is no
+// readable, sound container.
+int listCommand(const std::string& container, CliStreams& io);
+
+// `pgx inspect`: marker offset and format version, every header field as stored (passwords
+// replaced by a note when set), then the member table: number, offset, archive bytes, checksum
+// and name, the end entry last. Returns kExitFailed when the header or the table is unreadable.
+int inspectCommand(const std::string& container, CliStreams& io);
+
+// `pgx verify`: checks the header checksum, the member table, that the table ends the file, and
+// every member's checksum and archive. Prints each problem and a closing verdict; returns
+// kExitOk only when everything is sound.
+int verifyCommand(const std::string& container, CliStreams& io);
+
+// `pgx extract`: writes member `member`'s file to `output` ("-" for `out`), or without `output`
+// to the member's name in lower case in the current folder, which must be a plain file name
+// and must not exist yet. Never overwrites the container itself; writes through a temporary
+// file so that a failure leaves no partial file. `binaryOut` receives the bytes for "-".
+int extractCommand(const std::string& container, std::size_t member,
+                   const std::optional<std::string>& output, std::ostream& binaryOut,
+                   CliStreams& io);
+
+}  // namespace pagora

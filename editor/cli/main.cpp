@@ -1,0 +1,74 @@
+// pgx, the console twin of the editor: builds outputs and looks into finished ones.
+#include <unistd.h>
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "build_command.h"
+#include "cli_texts.h"
+#include "command_line.h"
+#include "container_commands.h"
+#include "progress_line.h"
+#include "texte.h"
+
+namespace {
+
+// The one piece of process state a signal handler may touch: it asks the build to stop, which
+// then removes its unfinished output.
+std::atomic<bool> g_interrupted{false};
+
+extern "C" void onInterrupt(int) { g_interrupted.store(true); }
+
+void catchInterrupts() {
+  struct sigaction action {};
+  action.sa_handler = onInterrupt;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  // Only for the program's folder; pgx needs no display and no event loop.
+  QCoreApplication app(argc, argv);
+
+  using namespace pagora;
+  const int sprachIndex = sprachIndexAusUmgebung();
+  CliStreams io{std::cout, std::cerr, sprachIndex};
+
+  const ParseResult parsed = parseCommandLine(args, sprachIndex);
+  if (!parsed.command) {
+    std::cerr << parsed.error << '\n' << cliText(CliText::UsageHint, sprachIndex) << '\n';
+    return kExitUsage;
+  }
+  const CliCommand& command = *parsed.command;
+  switch (command.kind) {
+    case CliCommandKind::Help:
+      std::cout << cliText(CliText::Help, sprachIndex);
+      return kExitOk;
+    case CliCommandKind::Build: {
+      catchInterrupts();
+      BuildEnvironment env;
+      env.programFolder = QCoreApplication::applicationDirPath().toStdString();
+      env.programFile = QCoreApplication::applicationFilePath().toStdString();
+      env.interrupt = &g_interrupted;
+      if (::isatty(STDERR_FILENO) == 1) env.terminalColumns = terminalColumns(STDERR_FILENO);
+      return buildCommand(command, env, io);
+    }
+    case CliCommandKind::List:
+      return listCommand(command.input, io);
+    case CliCommandKind::Inspect:
+      return inspectCommand(command.input, io);
+    case CliCommandKind::Verify:
+      return verifyCommand(command.input, io);
+    case CliCommandKind::Extract:
+      return extractCommand(command.input, command.member, command.output, std::cout, io);
+  }
+  return kExitUsage;
+}
