@@ -134,6 +134,40 @@ void ContainerWriter::mitgliedSchreiben(std::string_view archive, std::string_vi
   m_eintraege.push_back(std::move(entry));
 }
 
+std::string ContainerWriter::mitgliedSchreibenAusDatei(const std::filesystem::path& archiveFile,
+                                                       std::string_view name) {
+  if (name.find('|') != std::string_view::npos) {
+    throw RangeFailure("member name contains '|': " + std::string(name));
+  }
+  const int in = ::open(archiveFile.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) throw IoFailure::fromErrno(errno, archiveFile.string());
+  const std::uint64_t offset = m_size;
+  std::uint32_t adler = adler32Continue(1, {});
+  std::string buffer(1 << 20, '\0');
+  for (;;) {
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(in);
+      throw IoFailure::fromErrno(err, archiveFile.string());
+    }
+    if (n == 0) break;
+    const std::string_view block(buffer.data(), static_cast<std::size_t>(n));
+    adler = adler32Continue(adler, block);
+    try {
+      anhaengen(block);
+    } catch (...) {
+      ::close(in);
+      throw;
+    }
+  }
+  ::close(in);
+  std::string checksum = hex8(adler);
+  m_eintraege.push_back(VerzeichnisEintrag{offset, std::string(name), checksum});
+  return checksum;
+}
+
 void ContainerWriter::abschliessen() {
   if (!m_kopfGeschrieben) throw RangeFailure("container has no header");
   const std::uint64_t tableOffset = m_size;

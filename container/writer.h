@@ -37,6 +37,13 @@ class ContainerWriter {
   void mitgliedSchreiben(std::string_view archive, std::string_view name,
                          std::string_view checksum = {});
 
+  // Appends one member archive that lies in the file `archiveFile`, copied in blocks so that
+  // archives too large for memory stream through, under table name `name`. Returns its
+  // PruefsummeHexEinzeln. Throws IoFailure (reading or writing), RangeFailure when `name`
+  // contains '|'.
+  std::string mitgliedSchreibenAusDatei(const std::filesystem::path& archiveFile,
+                                        std::string_view name);
+
   // Appends the member table, writes both offsets into the header and gives the output its
   // name (replacing an existing file).
   void abschliessen();

@@ -57,8 +57,9 @@ struct ErstellenErgebnis {
   int ort = 0;
 };
 
-// Progress of a build: the file being worked on and the output's current size. Called on the
-// thread that runs AusgabeErstellen, never concurrently.
+// Progress of a build: the file being worked on and the output's current size. `aktuelleDatei`
+// is empty when only the size changed (output created, viewer copied, header or member table
+// written). Called on the thread that runs AusgabeErstellen, never concurrently.
 using FortschrittRueckruf = std::function<void(const std::string& aktuelleDatei, std::uint64_t groesseBytes)>;
 
 // `AusgabeErstellen`: builds `projekt`'s output at `Ausgabedatei` (an executable output when

@@ -87,14 +87,14 @@ class Sammler {
 
  private:
   bool SeiteSammeln();
-  bool faelligeSchreiben(std::size_t letzte, std::size_t seitenNummer, std::string& seitenText);
+  void aufnehmen(const std::string& pfad);
 
   const TProjektOptionen& m_projekt;
   MitgliedSchreiber& m_schreiber;
   std::vector<std::string> m_endungen;
   std::vector<std::string> m_dateiListe;
   std::unordered_map<std::string, std::size_t> m_index;  // path -> index in m_dateiListe
-  std::deque<std::string> m_seitenWarteschlange;
+  std::deque<std::size_t> m_seitenWarteschlange;  // member numbers of pages still to scan
   std::size_t m_naechsteDatei = 0;
   std::string m_basisverzeichnis;
 };

@@ -1,0 +1,265 @@
+// The output builder: header, members in order through the collector, member table, and the guard.
+#include "ausgabe.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <random>
+#include <thread>
+
+#include "ausgabe_packerei.h"
+#include "pfade.h"
+#include "sammler.h"
+#include "writer.h"
+
+namespace pagora {
+namespace {
+
+// Memory a member costs while it waits: its content and its archive, plus a little for libzip.
+constexpr std::uint64_t kGrundkostenBytes = 64 * 1024;
+
+// The collector's member writers: each member goes to the packers and, in member order, into
+// the container.
+class Bau final : public MitgliedSchreiber {
+ public:
+  Bau(ContainerWriter& writer, Packerei& packerei, const std::atomic<bool>& abbruch,
+      const FortschrittRueckruf& fortschritt, std::uint64_t schwelleBytes)
+      : m_writer(writer),
+        m_packerei(packerei),
+        m_abbruch(abbruch),
+        m_fortschritt(fortschritt),
+        m_schwelleBytes(schwelleBytes),
+        m_schreiben([this](PackAuftrag& a) { anhaengen(a); }) {}
+
+  void SeiteSchreiben(std::string text, const std::string& pfad) override {
+    auto a = std::make_shared<PackAuftrag>();
+    a->seite = true;
+    a->pfad = pfad;
+    a->kostenBytes = 2 * static_cast<std::uint64_t>(text.size()) + kGrundkostenBytes;
+    a->text = std::move(text);
+    m_packerei.einreihen(std::move(a), m_schreiben);
+  }
+
+  void DateiSchreiben(const std::string& pfad) override {
+    auto a = std::make_shared<PackAuftrag>();
+    a->pfad = pfad;
+    struct stat st;
+    std::uint64_t groesse = 0;
+    if (::stat(pfad.c_str(), &st) == 0) groesse = static_cast<std::uint64_t>(st.st_size);
+    // A streamed file holds little memory but a temporary archive on disk: at most two at once.
+    a->kostenBytes = groesse > m_schwelleBytes ? kImFlugBytes / 2 : 2 * groesse + kGrundkostenBytes;
+    m_packerei.einreihen(std::move(a), m_schreiben);
+  }
+
+  void VerzeichnisSchreiben() override {
+    m_packerei.alleSchreiben(m_schreiben);
+    if (abbruchAngefordert()) throw PackenAbgebrochen{};
+    try {
+      m_writer.abschliessen();
+    } catch (...) {
+      throw OrtsFehler{EditorLocation::kVerzeichnisSchreiben, std::current_exception()};
+    }
+    melden(std::string());
+  }
+
+  void aktuelleDatei(const std::string& pfad) override { melden(pfad); }
+
+  bool abbruchAngefordert() const override { return m_abbruch.load(std::memory_order_relaxed); }
+
+ private:
+  void melden(const std::string& pfad) {
+    if (m_fortschritt) m_fortschritt(pfad, m_writer.groesse());
+  }
+
+  // Appends one packed member; the check point before each member.
+  void anhaengen(PackAuftrag& a) {
+    if (a.fehler.fehler) throw a.fehler;
+    if (a.abgebrochen || abbruchAngefordert()) throw PackenAbgebrochen{};
+    const std::string name = grossAscii(dateinameVon(a.pfad));
+    try {
+      if (!a.ergebnis.archivDatei.empty()) {
+        m_writer.mitgliedSchreibenAusDatei(a.ergebnis.archivDatei, name);
+        ::unlink(a.ergebnis.archivDatei.c_str());
+        a.ergebnis.archivDatei.clear();
+      } else {
+        m_writer.mitgliedSchreiben(a.ergebnis.archiv, name, a.ergebnis.pruefsumme);
+        a.ergebnis.archiv = std::string();
+      }
+    } catch (...) {
+      throw OrtsFehler{a.seite ? EditorLocation::kSeiteAnhaengen : EditorLocation::kDateiAnhaengen,
+                       std::current_exception()};
+    }
+    melden(a.pfad);
+  }
+
+  ContainerWriter& m_writer;
+  Packerei& m_packerei;
+  const std::atomic<bool>& m_abbruch;
+  const FortschrittRueckruf& m_fortschritt;
+  std::uint64_t m_schwelleBytes;
+  Packerei::Schreiben m_schreiben;
+};
+
+// Files the guard's report: an input/output failure gives the output-file report (except in
+// packing, location 1, which has only the general report), anything else the general report.
+void einordnen(ErstellenErgebnis& erg, int ort, const std::exception_ptr& fehler) {
+  erg.ort = ort;
+  erg.status = ErstellenStatus::Fehler;
+  try {
+    std::rethrow_exception(fehler);
+  } catch (const IoFailure& f) {
+    erg.meldung = f.what();
+    erg.typName = f.typeName();
+    erg.fehlerCode = f.errorCode();
+    if (ort != EditorLocation::kMitgliedPacken) erg.status = ErstellenStatus::AusgabeFehler;
+  } catch (const Failure& f) {
+    erg.meldung = f.what();
+    erg.typName = f.typeName();
+  } catch (const std::bad_alloc&) {
+    erg.meldung = "Out of memory";
+    erg.typName = "std::bad_alloc";
+  } catch (const std::exception& f) {
+    erg.meldung = f.what();
+    erg.typName = "std::exception";
+  } catch (...) {
+    erg.meldung = "Unknown failure";
+    erg.typName = "unknown";
+  }
+}
+
+// The viewer program must be a readable file; otherwise the build ends in the general report.
+void pagorunPruefen(const std::filesystem::path& pagorun) {
+  const int fd = ::open(pagorun.c_str(), O_RDONLY | O_CLOEXEC);
+  int err = 0;
+  if (fd < 0) {
+    err = errno;
+  } else {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+      err = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+      err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    }
+    ::close(fd);
+  }
+  if (err != 0) {
+    throw OrtsFehler{EditorLocation::kProgrammKopieren,
+                     std::make_exception_ptr(Failure(std::string(std::strerror(err)) + ": " +
+                                                     pagorun.string()))};
+  }
+}
+
+template <typename F>
+void schritt(int ort, F&& f) {
+  try {
+    f();
+  } catch (const OrtsFehler&) {
+    throw;
+  } catch (const PackenAbgebrochen&) {
+    throw;
+  } catch (...) {
+    throw OrtsFehler{ort, std::current_exception()};
+  }
+}
+
+}  // namespace
+
+std::string KennungBilden() {
+  std::random_device quelle;
+  std::mt19937 zufall(quelle());
+  std::uniform_int_distribution<int> buchstabe(0, 25);
+  std::string k;
+  for (int i = 0; i < 4; ++i) k.push_back(static_cast<char>('A' + buchstabe(zufall)));
+  return k;
+}
+
+std::filesystem::path pagorunPfad() {
+  std::error_code ec;
+  const std::filesystem::path selbst = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return (ec ? std::filesystem::current_path(ec) : selbst.parent_path()) / "pagorun";
+}
+
+std::string groesseText(std::uint64_t groesseBytes) {
+  return std::to_string(groesseBytes / 1024) + " KB";
+}
+
+std::string fertigText(const TextLookup& text) { return grossAscii(text(kTextFertig)) + " !!!"; }
+
+std::vector<std::string> dateiListeZeilen(const std::vector<std::string>& dateiListe) {
+  std::vector<std::string> zeilen;
+  for (std::size_t i = 1; i < dateiListe.size(); ++i) {
+    zeilen.push_back(std::to_string(i) + "\t" + dateiListe[i]);
+  }
+  return zeilen;
+}
+
+ErstellenErgebnis AusgabeErstellen(const OffenesProjekt& projekt, const std::atomic<bool>& abbruch,
+                                   const FortschrittRueckruf& fortschritt,
+                                   const ErstellenEinstellungen& einstellungen) {
+  const TProjektOptionen& p = projekt.Projekt;
+  ErstellenErgebnis erg;
+  erg.Kennung = einstellungen.kennung.empty() ? KennungBilden() : einstellungen.kennung;
+  std::unique_ptr<ContainerWriter> writer;
+  std::unique_ptr<Packerei> packerei;
+  std::unique_ptr<Sammler> sammler;
+  bool abgebrochen = false;
+  try {
+    const std::string& ausgabe = p.Ausgabedatei;
+    schritt(EditorLocation::kAusgabeErstellen, [&] {
+      if (ausgabe.empty()) throw IoFailure(ENOENT, "No output file is set");
+      writer = std::make_unique<ContainerWriter>(ausgabe, p.AusgabedateiArt == "0");
+    });
+    if (fortschritt) fortschritt(std::string(), 0);
+    if (p.AusgabedateiArt == "0") {
+      const std::filesystem::path pagorun =
+          einstellungen.pagorun.empty() ? pagorunPfad() : einstellungen.pagorun;
+      pagorunPruefen(pagorun);
+      schritt(EditorLocation::kProgrammKopieren, [&] { writer->programmKopieren(pagorun); });
+      if (fortschritt) fortschritt(std::string(), writer->groesse());
+    }
+    schritt(EditorLocation::kKopfSchreiben, [&] {
+      TKopfdaten kopf = projekt.Kopfdaten;
+      feldSetzen(kopf, kKopfFelder[2], erg.Kennung);
+      feldSetzen(kopf, kKopfFelder[3], "2");
+      writer->kopfSchreiben(kopf);
+    });
+    if (fortschritt) fortschritt(std::string(), writer->groesse());
+
+    unsigned threads = einstellungen.threads;
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    const std::string vorlage =
+        ordnerVon(std::filesystem::absolute(ausgabe).string()) + "/." + dateinameVon(ausgabe) + ".m.XXXXXX";
+    packerei = std::make_unique<Packerei>(threads, einstellungen.stromSchwelleBytes, vorlage, abbruch);
+    Bau bau(*writer, *packerei, abbruch, fortschritt, einstellungen.stromSchwelleBytes);
+    sammler = std::make_unique<Sammler>(p, bau);
+    bool fertig = false;
+    schritt(EditorLocation::kAusgabeErstellen, [&] { fertig = sammler->SammelnStarten(p.Startdatei); });
+    abgebrochen = !fertig;
+  } catch (const OrtsFehler& f) {
+    einordnen(erg, f.ort, f.fehler);
+  } catch (const PackenAbgebrochen&) {
+    abgebrochen = true;
+  } catch (...) {
+    einordnen(erg, EditorLocation::kAusgabeErstellen, std::current_exception());
+  }
+  if (abgebrochen) erg.status = ErstellenStatus::Abgebrochen;
+  if (sammler) erg.DateiListe = sammler->DateiListe();
+  // Workers first (they may still be packing), then the unfinished output; later failures of
+  // either are dropped.
+  packerei.reset();
+  if (writer) {
+    if (erg.status == ErstellenStatus::Fertig) {
+      erg.groesseBytes = writer->groesse();
+    } else {
+      writer->abbrechen();
+    }
+  }
+  return erg;
+}
+
+}  // namespace pagora

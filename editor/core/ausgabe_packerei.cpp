@@ -1,0 +1,124 @@
+// Worker pool of the output builder.
+#include "ausgabe_packerei.h"
+
+#include <unistd.h>
+
+#include "failure.h"
+
+namespace pagora {
+
+PackAuftrag::~PackAuftrag() {
+  if (!ergebnis.archivDatei.empty()) ::unlink(ergebnis.archivDatei.c_str());
+}
+
+Packerei::Packerei(unsigned threads, std::uint64_t schwelleBytes, std::string tempVorlage,
+                   const std::atomic<bool>& abbruch)
+    : m_schwelleBytes(schwelleBytes), m_tempVorlage(std::move(tempVorlage)), m_abbruch(abbruch) {
+  if (threads > 1) {
+    m_threads.reserve(threads);
+    for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this] { arbeiten(); });
+  }
+}
+
+Packerei::~Packerei() {
+  m_stop = true;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_arbeit.clear();
+  }
+  m_arbeitDa.notify_all();
+  for (auto& t : m_threads) t.join();
+}
+
+void Packerei::bearbeiten(PackAuftrag& a) {
+  const std::function<bool()> abgebrochen = [this] { return m_stop.load() || m_abbruch.load(); };
+  try {
+    if (a.seite) {
+      a.ergebnis = seitePacken(std::move(a.text));
+    } else {
+      a.ergebnis = dateiPacken(a.pfad, m_schwelleBytes, m_tempVorlage, abgebrochen);
+    }
+  } catch (const OrtsFehler& f) {
+    a.fehler = f;
+  } catch (const PackenAbgebrochen&) {
+    a.abgebrochen = true;
+  } catch (...) {
+    a.fehler = OrtsFehler{a.seite ? EditorLocation::kSeiteAnhaengen : EditorLocation::kDateiAnhaengen,
+                          std::current_exception()};
+  }
+  a.text = std::string();
+}
+
+void Packerei::arbeiten() {
+  for (;;) {
+    std::shared_ptr<PackAuftrag> a;
+    {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_arbeitDa.wait(lock, [this] { return m_stop.load() || !m_arbeit.empty(); });
+      if (m_stop) return;
+      a = std::move(m_arbeit.front());
+      m_arbeit.pop_front();
+    }
+    bearbeiten(*a);
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      a->fertig = true;
+    }
+    m_fertigGeworden.notify_all();
+  }
+}
+
+bool Packerei::kopfFertig() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return !m_offen.empty() && m_offen.front()->fertig;
+}
+
+void Packerei::kopfSchreiben(const Schreiben& schreiben) {
+  std::shared_ptr<PackAuftrag> a;
+  {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_fertigGeworden.wait(lock, [this] { return m_offen.front()->fertig; });
+    a = std::move(m_offen.front());
+    m_offen.pop_front();
+    m_kostenBytes -= a->kostenBytes;
+  }
+  schreiben(*a);
+}
+
+void Packerei::einreihen(std::shared_ptr<PackAuftrag> auftrag, const Schreiben& schreiben) {
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (m_offen.empty() || m_kostenBytes + auftrag->kostenBytes <= kImFlugBytes) break;
+    }
+    kopfSchreiben(schreiben);
+  }
+  if (m_threads.empty()) {
+    bearbeiten(*auftrag);
+    auftrag->fertig = true;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_kostenBytes += auftrag->kostenBytes;
+    m_offen.push_back(std::move(auftrag));
+  } else {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_kostenBytes += auftrag->kostenBytes;
+      m_offen.push_back(auftrag);
+      m_arbeit.push_back(std::move(auftrag));
+    }
+    m_arbeitDa.notify_one();
+  }
+  while (kopfFertig()) kopfSchreiben(schreiben);
+}
+
+void Packerei::alleSchreiben(const Schreiben& schreiben) {
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (m_offen.empty()) return;
+    }
+    kopfSchreiben(schreiben);
+  }
+}
+
+}  // namespace pagora

@@ -1,0 +1,219 @@
+// Path helpers of the site collector.
+#include "pfade.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace pagora {
+namespace {
+
+char grossZeichen(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char kleinZeichen(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+int hexWert(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool beginntOhneFall(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && gleichOhneFall(text.substr(0, prefix.size()), prefix);
+}
+
+bool istLaufwerk(std::string_view text) {
+  // "C|" or "C:" followed by "/" or the end.
+  if (text.size() < 2) return false;
+  const char c = grossZeichen(text[0]);
+  return c >= 'A' && c <= 'Z' && (text[1] == '|' || text[1] == ':') &&
+         (text.size() == 2 || text[2] == '/');
+}
+
+std::vector<std::string> teile(std::string_view pfad) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i < pfad.size()) {
+    std::size_t j = pfad.find('/', i);
+    if (j == std::string_view::npos) j = pfad.size();
+    if (j > i) out.emplace_back(pfad.substr(i, j - i));
+    i = j + 1;
+  }
+  return out;
+}
+
+// "." dropped, ".." removes the component before it (never above the root).
+std::vector<std::string> lexikalisch(const std::vector<std::string>& teileIn) {
+  std::vector<std::string> out;
+  for (const auto& t : teileIn) {
+    if (t == ".") continue;
+    if (t == "..") {
+      if (!out.empty()) out.pop_back();
+      continue;
+    }
+    out.push_back(t);
+  }
+  return out;
+}
+
+std::string verbinden(const std::vector<std::string>& teileIn, std::size_t anzahl) {
+  if (anzahl == 0) return "/";
+  std::string out;
+  for (std::size_t i = 0; i < anzahl; ++i) out.append("/").append(teileIn[i]);
+  return out;
+}
+
+enum class Art { Keine, Ordner, Datei, Andere };
+
+Art artVon(const std::string& pfad) {
+  struct stat st;
+  if (::stat(pfad.c_str(), &st) != 0) return Art::Keine;
+  if (S_ISDIR(st.st_mode)) return Art::Ordner;
+  if (S_ISREG(st.st_mode)) return Art::Datei;
+  return Art::Andere;
+}
+
+// The entry of `ordner` that matches `name` ignoring ASCII case and has the kind `gesucht`;
+// the first in byte order when several do. Empty when none.
+std::string fallfreiSuchen(const std::string& ordner, const std::string& name, Art gesucht) {
+  DIR* dir = ::opendir(ordner.c_str());
+  if (dir == nullptr) return {};
+  std::vector<std::string> treffer;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view n(e->d_name);
+    if (n != name && gleichOhneFall(n, name)) treffer.emplace_back(n);
+  }
+  ::closedir(dir);
+  std::sort(treffer.begin(), treffer.end());
+  const std::string basis = ordner == "/" ? std::string() : ordner;
+  for (const auto& t : treffer) {
+    if (artVon(basis + "/" + t) == gesucht) return t;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string grossAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = grossZeichen(c);
+  return out;
+}
+
+std::string kleinAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = kleinZeichen(c);
+  return out;
+}
+
+bool gleichOhneFall(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (grossZeichen(a[i]) != grossZeichen(b[i])) return false;
+  }
+  return true;
+}
+
+std::string PfadNormalisieren(std::string_view referenz) {
+  std::string text(referenz);
+  // Each round searches from the start again, so a "%" made by decoding is decoded in turn.
+  for (;;) {
+    const std::size_t p = text.find('%');
+    if (p == std::string::npos || p == 0 || p + 2 >= text.size()) break;
+    const int hi = hexWert(text[p + 1]);
+    const int lo = hexWert(text[p + 2]);
+    if (hi < 0 || lo < 0) break;
+    text.replace(p, 3, 1, static_cast<char>(hi * 16 + lo));
+  }
+  std::replace(text.begin(), text.end(), '\\', '/');
+  if (beginntOhneFall(text, "file://")) {
+    std::string_view rest = std::string_view(text).substr(7);
+    if (!rest.empty() && rest[0] == '/' && istLaufwerk(rest.substr(1))) {
+      rest.remove_prefix(3);
+    } else if (istLaufwerk(rest)) {
+      rest.remove_prefix(2);
+    }
+    if (rest.empty()) rest = "/";
+    text = std::string(rest);
+  }
+  return text;
+}
+
+Fundstelle pfadAufloesen(std::string_view ordner, std::string_view pfad) {
+  std::string voll;
+  if (!pfad.empty() && pfad[0] == '/') {
+    voll = std::string(pfad);
+  } else {
+    voll = std::string(ordner) + "/" + std::string(pfad);
+  }
+  const bool ordnerForm = pfad.empty() || pfad.back() == '/';
+  const std::vector<std::string> t = lexikalisch(teile(voll));
+  Fundstelle f{verbinden(t, t.size()), false};
+  if (ordnerForm || t.empty() || f.pfad.find('\0') != std::string::npos) return f;
+  if (artVon(f.pfad) == Art::Datei) {
+    f.datei = true;
+    return f;
+  }
+  // Component by component: the exact name first, then a case-tolerant match.
+  std::vector<std::string> echt;
+  echt.reserve(t.size());
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const bool letzte = i + 1 == t.size();
+    const Art gesucht = letzte ? Art::Datei : Art::Ordner;
+    const std::string ordnerJetzt = verbinden(echt, echt.size());
+    const std::string basis = echt.empty() ? std::string() : ordnerJetzt;
+    std::string name = t[i];
+    if (artVon(basis + "/" + name) != gesucht) {
+      std::string gefunden = fallfreiSuchen(ordnerJetzt, name, gesucht);
+      if (gefunden.empty()) {
+        // Not there: the rest stays as written.
+        for (std::size_t k = i; k < t.size(); ++k) echt.push_back(t[k]);
+        f.pfad = verbinden(echt, echt.size());
+        return f;
+      }
+      name = std::move(gefunden);
+    }
+    echt.push_back(std::move(name));
+  }
+  f.pfad = verbinden(echt, echt.size());
+  f.datei = true;
+  return f;
+}
+
+std::string ordnerVon(std::string_view pfad) {
+  const std::size_t p = pfad.rfind('/');
+  if (p == std::string_view::npos) return ".";
+  if (p == 0) return "/";
+  return std::string(pfad.substr(0, p));
+}
+
+std::string dateinameVon(std::string_view pfad) {
+  const std::size_t p = pfad.rfind('/');
+  return std::string(p == std::string_view::npos ? pfad : pfad.substr(p + 1));
+}
+
+std::string endungGross(std::string_view referenz) {
+  const std::size_t trenner = referenz.find_last_of("/\\");
+  const std::size_t punkt = referenz.rfind('.');
+  if (punkt == std::string_view::npos || (trenner != std::string_view::npos && punkt < trenner)) {
+    return {};
+  }
+  return grossAscii(referenz.substr(punkt));
+}
+
+std::string relativerPfad(std::string_view pfad, std::string_view basis) {
+  const std::vector<std::string> p = teile(pfad);
+  const std::vector<std::string> b = teile(basis);
+  const std::size_t ordnerAnzahl = p.empty() ? 0 : p.size() - 1;
+  std::size_t gemeinsam = 0;
+  while (gemeinsam < ordnerAnzahl && gemeinsam < b.size() && p[gemeinsam] == b[gemeinsam]) ++gemeinsam;
+  std::string out;
+  for (std::size_t i = gemeinsam; i < b.size(); ++i) out += "../";
+  for (std::size_t i = gemeinsam; i < ordnerAnzahl; ++i) out.append(p[i]).append("/");
+  if (!p.empty()) out += p.back();
+  return out;
+}
+
+}  // namespace pagora

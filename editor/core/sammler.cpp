@@ -1,0 +1,307 @@
+// The site collector: page scan, reference rule and member order.
+#include "sammler.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "failure.h"
+#include "pfade.h"
+
+namespace pagora {
+namespace {
+
+constexpr std::string_view kFesteEndungen[] = {".HTM", ".HTML", ".SHTM", ".SHTML",
+                                               ".GIF", ".JPG",  ".JPEG", ".BMP"};
+constexpr std::size_t kLeseblockBytes = 65001;
+
+char gross(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool istZeilenZeichen(char c) { return c == '\t' || c == '\n' || c == '\r'; }
+
+// TAB, LF and CR left out, then blanks and control characters trimmed at both ends.
+std::string wertBereinigen(std::string_view roh) {
+  std::string out;
+  out.reserve(roh.size());
+  for (char c : roh) {
+    if (!istZeilenZeichen(c)) out.push_back(c);
+  }
+  auto leer = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  std::size_t a = 0;
+  std::size_t e = out.size();
+  while (a < e && leer(out[a])) ++a;
+  while (e > a && leer(out[e - 1])) --e;
+  return out.substr(a, e - a);
+}
+
+std::string getrimmtText(std::string_view text) {
+  auto leer = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  std::size_t a = 0;
+  std::size_t e = text.size();
+  while (a < e && leer(text[a])) ++a;
+  while (e > a && leer(text[e - 1])) --e;
+  return std::string(text.substr(a, e - a));
+}
+
+[[noreturn]] void ioFehler(int ort, int code, const std::string& was) {
+  throw OrtsFehler{ort, std::make_exception_ptr(IoFailure::fromErrno(code, was))};
+}
+
+// Reads the whole page; every byte is kept.
+std::string seiteLesen(const std::string& pfad) {
+  const int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) ioFehler(EditorLocation::kSeiteVerarbeiten, errno, pfad);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    ioFehler(EditorLocation::kSeiteVerarbeiten, err, pfad);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    ioFehler(EditorLocation::kSeiteVerarbeiten, S_ISDIR(st.st_mode) ? EISDIR : EINVAL, pfad);
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > kSeiteHoechstBytes) {
+    ::close(fd);
+    ioFehler(EditorLocation::kSeiteVerarbeiten, EFBIG, pfad);
+  }
+  std::string text;
+  text.reserve(static_cast<std::size_t>(st.st_size));
+  std::string block(kLeseblockBytes, '\0');
+  for (;;) {
+    const ssize_t n = ::read(fd, block.data(), block.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      ioFehler(EditorLocation::kSeiteVerarbeiten, err, pfad);
+    }
+    if (n == 0) break;
+    if (text.size() + static_cast<std::size_t>(n) > kSeiteHoechstBytes) {
+      ::close(fd);
+      ioFehler(EditorLocation::kSeiteVerarbeiten, EFBIG, pfad);
+    }
+    text.append(block.data(), static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+// Why a page or start page that was expected is not a readable file.
+int fehlendCode(const std::string& pfad) {
+  struct stat st;
+  if (::stat(pfad.c_str(), &st) != 0) return errno;
+  return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+}
+
+std::string startOrdner(const std::string& pfad) {
+  if (!pfad.empty() && pfad[0] == '/') return "/";
+  std::error_code ec;
+  const auto cwd = std::filesystem::current_path(ec);
+  return ec ? std::string("/") : cwd.string();
+}
+
+}  // namespace
+
+std::vector<std::string> EndungenFestlegen(std::string_view dateitypen) {
+  std::vector<std::string> out(std::begin(kFesteEndungen), std::end(kFesteEndungen));
+  std::size_t i = 0;
+  while (i <= dateitypen.size()) {
+    std::size_t j = dateitypen.find('/', i);
+    if (j == std::string_view::npos) j = dateitypen.size();
+    const std::string_view eintrag = dateitypen.substr(i, j - i);
+    if (!eintrag.empty() && eintrag[0] == '1') {
+      out.push_back("." + grossAscii(getrimmtText(eintrag.substr(1))));
+    }
+    i = j + 1;
+  }
+  return out;
+}
+
+bool istSeitenEndung(std::string_view endung) {
+  return endung == ".HTM" || endung == ".HTML" || endung == ".SHTM" || endung == ".SHTML";
+}
+
+bool referenzenScannen(std::string& text, std::string_view attribut,
+                       const std::function<std::optional<std::string>(const std::string&)>& regel,
+                       const std::function<bool()>& abgebrochen) {
+  enum class Zustand { Leer, Name, NameGleich };
+  const std::size_t n = text.size();
+  const std::size_t laenge = attribut.size();
+  if (laenge == 0) return true;
+  const char erster = attribut[0];
+  // The rewritten text is built alongside; the scan itself reads the original, which past the
+  // current value is the same as the text as rewritten.
+  std::string out;
+  std::size_t kopiert = 0;
+  bool inTag = false;
+  Zustand zustand = Zustand::Leer;
+  bool vollstaendig = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (abgebrochen && abgebrochen()) {
+      vollstaendig = false;
+      break;
+    }
+    const char c = gross(text[i]);
+    if (c == '<') {
+      inTag = true;
+    } else if (c == '>') {
+      inTag = false;
+    }
+    if (!inTag) {
+      zustand = Zustand::Leer;
+      continue;
+    }
+    if (c == erster) {
+      if (i + laenge <= n) {
+        bool gleich = true;
+        for (std::size_t k = 1; k < laenge && gleich; ++k) gleich = gross(text[i + k]) == attribut[k];
+        if (gleich) {
+          zustand = Zustand::Name;
+          i += laenge - 1;
+        }
+      }
+      continue;
+    }
+    if (zustand == Zustand::Name && (c == '=' || istZeilenZeichen(c))) {
+      zustand = Zustand::NameGleich;
+    } else if (zustand == Zustand::NameGleich && istZeilenZeichen(c)) {
+      // stays
+    } else if (zustand == Zustand::NameGleich && (c == '"' || c == '\'')) {
+      const std::size_t anfang = i + 1;
+      std::size_t ende = anfang;
+      while (ende < n && text[ende] != '"' && text[ende] != '\'') ++ende;
+      const std::optional<std::string> neu =
+          regel(wertBereinigen(std::string_view(text).substr(anfang, ende - anfang)));
+      if (neu) {
+        if (out.empty()) out.reserve(n);
+        out.append(text, kopiert, anfang - kopiert);
+        out.append(*neu);
+        kopiert = ende;
+      }
+      i = ende;  // the loop steps over the closing quote
+      zustand = Zustand::Leer;
+    } else {
+      zustand = Zustand::Leer;
+    }
+  }
+  if (kopiert > 0) {
+    out.append(text, kopiert, std::string::npos);
+    text = std::move(out);
+  }
+  return vollstaendig;
+}
+
+Sammler::Sammler(const TProjektOptionen& projekt, MitgliedSchreiber& schreiber)
+    : m_projekt(projekt), m_schreiber(schreiber), m_endungen(EndungenFestlegen(projekt.Dateitypen)) {}
+
+std::optional<std::string> Sammler::referenzRegel(const std::string& wert,
+                                                  const std::string& seitenOrdner) {
+  if (wert.empty() || wert[0] == '#') return std::nullopt;
+  const std::size_t raute = wert.find('#');
+  const std::string u = wert.substr(0, raute);
+  const std::string anker = raute == std::string::npos ? std::string() : wert.substr(raute);
+  const Fundstelle p = pfadAufloesen(seitenOrdner, getrimmtText(PfadNormalisieren(u)));
+  // "|" separates the member table's parts: such a file is left alone.
+  if (dateinameVon(p.pfad).find('|') != std::string::npos) return std::nullopt;
+  const std::string endung = endungGross(u);
+  bool aufgenommen = false;
+  for (const auto& e : m_endungen) aufgenommen = aufgenommen || e == endung;
+  if (p.datei && aufgenommen) {
+    std::size_t nummer;
+    const auto it = m_index.find(p.pfad);
+    if (it == m_index.end()) {
+      m_dateiListe.push_back(p.pfad);
+      nummer = m_dateiListe.size();
+      m_index.emplace(p.pfad, nummer - 1);
+      if (istSeitenEndung(endung)) m_seitenWarteschlange.push_back(nummer);
+    } else {
+      nummer = it->second + 1;
+    }
+    return "?" + std::to_string(nummer) + anker;
+  }
+  if (u.find(':', 1) == std::string::npos) return relativerPfad(p.pfad, m_basisverzeichnis) + anker;
+  return std::nullopt;
+}
+
+void Sammler::aufnehmen(const std::string& pfad) {
+  m_dateiListe.push_back(pfad);
+  if (!pfad.empty()) m_index.emplace(pfad, m_dateiListe.size() - 1);
+}
+
+bool Sammler::SammelnStarten(const std::string& startdatei) {
+  const Fundstelle start = pfadAufloesen(startOrdner(startdatei), startdatei);
+  if (!start.datei) ioFehler(EditorLocation::kSeiteVerarbeiten, fehlendCode(start.pfad), startdatei);
+  if (dateinameVon(start.pfad).find('|') != std::string::npos) {
+    throw OrtsFehler{EditorLocation::kSeiteVerarbeiten,
+                     std::make_exception_ptr(IoFailure(EINVAL, "The file name holds '|': " + start.pfad))};
+  }
+  m_basisverzeichnis = ordnerVon(start.pfad);
+
+  // Member 1: the logo, or an empty member.
+  std::string logo;
+  if (!m_projekt.LeistenBrandmarke.empty()) {
+    const Fundstelle l =
+        pfadAufloesen(startOrdner(m_projekt.LeistenBrandmarke), m_projekt.LeistenBrandmarke);
+    if (l.datei && dateinameVon(l.pfad).find('|') == std::string::npos) logo = l.pfad;
+  }
+  aufnehmen(logo);
+  if (logo.empty()) {
+    m_schreiber.SeiteSchreiben(std::string(), std::string());
+  } else {
+    m_schreiber.DateiSchreiben(logo);
+  }
+
+  // Member 2: the start page.
+  aufnehmen(start.pfad);
+  m_naechsteDatei = 2;
+  m_seitenWarteschlange.assign(1, 2);
+  while (!m_seitenWarteschlange.empty()) {
+    if (!SeiteSammeln()) return false;
+    if (m_schreiber.abbruchAngefordert()) return false;
+  }
+  m_schreiber.VerzeichnisSchreiben();
+  return true;
+}
+
+bool Sammler::SeiteSammeln() {
+  if (m_schreiber.abbruchAngefordert()) return false;
+  const std::size_t seitenNummer = m_seitenWarteschlange.front();
+  m_seitenWarteschlange.pop_front();
+  const std::string pfad = m_dateiListe[seitenNummer - 1];
+  std::string text;
+  try {
+    // A page that vanished before its turn would leave its members unwritten: the build fails.
+    if (pfadAufloesen("/", pfad).datei == false) {
+      ioFehler(EditorLocation::kSeiteVerarbeiten, fehlendCode(pfad), pfad);
+    }
+    m_schreiber.aktuelleDatei(pfad);
+    text = seiteLesen(pfad);
+    const std::string seitenOrdner = ordnerVon(pfad);
+    const auto regel = [&](const std::string& wert) { return referenzRegel(wert, seitenOrdner); };
+    const auto abgebrochen = [&] { return m_schreiber.abbruchAngefordert(); };
+    for (std::string_view attribut : {"HREF", "SRC", "BACKGROUND"}) {
+      if (!referenzenScannen(text, attribut, regel, abgebrochen)) return false;
+    }
+  } catch (const OrtsFehler&) {
+    throw;
+  } catch (...) {
+    throw OrtsFehler{EditorLocation::kSeiteVerarbeiten, std::current_exception()};
+  }
+  const std::size_t letzte = m_seitenWarteschlange.empty() ? m_dateiListe.size() : seitenNummer;
+  for (std::size_t i = m_naechsteDatei; i <= letzte; ++i) {
+    if (m_schreiber.abbruchAngefordert()) return false;
+    if (i == seitenNummer) {
+      m_schreiber.SeiteSchreiben(std::move(text), pfad);
+    } else {
+      m_schreiber.DateiSchreiben(m_dateiListe[i - 1]);
+    }
+  }
+  m_naechsteDatei = seitenNummer + 1;
+  return true;
+}
+
+}  // namespace pagora
