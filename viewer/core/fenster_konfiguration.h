@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "header.h"
 
@@ -60,11 +61,13 @@ struct FensterKonfiguration {
   bool operator==(const FensterKonfiguration&) const = default;
 };
 
-// FensterEinrichten for header `kopf` on a screen of `bildschirmBreitePx` × `bildschirmHoehePx`.
-// Fields tested as numbers know only the values they list; other numbers change nothing.
-// Throws EndeMeldung (general report, location 11) when a field tested as a number holds none.
-FensterKonfiguration FensterEinrichten(const TKopfdaten& kopf, int bildschirmBreitePx,
-                                       int bildschirmHoehePx);
+// FensterEinrichten for header `kopf` on a screen of `bildschirmBreitePx` × `bildschirmHoehePx`;
+// `spracheAuswahl` is the current language (Sprache::SpracheAuswahl, after its fallback to "00"),
+// whose menu entry is checked. Fields tested as numbers know only the values they list; other
+// numbers change nothing. Throws EndeMeldung (general report, location 11) when a field tested
+// as a number holds none.
+FensterKonfiguration FensterEinrichten(const TKopfdaten& kopf, std::string_view spracheAuswahl,
+                                       int bildschirmBreitePx, int bildschirmHoehePx);
 
 // Position of the exit-button window: top = window top + 5 (+ the navigation bar's height when
 // it is visible), left = window width − exit window width − 30.

@@ -10,7 +10,7 @@ namespace pagora {
 
 // What StartseiteZeigen opens.
 struct StartZiel {
-  std::size_t mitglied = 0;             // member number of the first page
+  long long mitglied = 0;               // member number of the first page (StartNummer when garbled)
   std::string anker;                    // "#name" or empty
   std::vector<std::string> startRahmen; // StartRahmen: "N" or "N#a" or "" per frame, in order
   bool startRahmenAktiv = false;        // StartRahmenAktiv after the parameter was read

@@ -1,0 +1,189 @@
+// The page view's requests: members, wrapper pages and files beside the container.
+#include "seiten_anfrage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+
+#include "feld_zahl.h"
+#include "meldung.h"
+#include "mitglied_speicher.h"
+#include "rahmen_einsetzen.h"
+
+namespace pagora {
+
+namespace {
+
+const QByteArray kHtmlTyp = QByteArrayLiteral("text/html");
+
+// The upper-case extension of a stored name, from its last "." on (empty when it has none).
+std::string endung(std::string_view name) {
+  const std::size_t punkt = name.find_last_of("./");
+  if (punkt == std::string_view::npos || name[punkt] != '.') return {};
+  return asciiGross(name.substr(punkt));
+}
+
+bool istSeite(const std::string& e) {
+  return e == ".HTM" || e == ".HTML" || e == ".SHTM" || e == ".SHTML";
+}
+bool istBild(const std::string& e) {
+  return e == ".GIF" || e == ".JPG" || e == ".JPEG" || e == ".BMP" || e == ".PNG";
+}
+bool istKlang(const std::string& e) { return e == ".WAV" || e == ".MID"; }
+
+// The member number after the "?"; a negative number names no member.
+std::size_t mitgliedsNummer(std::string_view quelle) {
+  const int n = zahlAusText(quelle.substr(1));
+  if (n < 0) throw RangeFailure("member " + std::to_string(n) + " does not exist");
+  return static_cast<std::size_t>(n);
+}
+
+QByteArray alsBytes(const std::string& s) {
+  return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+}  // namespace
+
+Anfrageart anfrageartAusKopfzeilen(const QMap<QByteArray, QByteArray>& kopfzeilen) {
+  QByteArray ziel;
+  QByteArray akzeptiert;
+  for (auto it = kopfzeilen.cbegin(); it != kopfzeilen.cend(); ++it) {
+    const QByteArray name = it.key().trimmed().toLower();
+    if (name == "sec-fetch-dest") ziel = it.value().trimmed().toLower();
+    if (name == "accept") akzeptiert = it.value().trimmed().toLower();
+  }
+  if (!ziel.isEmpty()) {
+    return ziel == "document" || ziel == "frame" || ziel == "iframe" ? Anfrageart::Seite
+                                                                       : Anfrageart::Bild;
+  }
+  return akzeptiert.startsWith("text/html") ? Anfrageart::Seite : Anfrageart::Bild;
+}
+
+QByteArray bildSeite(std::size_t n) {
+  return "<HTML><BODY><IMG SRC=\"?" + QByteArray::number(static_cast<qulonglong>(n)) +
+         "\" BORDER=0></BODY></HTML>";
+}
+
+QByteArray klangSeite(std::size_t n) {
+  return "<HTML><BGSOUND SRC=\"?" + QByteArray::number(static_cast<qulonglong>(n)) +
+         "\" LOOP=1><BODY><FONT FACE=\"Arial\" SIZE=\"+1\">Sound</FONT></BODY></HTML>";
+}
+
+QByteArray mimeTypFuer(const QString& name) {
+  if (istSeite(endung(name.toStdString()))) return kHtmlTyp;
+  const QMimeType typ = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+  if (!typ.isValid() || typ.isDefault()) return QByteArrayLiteral("application/octet-stream");
+  return typ.name().toLatin1();
+}
+
+std::string quelleAusUrl(const QUrl& url) {
+  if (url.scheme() != QLatin1String(kPgxSchema.data(), static_cast<qsizetype>(kPgxSchema.size())) ||
+      url.host() != QLatin1String(kPgxHost.data(), static_cast<qsizetype>(kPgxHost.size()))) {
+    return {};
+  }
+  const QString pfad = url.path(QUrl::FullyDecoded);
+  if (pfad.endsWith(QLatin1Char('/')) && url.hasQuery()) {
+    return "?" + url.query(QUrl::FullyDecoded).toStdString();
+  }
+  QString datei = pfad;
+  datei.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return datei.toStdString();
+}
+
+QUrl mitgliedUrl(const QString& ordner, std::size_t n, std::string_view anker) {
+  QUrl url;
+  url.setScheme(QString::fromLatin1(kPgxSchema.data(), static_cast<qsizetype>(kPgxSchema.size())));
+  url.setHost(QString::fromLatin1(kPgxHost.data(), static_cast<qsizetype>(kPgxHost.size())));
+  url.setPath(ordner, QUrl::DecodedMode);
+  url.setQuery(QString::number(static_cast<qulonglong>(n)));
+  if (!anker.empty()) {
+    url.setFragment(QString::fromUtf8(anker.data(), static_cast<qsizetype>(anker.size())),
+                    QUrl::DecodedMode);
+  }
+  return url;
+}
+
+SeitenAnfragen::SeitenAnfragen(const MitgliedSpeicher& speicher, bool externeLinksGesperrt)
+    : m_speicher(speicher), m_externeLinksGesperrt(externeLinksGesperrt) {
+  m_seitenstrom = {true, {}, kHtmlTyp};
+}
+
+void SeitenAnfragen::startRahmenSetzen(std::vector<std::string> rahmen, bool aktiv) {
+  m_startRahmen = std::move(rahmen);
+  m_startRahmenAktiv = aktiv;
+}
+
+Antwort SeitenAnfragen::anfrage(const QUrl& url, Anfrageart art) {
+  const std::string quelle = quelleAusUrl(url);
+  if (quelle.empty()) return {};
+  return art == Anfrageart::Seite ? HTMLStreamRequest(quelle) : HTMLImageRequest(quelle);
+}
+
+Antwort SeitenAnfragen::dateiVonPlatte(std::string_view pfad) const {
+  const QString p = QString::fromUtf8(pfad.data(), static_cast<qsizetype>(pfad.size()));
+  const QString voll = QDir::cleanPath(QDir::isAbsolutePath(p) ? p : m_speicher.ordner() + p);
+  QFile f(voll);
+  if (!QFileInfo(voll).isFile() || !f.open(QIODevice::ReadOnly)) return {};
+  return {true, f.readAll(), mimeTypFuer(voll)};
+}
+
+Antwort SeitenAnfragen::HTMLStreamRequest(std::string_view quelle) {
+  if (quelle.empty() || quelle.front() != '?') {
+    if (m_externeLinksGesperrt) {
+      m_seitenstrom = {true, {}, kHtmlTyp};
+      return m_seitenstrom;
+    }
+    return dateiVonPlatte(quelle);
+  }
+  std::size_t n = 0;
+  std::string art;
+  bewacht(ViewerLocation::kSeitenAnfrage, [&] {
+    n = mitgliedsNummer(quelle);
+    art = endung(m_speicher.DateiName(n));
+  });
+  if (istSeite(art)) {
+    QByteArray seite = m_speicher.DateiLaden(n);
+    if (!m_startRahmen.empty() && m_startRahmenAktiv) {
+      seite = bewacht(ViewerLocation::kRahmenEinsetzen, [&] {
+        return alsBytes(RahmenEinsetzen(std::string_view(seite.constData(), static_cast<std::size_t>(seite.size())),
+                                        m_startRahmen));
+      });
+      m_startRahmenAktiv = false;
+    }
+    m_seitenstrom = {true, std::move(seite), kHtmlTyp};
+  } else if (istBild(art)) {
+    m_seitenstrom = {true, bildSeite(n), kHtmlTyp};
+  } else if (istKlang(art)) {
+    m_seitenstrom = {true, klangSeite(n), kHtmlTyp};
+  }
+  // Any other kind: Seitenstrom goes out as the previous request left it.
+  return m_seitenstrom;
+}
+
+Antwort SeitenAnfragen::HTMLImageRequest(std::string_view quelle) {
+  if (!quelle.empty() && quelle.front() == '?') {
+    const std::size_t n =
+        bewacht(ViewerLocation::kBildAnfrage, [&] { return mitgliedsNummer(quelle); });
+    QByteArray bytes = m_speicher.DateiLaden(n);
+    m_seitenstrom = {true, std::move(bytes),
+                     mimeTypFuer(QString::fromStdString(m_speicher.DateiName(n)))};
+    return m_seitenstrom;
+  }
+  if (m_externeLinksGesperrt) return {};
+  Antwort datei = dateiVonPlatte(quelle);
+  if (datei.beantwortet) m_seitenstrom = datei;
+  return datei;
+}
+
+Antwort SeitenAnfragen::logoBildAnfrage(std::string_view quelle) {
+  if (quelle.empty() || quelle.front() != '?') return {};
+  const std::size_t n =
+      bewacht(ViewerLocation::kLogoBildAnfrage, [&] { return mitgliedsNummer(quelle); });
+  QByteArray bytes = m_speicher.DateiLaden(n);
+  m_seitenstrom = {true, std::move(bytes),
+                   mimeTypFuer(QString::fromStdString(m_speicher.DateiName(n)))};
+  return m_seitenstrom;
+}
+
+}  // namespace pagora
