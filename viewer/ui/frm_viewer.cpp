@@ -1,0 +1,443 @@
+// The main window: its controls, the header's configuration, the logo and the page view's state.
+#include "frm_viewer.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMovie>
+#include <QPixmap>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWebEngineHistory>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include "failure.h"
+#include "meldungen.h"
+#include "mitglied_speicher.h"
+#include "seiten_anfrage.h"
+#include "sprache.h"
+#include "viewer_page.h"
+
+namespace pagora {
+
+namespace {
+
+// Sizes of the navigation bar's design.
+constexpr int kNavLeisteHoehePx = 47;
+constexpr int kKnopfBreitePx = 75;
+constexpr int kKnopfHoehePx = 40;
+constexpr int kLogoSeitePx = 40;
+constexpr int kLogoTrennerPx = 8;
+constexpr int kLogoRandPx = 4;
+constexpr int kStatusFeldBreitePx = 400;
+
+QWidget* trenner(int breitePx, QWidget* parent) {
+  auto* w = new QWidget(parent);
+  w->setFixedWidth(breitePx);
+  return w;
+}
+
+}  // namespace
+
+TfrmViewer::TfrmViewer(QWebEngineProfile* profile, Sprache& sprache, Meldungen& meldungen,
+                       ShellOeffner shell, QWidget* parent)
+    : QMainWindow(parent),
+      m_profile(profile),
+      m_sprache(sprache),
+      m_meldungen(meldungen),
+      m_shell(std::move(shell)) {
+  setObjectName(QStringLiteral("frmViewer"));
+  resize(kEntwurfBreitePx, kEntwurfHoehePx);
+  oberflaecheAufbauen();
+}
+
+TfrmViewer::~TfrmViewer() {
+  // The page must go before the profile that serves it; the view owns it.
+  delete m_html;
+}
+
+void TfrmViewer::oberflaecheAufbauen() {
+  menueAufbauen();
+  navLeisteAufbauen();
+  popupMenueAufbauen();
+
+  m_html = new QWebEngineView;
+  m_html->setObjectName(QStringLiteral("HTML"));
+  auto* page = new ViewerPage(
+      m_profile,
+      [this](const QUrl& url, QWebEnginePage::NavigationType art, bool hauptFrame) {
+        return navigation(url, art, hauptFrame);
+      },
+      m_html);
+  QWebEngineSettings* s = page->settings();
+  // A reader opens files that others made: no scripts, no plug-ins, nothing from the network.
+  s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+  s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+  s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+  s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+  s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+  s->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
+  s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+  s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+  s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+  s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+  s->setAttribute(QWebEngineSettings::WebGLEnabled, false);
+  s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+  s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+  s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+  s->setFontFamily(QWebEngineSettings::StandardFont, QStringLiteral("serif"));
+  s->setFontFamily(QWebEngineSettings::SerifFont, QStringLiteral("serif"));
+  s->setFontFamily(QWebEngineSettings::SansSerifFont, QStringLiteral("sans-serif"));
+  s->setFontFamily(QWebEngineSettings::FixedFont, QStringLiteral("monospace"));
+  page->setBackgroundColor(Qt::white);
+  m_html->setPage(page);
+  m_html->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(m_html, &QWidget::customContextMenuRequested, this, &TfrmViewer::kontextMenue);
+  connect(page, &QWebEnginePage::linkHovered, this, &TfrmViewer::HTMLHotSpotTargetCovered);
+  connect(page, &QWebEnginePage::urlChanged, this, &TfrmViewer::HTMLHistoryChange);
+  connect(page, &QWebEnginePage::loadFinished, this, &TfrmViewer::seiteFertig);
+
+  suchFeldAufbauen();
+  m_splitter = new QSplitter(Qt::Horizontal);
+  m_splitter->setObjectName(QStringLiteral("Splitter"));
+  m_splitter->setChildrenCollapsible(false);
+  m_splitter->addWidget(m_pnlSuchen);
+  m_splitter->addWidget(m_html);
+  m_splitter->setStretchFactor(1, 1);
+  m_pnlSuchen->hide();
+  setCentralWidget(m_splitter);
+
+  m_statusText = new QLabel;
+  m_statusText->setFixedWidth(kStatusFeldBreitePx);
+  statusBar()->addWidget(m_statusText);
+  statusBar()->setSizeGripEnabled(true);
+
+  HTMLHistoryChange();
+}
+
+void TfrmViewer::menueAufbauen() {
+  m_menDatei = menuBar()->addMenu(QString());
+  m_menExit = m_menDatei->addAction(QString(), this, [this] { menExitClick(); });
+
+  m_menBearbeiten = menuBar()->addMenu(QString());
+  m_menKopieren = m_menBearbeiten->addAction(QString());
+  m_menKopieren->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  connect(m_menKopieren, &QAction::triggered, this,
+          [this] { seite()->triggerAction(QWebEnginePage::Copy); });
+  m_menAllesauswaehlen = m_menBearbeiten->addAction(QString());
+  connect(m_menAllesauswaehlen, &QAction::triggered, this,
+          [this] { seite()->triggerAction(QWebEnginePage::SelectAll); });
+  m_menTextsuchen = m_menBearbeiten->addAction(QString());
+  m_menTextsuchen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  connect(m_menTextsuchen, &QAction::triggered, this, &TfrmViewer::textsucheAngefordert);
+  m_menVolltextsuche = m_menBearbeiten->addAction(QString());
+  connect(m_menVolltextsuche, &QAction::triggered, this,
+          &TfrmViewer::volltextUmschaltenAngefordert);
+  connect(m_menBearbeiten, &QMenu::aboutToShow, this,
+          [this] { m_menKopieren->setEnabled(seite()->hasSelection()); });
+
+  m_menSprache = menuBar()->addMenu(QString());
+  m_sprachGruppe = new QActionGroup(this);
+  m_sprachGruppe->setExclusive(true);
+
+  m_menUeber = menuBar()->addMenu(QString());
+  m_menUeber2 = m_menUeber->addAction(QString());
+  connect(m_menUeber2, &QAction::triggered, this, &TfrmViewer::ueberAngefordert);
+}
+
+QToolButton* TfrmViewer::navKnopf(const QIcon& bild) {
+  auto* knopf = new QToolButton;
+  knopf->setAutoRaise(true);
+  knopf->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  knopf->setIcon(bild);
+  knopf->setFixedSize(kKnopfBreitePx, kKnopfHoehePx);
+  return knopf;
+}
+
+void TfrmViewer::navLeisteAufbauen() {
+  m_toolBar = new QToolBar;
+  m_toolBar->setObjectName(QStringLiteral("ToolBar"));
+  m_toolBar->setMovable(false);
+  m_toolBar->setFloatable(false);
+  m_toolBar->setFixedHeight(kNavLeisteHoehePx);
+  m_toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+  addToolBar(Qt::TopToolBarArea, m_toolBar);
+
+  QStyle* stil = style();
+  m_sbZurueck = navKnopf(stil->standardIcon(QStyle::SP_ArrowBack));
+  m_sbVorwaerts = navKnopf(stil->standardIcon(QStyle::SP_ArrowForward));
+  m_sbStartseite = navKnopf(stil->standardIcon(QStyle::SP_DirHomeIcon));
+  m_sbSuchen = navKnopf(stil->standardIcon(QStyle::SP_FileDialogContentsView));
+  m_sbDrucken = navKnopf(stil->standardIcon(QStyle::SP_FileDialogDetailedView));
+  connect(m_sbZurueck, &QToolButton::clicked, this, [this] { sbZurueckClick(); });
+  connect(m_sbVorwaerts, &QToolButton::clicked, this, [this] { sbVorwaertsClick(); });
+  connect(m_sbStartseite, &QToolButton::clicked, this, [this] { sbStartseiteClick(); });
+  connect(m_sbSuchen, &QToolButton::clicked, this, &TfrmViewer::textsucheAngefordert);
+  connect(m_sbDrucken, &QToolButton::clicked, this, &TfrmViewer::druckenAngefordert);
+
+  m_toolBar->addWidget(trenner(3, m_toolBar));
+  m_toolBar->addWidget(trenner(3, m_toolBar));
+  m_toolBar->addWidget(m_sbZurueck);
+  m_toolBar->addWidget(m_sbVorwaerts);
+  m_toolBar->addWidget(m_sbStartseite);
+  m_toolBar->addWidget(trenner(20, m_toolBar));
+  m_sbSuchenAktion = m_toolBar->addWidget(m_sbSuchen);
+  m_sbDruckenAktion = m_toolBar->addWidget(m_sbDrucken);
+  // The stretching gap keeps the logo at the bar's right end, whatever the window's width.
+  auto* luecke = new QWidget(m_toolBar);
+  luecke->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  m_toolBar->addWidget(luecke);
+  m_toolBar->addWidget(trenner(kLogoTrennerPx, m_toolBar));
+  m_htmlToolbarLogo = new QLabel;
+  m_htmlToolbarLogo->setObjectName(QStringLiteral("htmlToolbarLogo"));
+  m_htmlToolbarLogo->setFixedSize(kLogoSeitePx, kLogoSeitePx);
+  m_htmlToolbarLogo->setCursor(Qt::ArrowCursor);
+  m_toolBar->addWidget(m_htmlToolbarLogo);
+  m_toolBar->addWidget(trenner(kLogoRandPx, m_toolBar));
+}
+
+void TfrmViewer::suchFeldAufbauen() {
+  m_pnlSuchen = new QWidget;
+  m_pnlSuchen->setObjectName(QStringLiteral("pnlSuchen"));
+  auto* spalte = new QVBoxLayout(m_pnlSuchen);
+  m_lblVolltextsuche = new QLabel;
+  m_lblSuchenNach = new QLabel;
+  m_edSuchen = new QLineEdit;
+  m_cbSuchenCaseSensitive = new QCheckBox;
+  m_sbSucheStarten = new QToolButton;
+  m_lblSuchergebnis = new QLabel;
+  for (QWidget* w : {static_cast<QWidget*>(m_lblVolltextsuche), static_cast<QWidget*>(m_lblSuchenNach),
+                     static_cast<QWidget*>(m_edSuchen), static_cast<QWidget*>(m_cbSuchenCaseSensitive),
+                     static_cast<QWidget*>(m_sbSucheStarten), static_cast<QWidget*>(m_lblSuchergebnis)}) {
+    spalte->addWidget(w);
+  }
+  spalte->addStretch(1);
+}
+
+void TfrmViewer::popupMenueAufbauen() {
+  m_popupMenu = new QMenu(this);
+  m_popupMenu->setObjectName(QStringLiteral("PopupMenu"));
+  m_popZurueck = m_popupMenu->addAction(QString(), this, [this] { sbZurueckClick(); });
+  m_popVorwaerts = m_popupMenu->addAction(QString(), this, [this] { sbVorwaertsClick(); });
+  m_popTrennstrich1 = m_popupMenu->addSeparator();
+  m_popBildSpeichernUnter = m_popupMenu->addAction(QString());
+  m_popTrennstrich2 = m_popupMenu->addSeparator();
+  m_popKopieren = m_popupMenu->addAction(QString(), this,
+                                         [this] { seite()->triggerAction(QWebEnginePage::Copy); });
+  m_popLinkKopieren = m_popupMenu->addAction(QString());
+  m_popAllesAuswaehlen = m_popupMenu->addAction(
+      QString(), this, [this] { seite()->triggerAction(QWebEnginePage::SelectAll); });
+  m_popTextSuchen = m_popupMenu->addAction(QString(), this, &TfrmViewer::textsucheAngefordert);
+  m_popVolltextsuche =
+      m_popupMenu->addAction(QString(), this, &TfrmViewer::volltextUmschaltenAngefordert);
+  m_popupMenu->addSeparator();
+  m_popUeber = m_popupMenu->addAction(QString(), this, &TfrmViewer::ueberAngefordert);
+  m_popBeenden = m_popupMenu->addAction(QString(), this, [this] { menExitClick(); });
+}
+
+QWebEnginePage* TfrmViewer::seite() const { return m_html->page(); }
+
+void TfrmViewer::containerSetzen(const MitgliedSpeicher& speicher, SeitenAnfragen& anfragen) {
+  m_speicher = &speicher;
+  m_anfragen = &anfragen;
+  m_ordner = speicher.ordner();
+}
+
+void TfrmViewer::FensterEinrichten() {
+  m_meldungen.bewacht(ViewerLocation::kFensterEinrichten, [&] {
+    QRect schirm(0, 0, kEntwurfBreitePx, kEntwurfHoehePx);
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+      schirm = s->geometry();
+    }
+    const FensterKonfiguration k =
+        pagora::FensterEinrichten(m_speicher->kopf(), m_sprache.SpracheAuswahl(),
+                                  schirm.width(), schirm.height());
+    konfigurationAnwenden(k);
+    SpracheAnwenden();
+    SprachMenueAufbauen();
+    const QList<QAction*> eintraege = m_menSprache->actions();
+    if (k.sprachIndex >= 0 && k.sprachIndex < eintraege.size()) {
+      eintraege[k.sprachIndex]->setChecked(true);
+    }
+  });
+}
+
+void TfrmViewer::konfigurationAnwenden(const FensterKonfiguration& k) {
+  m_konfiguration = k;
+  using Rahmen = FensterKonfiguration::Rahmen;
+
+  Qt::WindowFlags flags = Qt::Window;
+  if (k.rahmen == Rahmen::Keiner) {
+    flags |= Qt::FramelessWindowHint;
+  } else {
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (k.systemMenue) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (k.minimierenKnopf) flags |= Qt::WindowMinimizeButtonHint;
+    if (k.maximierenKnopf) flags |= Qt::WindowMaximizeButtonHint;
+  }
+  setWindowFlags(flags);
+  if (k.rahmen == Rahmen::EinfachFest) {
+    setFixedSize(k.breitePx, k.hoehePx);
+  } else {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(k.breitePx, k.hoehePx);
+  }
+  move(k.linksPx, k.obenPx);
+  statusBar()->setSizeGripEnabled(k.groessenGriff);
+
+  for (QAction* eintrag : menuBar()->actions()) {
+    eintrag->setVisible(k.menueLeiste);
+  }
+  menuBar()->setVisible(k.menueLeiste);
+  m_toolBar->setVisible(k.navLeiste);
+  statusBar()->setVisible(k.statusLeiste);
+
+  m_menKopieren->setVisible(k.menKopieren);
+  m_popKopieren->setVisible(k.popKopieren);
+  m_popLinkKopieren->setVisible(k.popLinkKopieren);
+  m_menAllesauswaehlen->setVisible(k.menAllesauswaehlen);
+  m_popAllesAuswaehlen->setVisible(k.popAllesAuswaehlen);
+  m_sbDruckenAktion->setVisible(k.sbDrucken);
+  switch (k.sbSuchen) {
+    case FensterKonfiguration::Knopf::Sichtbar: m_sbSuchenAktion->setVisible(true); break;
+    case FensterKonfiguration::Knopf::Versteckt: m_sbSuchenAktion->setVisible(false); break;
+    case FensterKonfiguration::Knopf::Entfernt:
+      if (m_sbSuchen != nullptr) {
+        m_toolBar->removeAction(m_sbSuchenAktion);
+        m_sbSuchenAktion = nullptr;
+        m_sbSuchen = nullptr;  // the removed button's widget went with its action
+      }
+      break;
+  }
+  m_menTextsuchen->setVisible(k.menTextsuchen);
+  m_popTextSuchen->setVisible(k.popTextSuchen);
+  m_menVolltextsuche->setVisible(k.menVolltextsuche);
+  m_popVolltextsuche->setVisible(k.popVolltextsuche);
+  m_popBildSpeichernUnter->setVisible(k.popBildSpeichernUnter);
+  m_popTrennstrich1->setVisible(k.popTrennstrich1);
+  m_menBearbeiten->menuAction()->setVisible(k.menueLeiste && k.menBearbeiten);
+  m_popTrennstrich2->setVisible(k.popTrennstrich2);
+
+  if (k.beendenFenster) {
+    // The exit-button window's width is its design's; it is placed by this rule when created.
+    constexpr int kBeendenFensterBreitePx = 100;
+    m_beendenPosition = beendenFensterPosition(k, kNavLeisteHoehePx, kBeendenFensterBreitePx);
+  }
+}
+
+void TfrmViewer::LogoAnzeigen() {
+  m_meldungen.bewacht(ViewerLocation::kLogoAnzeigen, [&] {
+    if (!m_konfiguration.navLeiste || m_anfragen == nullptr) {
+      return;
+    }
+    const Antwort bild = m_anfragen->logoBildAnfrage("?1");
+    m_htmlToolbarLogo->clear();
+    if (!bild.beantwortet || bild.daten.isEmpty()) {
+      return;
+    }
+    auto* puffer = new QBuffer;
+    puffer->setData(bild.daten);
+    puffer->open(QIODevice::ReadOnly);
+    auto* film = new QMovie(puffer, QByteArray(), m_htmlToolbarLogo);
+    puffer->setParent(film);
+    if (film->isValid()) {
+      film->setScaledSize(QSize(kLogoSeitePx, kLogoSeitePx));
+      m_logoFilm = film;
+      m_htmlToolbarLogo->setMovie(film);
+      film->start();
+      return;
+    }
+    delete film;
+    QPixmap pixmap;
+    if (pixmap.loadFromData(bild.daten)) {
+      m_htmlToolbarLogo->setPixmap(
+          pixmap.scaled(kLogoSeitePx, kLogoSeitePx, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+  });
+}
+
+void TfrmViewer::ansichtLeeren() {
+  // The view starts blank; only what it went through before has to go.
+  seite()->history()->clear();
+  HTMLHistoryChange();
+}
+
+void TfrmViewer::anzeigen() {
+  if (m_konfiguration.maximiert) {
+    showMaximized();
+  } else {
+    show();
+  }
+}
+
+QString TfrmViewer::dokumentTitel() const {
+  const QString titel = seite()->title();
+  // Without a <title> the page reports its address instead; that is no title.
+  if (titel == seite()->url().toString() || titel == seite()->url().toDisplayString()) {
+    return QString();
+  }
+  return titel;
+}
+
+void TfrmViewer::HTMLHistoryChange() {
+  if (m_meldungen.endet()) {
+    return;
+  }
+  QWebEngineHistory* verlauf = seite()->history();
+  m_sbVorwaerts->setEnabled(verlauf->canGoForward());
+  m_sbZurueck->setEnabled(verlauf->canGoBack());
+  if (isVisible()) {
+    m_html->setFocus();
+  }
+}
+
+void TfrmViewer::seiteFertig(bool ok) {
+  HTMLHistoryChange();
+  if (m_meldungen.endet()) {
+    return;
+  }
+  // The caption follows documents of the container; a disk page the view followed by itself
+  // leaves it as it is.
+  const std::string quelle = quelleAusUrl(seite()->url());
+  if (!quelle.empty() && quelle.front() == '?') {
+    setWindowTitle(dokumentTitel());
+  }
+  emit seiteGeladen(ok);
+}
+
+void TfrmViewer::kontextMenue(const QPoint& pos) {
+  m_popZurueck->setEnabled(m_sbZurueck->isEnabled());
+  m_popVorwaerts->setEnabled(m_sbVorwaerts->isEnabled());
+  m_popKopieren->setEnabled(seite()->hasSelection());
+  m_popAllesAuswaehlen->setEnabled(m_menAllesauswaehlen->isEnabled());
+  m_popTextSuchen->setEnabled(m_menTextsuchen->isEnabled());
+  m_popLinkKopieren->setEnabled(false);
+  m_popBildSpeichernUnter->setEnabled(false);
+  m_popupMenu->popup(m_html->mapToGlobal(pos));
+}
+
+void TfrmViewer::closeEvent(QCloseEvent* event) {
+  event->accept();
+  if (!m_geschlossen) {
+    m_geschlossen = true;
+    m_meldungen.beenden(0);
+  }
+}
+
+}  // namespace pagora

@@ -1,0 +1,193 @@
+// The viewer's main window: menu, navigation bar with logo, page view, status bar.
+#pragma once
+
+#include <QMainWindow>
+#include <QUrl>
+#include <QWebEnginePage>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fenster_konfiguration.h"
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMovie;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace pagora {
+
+class Meldungen;
+class MitgliedSpeicher;
+class SeitenAnfragen;
+class Sprache;
+struct LinkAktion;
+struct LinkUmgebung;
+
+// Hands a file or address to the desktop (ShellOeffnen); false when no program takes it.
+using ShellOeffner = std::function<bool(const QUrl& url)>;
+
+// TfrmViewer. Turns the page view's events into calls of the link rules and carries out what
+// they decide; the window's arrangement comes from the container header (FensterEinrichten).
+class TfrmViewer : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // `profile` serves the container (scheme handler and request filter installed) and must
+  // outlive the window.
+  TfrmViewer(QWebEngineProfile* profile, Sprache& sprache, Meldungen& meldungen,
+             ShellOeffner shell, QWidget* parent = nullptr);
+  ~TfrmViewer() override;
+
+  // The opened container; both must outlive the window. Called once the header is read.
+  void containerSetzen(const MitgliedSpeicher& speicher, SeitenAnfragen& anfragen);
+
+  // Applies the header's window configuration, then the language. Location 11.
+  void FensterEinrichten();
+  // Shows member 1 at 40 x 40 in the navigation bar (nothing when the bar is hidden).
+  // Location 13 (and 15 for the image itself).
+  void LogoAnzeigen();
+
+  // HTMLHotSpotTargetClick as called directly (first page, home): shows `link` in the whole
+  // view. Returns true when a page load started.
+  bool linkOeffnen(const std::string& link);
+  // Empties the page view and its history.
+  void ansichtLeeren();
+  // Shows the window for the first time, maximized when the header asks for it.
+  void anzeigen();
+
+  // Button, menu and link-command handlers.
+  void sbZurueckClick();
+  void sbVorwaertsClick();
+  void sbStartseiteClick();
+  void menExitClick();
+  void menSpracheClick(int index);
+
+  // Languages: captions of the window, and the language menu.
+  void SpracheAnwenden();
+  void SprachMenueAufbauen();
+
+  // What the controls show, for the parts that build on this window and for tests.
+  QWebEngineView* HTML() const noexcept { return m_html; }
+  QWebEnginePage* seite() const;
+  QToolBar* ToolBar() const noexcept { return m_toolBar; }
+  QToolButton* sbZurueck() const noexcept { return m_sbZurueck; }
+  QToolButton* sbVorwaerts() const noexcept { return m_sbVorwaerts; }
+  QToolButton* sbStartseite() const noexcept { return m_sbStartseite; }
+  QToolButton* sbSuchen() const noexcept { return m_sbSuchen; }
+  QToolButton* sbDrucken() const noexcept { return m_sbDrucken; }
+  QLabel* htmlToolbarLogo() const noexcept { return m_htmlToolbarLogo; }
+  QLabel* statusText() const noexcept { return m_statusText; }
+  QMenu* menSprache() const noexcept { return m_menSprache; }
+  QMenu* PopupMenu() const noexcept { return m_popupMenu; }
+  const FensterKonfiguration& konfiguration() const noexcept { return m_konfiguration; }
+  // Where the exit-button window goes (valid when the configuration asks for one).
+  Position beendenFensterPos() const noexcept { return m_beendenPosition; }
+  bool ladenAktiv() const noexcept { return m_ladenAktiv; }
+  // The title of the document the view shows as a whole; empty when it has none.
+  QString dokumentTitel() const;
+
+ signals:
+  // Link decisions that other windows carry out.
+  void herunterladenAngefordert(int mitglied, const QString& name);
+  void textsucheAngefordert();
+  void volltextUmschaltenAngefordert();
+  void volltextSuchenAngefordert(const QString& text);
+  void druckenAngefordert();
+  void ueberAngefordert();
+  // The first page after a load finished in the whole view.
+  void seiteGeladen(bool ok);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void oberflaecheAufbauen();
+  void menueAufbauen();
+  void navLeisteAufbauen();
+  void suchFeldAufbauen();
+  void popupMenueAufbauen();
+  void konfigurationAnwenden(const FensterKonfiguration& k);
+  QToolButton* navKnopf(const QIcon& bild);
+
+  bool navigation(const QUrl& url, QWebEnginePage::NavigationType art, bool hauptFrame);
+  bool aktionAusfuehren(const LinkAktion& aktion, bool ausKlick);
+  LinkUmgebung linkUmgebung() const;
+  void spaeter(std::function<void()> schritt);
+  void HTMLHotSpotTargetCovered(const QString& url);
+  void HTMLHistoryChange();
+  void seiteFertig(bool ok);
+  void kontextMenue(const QPoint& pos);
+
+  QWebEngineProfile* m_profile;
+  Sprache& m_sprache;
+  Meldungen& m_meldungen;
+  ShellOeffner m_shell;
+  const MitgliedSpeicher* m_speicher = nullptr;
+  SeitenAnfragen* m_anfragen = nullptr;
+  QString m_ordner;
+
+  FensterKonfiguration m_konfiguration;
+  Position m_beendenPosition;
+  bool m_ladenAktiv = false;
+  bool m_geschlossen = false;
+
+  QWebEngineView* m_html = nullptr;
+  QSplitter* m_splitter = nullptr;
+  QToolBar* m_toolBar = nullptr;
+  QToolButton* m_sbZurueck = nullptr;
+  QToolButton* m_sbVorwaerts = nullptr;
+  QToolButton* m_sbStartseite = nullptr;
+  QToolButton* m_sbSuchen = nullptr;
+  QToolButton* m_sbDrucken = nullptr;
+  QAction* m_sbSuchenAktion = nullptr;
+  QAction* m_sbDruckenAktion = nullptr;
+  QLabel* m_htmlToolbarLogo = nullptr;
+  QMovie* m_logoFilm = nullptr;
+  QLabel* m_statusText = nullptr;
+
+  QMenu* m_menDatei = nullptr;
+  QAction* m_menExit = nullptr;
+  QMenu* m_menBearbeiten = nullptr;
+  QAction* m_menKopieren = nullptr;
+  QAction* m_menAllesauswaehlen = nullptr;
+  QAction* m_menTextsuchen = nullptr;
+  QAction* m_menVolltextsuche = nullptr;
+  QMenu* m_menSprache = nullptr;
+  QActionGroup* m_sprachGruppe = nullptr;
+  QMenu* m_menUeber = nullptr;
+  QAction* m_menUeber2 = nullptr;
+
+  QMenu* m_popupMenu = nullptr;
+  QAction* m_popZurueck = nullptr;
+  QAction* m_popVorwaerts = nullptr;
+  QAction* m_popTrennstrich1 = nullptr;
+  QAction* m_popBildSpeichernUnter = nullptr;
+  QAction* m_popTrennstrich2 = nullptr;
+  QAction* m_popKopieren = nullptr;
+  QAction* m_popLinkKopieren = nullptr;
+  QAction* m_popAllesAuswaehlen = nullptr;
+  QAction* m_popTextSuchen = nullptr;
+  QAction* m_popVolltextsuche = nullptr;
+  QAction* m_popUeber = nullptr;
+  QAction* m_popBeenden = nullptr;
+
+  QWidget* m_pnlSuchen = nullptr;
+  QLabel* m_lblVolltextsuche = nullptr;
+  QLabel* m_lblSuchenNach = nullptr;
+  QLineEdit* m_edSuchen = nullptr;
+  QCheckBox* m_cbSuchenCaseSensitive = nullptr;
+  QToolButton* m_sbSucheStarten = nullptr;
+  QLabel* m_lblSuchergebnis = nullptr;
+};
+
+}  // namespace pagora

@@ -1,0 +1,202 @@
+// The main window's link handling: clicks, commands, the status text, history and home.
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+#include <QWebEngineHistory>
+#include <QWebEngineView>
+
+#include "feld_zahl.h"
+#include "frm_viewer.h"
+#include "link_regeln.h"
+#include "meldungen.h"
+#include "mitglied_speicher.h"
+#include "seiten_anfrage.h"
+#include "sprache.h"
+
+namespace pagora {
+
+namespace {
+
+// Restores the default cursor when the step that set the hour-glass ends, however it ends.
+class Sanduhr {
+ public:
+  Sanduhr() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~Sanduhr() { QGuiApplication::restoreOverrideCursor(); }
+  Sanduhr(const Sanduhr&) = delete;
+  Sanduhr& operator=(const Sanduhr&) = delete;
+};
+
+}  // namespace
+
+void TfrmViewer::spaeter(std::function<void()> schritt) {
+  // Commands act after the view has finished deciding about the click that carried them, so
+  // that a load, a language change or closing the window never runs inside the view's callback.
+  QTimer::singleShot(0, this, [this, schritt = std::move(schritt)] {
+    if (!m_meldungen.endet()) {
+      schritt();
+    }
+  });
+}
+
+LinkUmgebung TfrmViewer::linkUmgebung() const {
+  LinkUmgebung umgebung;
+  umgebung.kopf = &m_speicher->kopf();
+  umgebung.dateiNamen = &m_speicher->DateiNamen();
+  umgebung.ordner = m_ordner;
+  umgebung.zurueckAktiv = m_sbZurueck->isEnabled();
+  umgebung.vorwaertsAktiv = m_sbVorwaerts->isEnabled();
+  umgebung.sprachEintraege = static_cast<int>(m_menSprache->actions().size());
+  return umgebung;
+}
+
+bool TfrmViewer::navigation(const QUrl& url, QWebEnginePage::NavigationType art, bool) {
+  if (m_meldungen.endet() || m_speicher == nullptr) {
+    return false;
+  }
+  switch (art) {
+    case QWebEnginePage::NavigationTypeLinkClicked:
+      break;
+    case QWebEnginePage::NavigationTypeFormSubmitted:
+      // Forms are never sent from the view itself.
+      return false;
+    default:
+      // The viewer's own loads, frames filling themselves, history steps and reloads.
+      return true;
+  }
+  bool folgen = false;
+  m_meldungen.bewacht(ViewerLocation::kLinkKlick, [&] {
+    const std::string link = linkTextAusUrl(url, m_ordner, seite()->url());
+    // The view has already resolved the frame the link goes to, so the rules see no target
+    // of their own: the link's own frame is where the view loads it.
+    const LinkUmgebung umgebung = linkUmgebung();
+    const LinkAktion aktion = HTMLHotSpotTargetClick(link, {}, umgebung, m_ladenAktiv);
+    folgen = aktionAusfuehren(aktion, true);
+  });
+  return folgen;
+}
+
+bool TfrmViewer::aktionAusfuehren(const LinkAktion& aktion, bool ausKlick) {
+  using Art = LinkAktion::Art;
+  switch (aktion.art) {
+    case Art::Nichts:
+      return false;
+    case Art::MitgliedZeigen: {
+      // The view loads the member and scrolls to its anchor; a click goes to the frame the view
+      // resolved for it, a direct call replaces the whole page.
+      m_ladenAktiv = false;
+      if (ausKlick) {
+        return true;
+      }
+      seite()->load(mitgliedUrl(m_ordner, aktion.mitglied, aktion.anker));
+      return true;
+    }
+    case Art::MitgliedHerunterladen: {
+      const int n = static_cast<int>(aktion.mitglied);
+      const QString name = QString::fromStdString(aktion.name);
+      spaeter([this, n, name] {
+        emit herunterladenAngefordert(n, name);
+        m_ladenAktiv = false;
+      });
+      return false;
+    }
+    case Art::NachOben:
+    case Art::AnkerZeigen:
+      // The view scrolls within its own document; an empty or "top" fragment is its top.
+      return true;
+    case Art::Beenden:
+      spaeter([this] { menExitClick(); });
+      return false;
+    case Art::TextSuchen:
+      spaeter([this] { emit textsucheAngefordert(); });
+      return false;
+    case Art::VolltextUmschalten:
+      spaeter([this] { emit volltextUmschaltenAngefordert(); });
+      return false;
+    case Art::VolltextSuchen: {
+      const QString text = QString::fromStdString(aktion.text);
+      spaeter([this, text] { emit volltextSuchenAngefordert(text); });
+      return false;
+    }
+    case Art::Drucken:
+      spaeter([this] { emit druckenAngefordert(); });
+      return false;
+    case Art::Startseite:
+      spaeter([this] { sbStartseiteClick(); });
+      return false;
+    case Art::Zurueck:
+      spaeter([this] { sbZurueckClick(); });
+      return false;
+    case Art::Vorwaerts:
+      spaeter([this] { sbVorwaertsClick(); });
+      return false;
+    case Art::SpracheWaehlen: {
+      const int index = aktion.sprache;
+      spaeter([this, index] { menSpracheClick(index); });
+      return false;
+    }
+    case Art::ShellOeffnen:
+      m_shell(shellUrl(aktion.text, m_ordner));
+      return false;
+    case Art::SelbstFolgen:
+      return true;
+  }
+  return false;
+}
+
+bool TfrmViewer::linkOeffnen(const std::string& link) {
+  bool geladen = false;
+  m_meldungen.bewacht(ViewerLocation::kLinkKlick, [&] {
+    const LinkUmgebung umgebung = linkUmgebung();
+    const LinkAktion aktion = HTMLHotSpotTargetClick(link, "_top", umgebung, m_ladenAktiv);
+    geladen = aktionAusfuehren(aktion, false) && aktion.art == LinkAktion::Art::MitgliedZeigen;
+  });
+  return geladen;
+}
+
+void TfrmViewer::HTMLHotSpotTargetCovered(const QString& url) {
+  if (m_meldungen.endet() || m_speicher == nullptr) {
+    return;
+  }
+  m_meldungen.bewacht(ViewerLocation::kLinkStatus, [&] {
+    const std::string link = url.isEmpty() ? std::string()
+                                           : linkTextAusUrl(QUrl(url), m_ordner, seite()->url());
+    std::vector<std::string> sprachNamen;
+    for (const QAction* eintrag : m_menSprache->actions()) {
+      sprachNamen.push_back(eintrag->text().toStdString());
+    }
+    const std::string text = pagora::HTMLHotSpotTargetCovered(link, m_sprache, sprachNamen);
+    m_statusText->setText(QString::fromStdString(text));
+  });
+}
+
+void TfrmViewer::sbZurueckClick() {
+  if (m_meldungen.endet()) {
+    return;
+  }
+  Sanduhr sanduhr;
+  seite()->triggerAction(QWebEnginePage::Back);
+  setWindowTitle(dokumentTitel());
+}
+
+void TfrmViewer::sbVorwaertsClick() {
+  if (m_meldungen.endet()) {
+    return;
+  }
+  Sanduhr sanduhr;
+  seite()->triggerAction(QWebEnginePage::Forward);
+  setWindowTitle(dokumentTitel());
+}
+
+void TfrmViewer::sbStartseiteClick() {
+  if (m_meldungen.endet() || m_speicher == nullptr) {
+    return;
+  }
+  linkOeffnen(startLink(m_speicher->kopf()));
+}
+
+void TfrmViewer::menExitClick() { close(); }
+
+}  // namespace pagora

@@ -1,0 +1,78 @@
+// Registration of the "pgx" scheme, its handler and the request filter.
+#include "scheme_handler.h"
+
+#include <QBuffer>
+#include <QMap>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+
+#include "seiten_anfrage.h"
+
+namespace pagora {
+
+namespace {
+
+QLatin1String latin(std::string_view text) {
+  return QLatin1String(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+void schemaRegistrieren() {
+  QWebEngineUrlScheme schema(QByteArray(kPgxSchema.data(), static_cast<qsizetype>(kPgxSchema.size())));
+  // A host makes it a standard scheme, so relative references, frames and anchors resolve
+  // against the container's folder as they would on a web server.
+  schema.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+  schema.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
+  // Local: pages of other schemes cannot reach into it. Secure: no mixed-content rules apply
+  // to a container's own pages.
+  schema.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::SecureScheme);
+  QWebEngineUrlScheme::registerScheme(schema);
+}
+
+SchemeHandler::SchemeHandler(Beantworter beantworter, QObject* parent)
+    : QWebEngineUrlSchemeHandler(parent), m_beantworter(std::move(beantworter)) {}
+
+void SchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
+  SchemeAntwort antwort = m_beantworter(job->requestUrl(), job->requestHeaders());
+  if (antwort.inhalt) {
+    auto* puffer = new QBuffer(job);
+    puffer->setData(*antwort.inhalt);
+    puffer->open(QIODevice::ReadOnly);
+    job->reply(antwort.mime, puffer);
+  } else {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+  }
+  if (antwort.danach) {
+    antwort.danach();
+  }
+}
+
+void AnfrageFilter::interceptRequest(QWebEngineUrlRequestInfo& info) {
+  const QUrl url = info.requestUrl();
+  const QString schema = url.scheme().toLower();
+  if (schema == latin(kPgxSchema)) {
+    QByteArray ziel = QByteArrayLiteral("empty");
+    if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
+      ziel = QByteArrayLiteral("document");
+    } else if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeSubFrame) {
+      ziel = QByteArrayLiteral("iframe");
+    }
+    info.setHttpHeader(QByteArrayLiteral("Sec-Fetch-Dest"), ziel);
+    return;
+  }
+  if (schema == QLatin1String("data")) {
+    return;
+  }
+  if (schema == QLatin1String("file") && url.host().isEmpty()) {
+    QUrl ziel;
+    ziel.setScheme(latin(kPgxSchema));
+    ziel.setHost(latin(kPgxHost));
+    ziel.setPath(url.path());
+    info.redirect(ziel);
+    return;
+  }
+  info.block(true);
+}
+
+}  // namespace pagora

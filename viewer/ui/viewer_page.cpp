@@ -1,0 +1,43 @@
+// The page view's page and the catcher of links that ask for a new window.
+#include "viewer_page.h"
+
+namespace pagora {
+
+namespace {
+
+// Receives the one navigation of a link that asked for a new window, passes it on as a click
+// in the main frame and never loads anything itself.
+class NeuesFensterFaenger : public QWebEnginePage {
+ public:
+  NeuesFensterFaenger(QWebEngineProfile* profile, ViewerPage::Navigation navigation,
+                      QObject* parent)
+      : QWebEnginePage(profile, parent), m_navigation(std::move(navigation)) {}
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+    if (m_navigation) {
+      auto navigation = std::move(m_navigation);
+      navigation(url, NavigationTypeLinkClicked, true);
+    }
+    deleteLater();
+    return false;
+  }
+
+ private:
+  ViewerPage::Navigation m_navigation;
+};
+
+}  // namespace
+
+ViewerPage::ViewerPage(QWebEngineProfile* profile, Navigation navigation, QObject* parent)
+    : QWebEnginePage(profile, parent), m_navigation(std::move(navigation)) {}
+
+bool ViewerPage::acceptNavigationRequest(const QUrl& url, NavigationType art, bool hauptFrame) {
+  return m_navigation(url, art, hauptFrame);
+}
+
+QWebEnginePage* ViewerPage::createWindow(WebWindowType) {
+  return new NeuesFensterFaenger(profile(), m_navigation, this);
+}
+
+}  // namespace pagora

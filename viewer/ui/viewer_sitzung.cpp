@@ -1,0 +1,213 @@
+// The viewer's start: splash, finding the container, the open sequence and the first page.
+#include "viewer_sitzung.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QWebEngineProfile>
+
+#include "feld_zahl.h"
+#include "frm_laden.h"
+#include "mitglied_speicher.h"
+#include "seiten_anfrage.h"
+#include "start_parameter.h"
+
+namespace pagora {
+
+namespace {
+
+QString containerWaehlen(QWidget* parent) {
+  QFileDialog dialog(parent);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(QStringLiteral("*.PGX (*.pgx *.PGX)"));
+  dialog.setDefaultSuffix(QStringLiteral("pgx"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return QString();
+  }
+  return dialog.selectedFiles().constFirst();
+}
+
+SitzungsOptionen ergaenzt(SitzungsOptionen o) {
+  if (!o.meldungsAnzeige) o.meldungsAnzeige = meldungsboxZeigen;
+  if (!o.dateiWaehlen) o.dateiWaehlen = containerWaehlen;
+  if (!o.shell) o.shell = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  if (!o.beiEnde) o.beiEnde = [](int exitCode) { QCoreApplication::exit(exitCode); };
+  return o;
+}
+
+}  // namespace
+
+ViewerSitzung::ViewerSitzung(const QString& programmDatei, SitzungsOptionen optionen,
+                             QObject* parent)
+    : QObject(parent),
+      m_optionen(ergaenzt(std::move(optionen))),
+      m_meldungen(programmDatei, m_sprache, m_optionen.meldungsAnzeige),
+      m_programmDatei(programmDatei),
+      m_quelldatei(programmDatei) {
+  // An off-the-record profile of its own: nothing of a container is kept on disk.
+  m_profile = std::make_unique<QWebEngineProfile>();
+  m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+  m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+  m_profile->setSpellCheckEnabled(false);
+  auto* filter = new AnfrageFilter(m_profile.get());
+  m_profile->setUrlRequestInterceptor(filter);
+  auto* handler = new SchemeHandler(
+      [this](const QUrl& url, const QMap<QByteArray, QByteArray>& kopfzeilen) {
+        return beantworten(url, kopfzeilen);
+      },
+      m_profile.get());
+  m_profile->installUrlSchemeHandler(
+      QByteArray(kPgxSchema.data(), static_cast<qsizetype>(kPgxSchema.size())), handler);
+
+  connect(&m_meldungen, &Meldungen::endeAngefordert, this, [this](int exitCode) {
+    if (m_hauptfenster) {
+      m_hauptfenster->close();
+    }
+    if (m_splash) {
+      m_splash->hide();
+    }
+    m_optionen.beiEnde(exitCode);
+  });
+}
+
+ViewerSitzung::~ViewerSitzung() {
+  m_hauptfenster.reset();
+  m_splash.reset();
+}
+
+void ViewerSitzung::ProgrammStart(const QStringList& argumente) {
+  const auto argument = [&](qsizetype i) {
+    return i < argumente.size() ? argumente[i].trimmed() : QString();
+  };
+  m_splash = std::make_unique<TfrmLaden>();
+  m_splash->show();
+
+  m_meldungen.bewacht(ViewerLocation::kProgrammStart, [&] {
+    m_quelldatei = m_programmDatei;
+    if (const auto marke = markeSuchenBewacht(m_quelldatei.toStdString())) {
+      containerZeigen(m_quelldatei, *marke, argument(0));
+      return;
+    }
+    const QString erstes = argument(0);
+    if (!erstes.isEmpty() && QFileInfo::exists(erstes)) {
+      m_quelldatei = QFileInfo(erstes).absoluteFilePath();
+      if (const auto marke = markeSuchenBewacht(m_quelldatei.toStdString())) {
+        containerZeigen(m_quelldatei, *marke, argument(1));
+        if (!m_meldungen.endet() && m_optionen.assoziationPruefen) {
+          m_optionen.assoziationPruefen();
+        }
+      } else {
+        m_meldungen.KeineDateiAnzeigen(erstes);
+      }
+      return;
+    }
+
+    hauptfensterErzeugen();
+    m_splash->hide();
+    const QString gewaehlt = m_optionen.dateiWaehlen(m_hauptfenster.get());
+    if (gewaehlt.isEmpty()) {
+      m_hauptfenster.reset();
+      m_meldungen.beenden(0);
+      return;
+    }
+    m_splash->show();
+    if (const auto marke = markeSuchenBewacht(gewaehlt.toStdString())) {
+      m_quelldatei = QFileInfo(gewaehlt).absoluteFilePath();
+      containerZeigen(m_quelldatei, *marke, QString());
+      if (!m_meldungen.endet() && m_optionen.assoziationPruefen) {
+        m_optionen.assoziationPruefen();
+      }
+    } else {
+      m_meldungen.KeineDateiAnzeigen(gewaehlt);
+    }
+  });
+}
+
+void ViewerSitzung::containerZeigen(const QString& pfad, std::uint64_t markenEnde,
+                                    const QString& parameter) {
+  m_quelldatei = pfad;
+  ContainerOeffnen(markenEnde);
+  if (!m_meldungen.endet()) {
+    StartseiteZeigen(parameter);
+  }
+}
+
+void ViewerSitzung::hauptfensterErzeugen() {
+  if (!m_hauptfenster) {
+    m_hauptfenster =
+        std::make_unique<TfrmViewer>(m_profile.get(), m_sprache, m_meldungen, m_optionen.shell);
+  }
+}
+
+void ViewerSitzung::ContainerOeffnen(std::uint64_t markenEnde) {
+  m_meldungen.bewacht(ViewerLocation::kContainerOeffnen, [&] {
+    // References to files outside the container are found relative to its folder.
+    QDir::setCurrent(QFileInfo(m_quelldatei).absolutePath());
+    m_speicher = std::make_unique<MitgliedSpeicher>(m_quelldatei.toStdString(), markenEnde);
+    bewacht(ViewerLocation::kKopfLesen,
+            [&] { m_sprache.spracheAusKopf(m_speicher->kopf().SpracheAuswahl); });
+    m_anfragen = std::make_unique<SeitenAnfragen>(
+        *m_speicher, m_speicher->kopf().EinschraenkungenExterneLinks == "1");
+
+    hauptfensterErzeugen();
+    m_hauptfenster->containerSetzen(*m_speicher, *m_anfragen);
+    m_hauptfenster->FensterEinrichten();
+    if (m_meldungen.endet()) return;
+    m_speicher->VerzeichnisLesen();
+    m_hauptfenster->LogoAnzeigen();
+    if (m_meldungen.endet()) return;
+    if (m_splash && m_splash->isHidden()) {
+      m_splash->show();
+    }
+  });
+}
+
+void ViewerSitzung::StartseiteZeigen(const QString& parameter) {
+  m_meldungen.bewacht(ViewerLocation::kStartseiteZeigen, [&] {
+    const StartZiel ziel = startParameterLesen(parameter.trimmed().toStdString(),
+                                               zahlAusText(m_speicher->kopf().StartNummer),
+                                               m_speicher->tabellenEintraege());
+    m_anfragen->startRahmenSetzen(ziel.startRahmen, ziel.startRahmenAktiv);
+    m_hauptfenster->ansichtLeeren();
+
+    // The first page is loaded before the window appears, as the open sequence promises.
+    QEventLoop warten;
+    connect(m_hauptfenster.get(), &TfrmViewer::seiteGeladen, &warten, &QEventLoop::quit);
+    connect(&m_meldungen, &Meldungen::endeAngefordert, &warten, &QEventLoop::quit);
+    if (m_hauptfenster->linkOeffnen(ziel.link()) && !m_meldungen.endet()) {
+      warten.exec();
+    }
+    m_anfragen->startRahmenLeeren();
+    if (m_meldungen.endet()) return;
+    m_hauptfenster->anzeigen();
+    m_splash.reset();
+  });
+}
+
+SchemeAntwort ViewerSitzung::beantworten(const QUrl& url,
+                                         const QMap<QByteArray, QByteArray>& kopfzeilen) {
+  SchemeAntwort antwort;
+  if (m_meldungen.endet() || !m_anfragen) {
+    return antwort;
+  }
+  try {
+    const Antwort a = m_anfragen->anfrage(url, anfrageartAusKopfzeilen(kopfzeilen));
+    if (a.beantwortet) {
+      antwort.inhalt = a.daten;
+      antwort.mime = a.mimeTyp;
+    }
+  } catch (const EndeMeldung& ende) {
+    // Reported once the request has failed, so the box never holds it open.
+    antwort.danach = [this, meldung = ende.meldung()] { m_meldungen.melden(meldung); };
+  } catch (const Failure& failure) {
+    antwort.danach = [this, meldung = meldungAus(failure, ViewerLocation::kSeitenAnfrage)] {
+      m_meldungen.melden(meldung);
+    };
+  }
+  return antwort;
+}
+
+}  // namespace pagora

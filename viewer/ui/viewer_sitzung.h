@@ -1,0 +1,90 @@
+// One run of the viewer: finding and opening the container and showing its first page.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "frm_viewer.h"
+#include "meldungen.h"
+#include "scheme_handler.h"
+#include "sprache.h"
+
+class QWebEngineProfile;
+
+namespace pagora {
+
+class MitgliedSpeicher;
+class SeitenAnfragen;
+class TfrmLaden;
+
+// What a run needs from its surroundings; tests replace the parts that would block or leave
+// the process.
+struct SitzungsOptionen {
+  // Shows a report's message box.
+  MeldungsAnzeige meldungsAnzeige = meldungsboxZeigen;
+  // The open dialog: the chosen container file, or empty when the reader cancels.
+  std::function<QString(QWidget* parent)> dateiWaehlen;
+  // Hands a file or address to the desktop.
+  ShellOeffner shell;
+  // Ends the process's event loop with the exit status.
+  std::function<void(int exitCode)> beiEnde;
+  // Checks the ".pgx" association after a bare viewer opened a container.
+  std::function<void()> assoziationPruefen;
+};
+
+// The viewer's process-wide records for one run: the language, the reports and their ending
+// state, the opened container with its member store and page requests, the web profile that
+// serves it, the splash and the main window. Owned by the program's entry.
+class ViewerSitzung : public QObject {
+  Q_OBJECT
+
+ public:
+  // `programmDatei` is the running program file: its own container, if any, and the caption
+  // of every report.
+  explicit ViewerSitzung(const QString& programmDatei, SitzungsOptionen optionen = {},
+                         QObject* parent = nullptr);
+  ~ViewerSitzung() override;
+
+  // Program start: the container in the program file itself (the start parameter is the first
+  // argument), else the file named by the first argument (the start parameter is the second),
+  // else the one chosen in the open dialog. Shows at most one report; when it returns, either
+  // the first page is on screen or the program is ending.
+  void ProgrammStart(const QStringList& argumente);
+
+  bool endet() const noexcept { return m_meldungen.endet(); }
+  int exitCode() const noexcept { return m_meldungen.exitCode(); }
+
+  Sprache& sprache() noexcept { return m_sprache; }
+  Meldungen& meldungen() noexcept { return m_meldungen; }
+  TfrmViewer* hauptfenster() const noexcept { return m_hauptfenster.get(); }
+  TfrmLaden* splash() const noexcept { return m_splash.get(); }
+  const MitgliedSpeicher* speicher() const noexcept { return m_speicher.get(); }
+  SeitenAnfragen* anfragen() const noexcept { return m_anfragen.get(); }
+  const QString& quelldatei() const noexcept { return m_quelldatei; }
+
+ private:
+  void containerZeigen(const QString& pfad, std::uint64_t markenEnde, const QString& parameter);
+  void ContainerOeffnen(std::uint64_t markenEnde);
+  void StartseiteZeigen(const QString& parameter);
+  void hauptfensterErzeugen();
+  SchemeAntwort beantworten(const QUrl& url, const QMap<QByteArray, QByteArray>& kopfzeilen);
+
+  SitzungsOptionen m_optionen;
+  Sprache m_sprache;
+  Meldungen m_meldungen;
+  QString m_programmDatei;
+  QString m_quelldatei;
+  // Declared before the window: pages must go before the profile that serves them.
+  std::unique_ptr<QWebEngineProfile> m_profile;
+  std::unique_ptr<MitgliedSpeicher> m_speicher;
+  std::unique_ptr<SeitenAnfragen> m_anfragen;
+  std::unique_ptr<TfrmLaden> m_splash;
+  std::unique_ptr<TfrmViewer> m_hauptfenster;
+};
+
+}  // namespace pagora
