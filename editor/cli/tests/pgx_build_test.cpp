@@ -1,0 +1,210 @@
+// pgx build as a child process: outputs, options, projects, and failures that leave nothing behind.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "header.h"
+#include "projekt.h"
+#include "reader.h"
+#include "test_support.h"
+
+namespace pagora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A site of two pages and a picture, plus a reference to a file that does not exist.
+class PgxBuild : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    picture = readFile(programFolder() / "Branding" / "qmark.gif");
+    writeFile(site / "index.htm",
+              "<a href=\"sub/page.htm#x\">p</a><img src=\"pic.gif\"><a href=\"gone.htm\">g</a>");
+    writeFile(site / "sub" / "page.htm", "<a href=\"../index.htm\">home</a><img src=\"../pic.gif\">");
+    writeFile(site / "pic.gif", picture);
+  }
+
+  // Opens a finished output and reads its member table.
+  static std::unique_ptr<ContainerReader> open(const fs::path& output) {
+    const auto markenEnde = MarkeSuchen(output);
+    if (!markenEnde) return nullptr;
+    auto reader = std::make_unique<ContainerReader>(output, *markenEnde);
+    reader->VerzeichnisLesen();
+    return reader;
+  }
+
+  TempFolder temp;
+  fs::path site = temp / "site";
+  fs::path out = temp / "out";
+  std::string picture;
+};
+
+TEST_F(PgxBuild, BuildsAStartPageQuietlyWhenNotOnATerminal) {
+  fs::create_directories(out);
+  const RunResult r = runPgx({"build", (site / "index.htm").string(), "-o", (out / "a.pgx").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");  // no progress line without a terminal
+  EXPECT_EQ(listing(out), std::vector<std::string>{"a.pgx"});
+
+  const auto reader = open(out / "a.pgx");
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(readFile(out / "a.pgx").substr(0, 7), "*M2E*2A");
+  ASSERT_EQ(reader->mitgliederAnzahl(), 4u);
+  // The default logo beside pgx is member 1.
+  EXPECT_EQ(reader->verzeichnis()[0].name, "QMARK.GIF");
+  EXPECT_EQ(reader->DateiLaden(1), picture);
+  EXPECT_EQ(reader->DateiLaden(2),
+            "<a href=\"?3#x\">p</a><img src=\"?4\"><a href=\"gone.htm\">g</a>");
+  EXPECT_EQ(reader->DateiLaden(3), "<a href=\"?2\">home</a><img src=\"?4\">");
+  EXPECT_EQ(reader->DateiLaden(4), picture);
+  // New-project values: a bare container's header is the new-project option block.
+  EXPECT_EQ(reader->kopf().LeistenNav, "0");
+  EXPECT_EQ(reader->kopf().StartNummer, " 2");
+  EXPECT_EQ(reader->kopf().SpracheAuswahl, "00");
+}
+
+TEST_F(PgxBuild, OptionsChooseLogoNavigationBarAndLanguage) {
+  const fs::path logo = temp / "logo.bmp";
+  writeFile(logo, "BM not really a picture");
+  RunResult r = runPgx({"build", (site / "index.htm").string(), "-o", (temp / "l.pgx").string(),
+                        "--logo", logo.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto reader = open(temp / "l.pgx");
+  EXPECT_EQ(reader->verzeichnis()[0].name, "LOGO.BMP");
+  EXPECT_EQ(reader->DateiLaden(1), "BM not really a picture");
+
+  r = runPgx({"build", (site / "index.htm").string(), "-o", (temp / "n.pgx").string(), "--no-nav"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  reader = open(temp / "n.pgx");
+  EXPECT_EQ(reader->kopf().LeistenNav, "1");
+  EXPECT_EQ(reader->verzeichnis()[0].name, "");
+  EXPECT_EQ(reader->DateiLaden(1), "");
+
+  // A German pgx makes a German viewer, as a new project of a German editor does.
+  r = runPgx({"build", (site / "index.htm").string(), "-o", (temp / "d.pgx").string()},
+             withLang("de_DE.UTF-8"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(open(temp / "d.pgx")->kopf().SpracheAuswahl, "01");
+}
+
+TEST_F(PgxBuild, ExecutableOutputIsTheViewerFollowedByTheContainer) {
+  // A pgx of its own, with a stand-in viewer beside it and no default logo.
+  const fs::path bin = temp / "bin";
+  fs::create_directories(bin);
+  fs::copy_file(PAGORA_PGX, bin / "pgx");
+  const std::string viewer = "\x7f" "ELF stand-in viewer program bytes";
+  writeFile(bin / "pagorun", viewer);
+
+  const RunResult r = runPgx({"build", (site / "index.htm").string(), "-o", (temp / "tour").string(),
+                              "--exe"},
+                             withProgram(bin / "pgx"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string bytes = readFile(temp / "tour");
+  EXPECT_EQ(bytes.substr(0, viewer.size()), viewer);
+  EXPECT_EQ(bytes.substr(viewer.size(), 7), "*M2E*2A");
+  struct stat st {};
+  ASSERT_EQ(::stat((temp / "tour").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  // No Branding/qmark.gif beside this pgx: member 1 is empty, and the build still succeeds.
+  EXPECT_EQ(open(temp / "tour")->verzeichnis()[0].name, "");
+}
+
+TEST_F(PgxBuild, FailuresReportAndLeaveNothingBehind) {
+  const fs::path bin = temp / "bin";
+  fs::create_directories(bin);
+  fs::copy_file(PAGORA_PGX, bin / "pgx");
+  fs::create_directories(out);
+  writeFile(out / "keep.pgx", "an older output");
+  writeFile(temp / "not-a-project.pgj", "*PGJ*03 this is no project");
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+    fs::path program = PAGORA_PGX;
+  };
+  const std::string start = (site / "index.htm").string();
+  const std::string keep = (out / "keep.pgx").string();
+  const Case cases[] = {
+      {"missing start page", {"build", (site / "nope.htm").string(), "-o", keep},
+       "The chosen start file doesn't exist."},
+      {"missing logo", {"build", start, "-o", keep, "--logo", (temp / "nope.gif").string()},
+       "The chosen branding file doesn't exist."},
+      {"output folder missing", {"build", start, "-o", (out / "no" / "x.pgx").string()},
+       "The output file could not be created."},
+      {"output is the start page", {"build", start, "-o", start},
+       "is one of the build's own input files"},
+      {"no viewer for an executable", {"build", start, "-o", keep, "--exe"},
+       "could not be found.", bin / "pgx"},
+      {"not a project", {"build", (temp / "not-a-project.pgj").string(), "-o", keep},
+       "The chosen file is not a Pagora-project."},
+      {"project missing", {"build", (temp / "nope.pgj").string()},
+       "The chosen Pagora-project doesn't exist."},
+  };
+  const std::vector<std::string> before = listing(temp.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult r = runPgx(c.args, withProgram(c.program));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(listing(temp.path()), before);
+    EXPECT_EQ(readFile(out / "keep.pgx"), "an older output");
+    EXPECT_EQ(readFile(site / "index.htm").substr(0, 8), "<a href=");
+  }
+}
+
+TEST_F(PgxBuild, MessagesAreGermanWhenLangSaysSo) {
+  const RunResult r = runPgx({"build", (site / "nope.htm").string(), "-o", (temp / "x").string()},
+                             withLang("de_DE.UTF-8"));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "Die ausgewählte Startdatei existiert nicht.\nBitte wählen Sie eine andere Datei.\n");
+}
+
+TEST_F(PgxBuild, ProjectPathsCountFromTheProjectFolder) {
+  OffenesProjekt offen;
+  NeuesProjekt(offen, "/nowhere", kSprachIndexEnglisch);
+  offen.Projekt.Startdatei = "site/index.htm";
+  offen.Projekt.Ausgabedatei = "built/site.pgx";
+  offen.Projekt.AusgabedateiArt = "1";
+  offen.Projekt.LeistenBrandmarke = "site/pic.gif";
+  fs::create_directories(temp / "built");
+  ASSERT_TRUE(ProjektSpeichern(offen, (temp / "p.pgj").string()));
+
+  // Run from another folder: the project's relative paths still find the site.
+  const fs::path elsewhere = temp / "elsewhere";
+  fs::create_directories(elsewhere);
+  RunResult r = runPgx({"build", (temp / "p.pgj").string()}, inFolder(elsewhere));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(fs::exists(temp / "built" / "site.pgx"));
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  // The logo is also referenced by the pages: it stays one member, number 1.
+  EXPECT_EQ(open(temp / "built" / "site.pgx")->DateiLaden(3),
+            "<a href=\"?2\">home</a><img src=\"?1\">");
+
+  // -o counts from the current folder.
+  r = runPgx({"build", "../p.pgj", "-o", "mine.pgx"}, inFolder(elsewhere));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(fs::exists(elsewhere / "mine.pgx"));
+}
+
+TEST_F(PgxBuild, HelpNamesEveryCommand) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, std::vector<std::string>{}}) {
+    const RunResult r = runPgx(args);
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* command : {"pgx build PROJECT.pgj", "pgx build START.htm", "--exe",
+                                "--logo", "--no-nav", "pgx list", "pgx inspect", "pgx verify",
+                                "pgx extract", "Exit status"}) {
+      EXPECT_NE(r.out.find(command), std::string::npos) << command;
+    }
+  }
+  const RunResult usage = runPgx({"build", "index.htm"});
+  EXPECT_EQ(usage.exitCode, 2);
+  EXPECT_EQ(usage.out, "");
+  EXPECT_EQ(usage.err,
+            "pgx build: building a start page needs -o OUTPUT.\nTry 'pgx --help'.\n");
+}
+
+}  // namespace
+}  // namespace pagora::test

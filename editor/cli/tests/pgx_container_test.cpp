@@ -1,0 +1,181 @@
+// pgx list, inspect, verify and extract as a child process, on sound and on damaged containers.
+#include <gtest/gtest.h>
+
+#include "header.h"
+#include "projekt.h"
+#include "reader.h"
+#include "test_support.h"
+
+namespace pagora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kIndex =
+    "<a href=\"sub/page.htm\">p</a><img src=\"pic.gif\"><a href=\"notes.txt\">n</a>";
+const std::string kIndexRewritten = "<a href=\"?3\">p</a><img src=\"?4\"><a href=\"notes.txt\">n</a>";
+const std::string kPage = "<p>A page.</p>";
+const std::string kPicture = "GIF89a pretend picture";
+
+// One built container of a small site, with a start password set.
+class PgxContainer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeFile(temp / "site" / "index.htm", kIndex);
+    writeFile(temp / "site" / "sub" / "page.htm", kPage);
+    writeFile(temp / "site" / "pic.gif", kPicture);
+    writeFile(temp / "site" / "notes.txt", "not embedded");
+
+    OffenesProjekt offen;
+    NeuesProjekt(offen, programFolder().string(), kSprachIndexEnglisch);
+    offen.Projekt.Startdatei = "site/index.htm";
+    offen.Projekt.Ausgabedatei = "site.pgx";
+    offen.Projekt.AusgabedateiArt = "1";
+    for (const KopfFeld& f : kKopfFelder) {
+      if (std::string_view(f.name) == "PasswortStartAktiv") feldSetzen(offen.Kopfdaten, f, "1");
+      if (std::string_view(f.name) == "PasswortStart") feldSetzen(offen.Kopfdaten, f, "Sesame42");
+    }
+    ASSERT_TRUE(ProjektSpeichern(offen, (temp / "site.pgj").string()));
+    const RunResult r = runPgx({"build", (temp / "site.pgj").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    container = temp / "site.pgx";
+    bytes = readFile(container);
+  }
+
+  // Writes a copy of the container with `change` applied and returns its path.
+  fs::path damaged(const std::function<void(std::string&)>& change) {
+    std::string copy = bytes;
+    change(copy);
+    const fs::path path = temp / "damaged.pgx";
+    writeFile(path, copy);
+    return path;
+  }
+
+  TempFolder temp;
+  fs::path container;
+  std::string bytes;
+};
+
+TEST_F(PgxContainer, ListShowsPageNumbersNamesAndSizes) {
+  const RunResult r = runPgx({"list", container.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "1\tINDEX.HTM\t" + std::to_string(kIndexRewritten.size()) +
+                       "\n"
+                       "2\tPAGE.HTM\t" + std::to_string(kPage.size()) +
+                       "\n"
+                       "3\tPIC.GIF\t" + std::to_string(kPicture.size()) + "\n");
+}
+
+TEST_F(PgxContainer, InspectShowsHeaderAndTableButNoPassword) {
+  const RunResult r = runPgx({"inspect", container.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Marker at byte 0, format version 2\n"), std::string::npos);
+  EXPECT_NE(r.out.find("  StartNummer                          \" 2\"\n"), std::string::npos);
+  EXPECT_NE(r.out.find("  PasswortStartAktiv                   \"1\"\n"), std::string::npos);
+  EXPECT_NE(r.out.find("  PasswortStart                        (set, hidden)\n"), std::string::npos);
+  EXPECT_EQ(r.out.find("Sesame42"), std::string::npos);
+  // The table: member 1 (the default logo) starts at 399, the end entry closes it.
+  EXPECT_NE(r.out.find("      1         399"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  QMARK.GIF\n"), std::string::npos);
+  EXPECT_NE(r.out.find("          -  00000000  STOP\n"), std::string::npos);
+}
+
+TEST_F(PgxContainer, VerifyAcceptsASoundContainer) {
+  const RunResult r = runPgx({"verify", container.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "OK: header, member table and 4 members are sound.\n");
+}
+
+TEST_F(PgxContainer, VerifyListAndExtractRefuseDamage) {
+  const std::size_t tableStart = std::stoul(bytes.substr(7, 10));
+  ContainerReader reader(container, 5);
+  reader.VerzeichnisLesen();
+  const std::size_t member3 = reader.verzeichnis()[2].offset;
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> change;
+    std::string verifyMessage;
+  };
+  const Case cases[] = {
+      {"a byte of the scrambled header", [](std::string& b) { b[7 + 30] ^= 1; },
+       "is defective"},
+      {"a byte of the member table", [&](std::string& b) { b[tableStart + 3] ^= 1; },
+       "is defective"},
+      {"a byte inside a member", [&](std::string& b) { b[member3 + 40] ^= 1; },
+       "checksum does not match"},
+      {"the last byte cut off", [](std::string& b) { b.pop_back(); }, "is defective"},
+      {"bytes after the table", [](std::string& b) { b += "tail"; },
+       "but the file has"},
+      {"no marker at all", [](std::string& b) { b = "<html>just a page</html>"; },
+       "is not a Pagora-file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = damaged(c.change);
+    const RunResult v = runPgx({"verify", path.string()});
+    EXPECT_EQ(v.exitCode, 1);
+    EXPECT_NE((v.out + v.err).find(c.verifyMessage), std::string::npos) << v.out << v.err;
+    if (std::string(c.name) != "bytes after the table") {
+      EXPECT_EQ(runPgx({"list", path.string()}).exitCode, 1);
+    }
+  }
+  // A damaged member: extract refuses it and writes nothing.
+  const fs::path path = damaged([&](std::string& b) { b[member3 + 40] ^= 1; });
+  const auto before = listing(temp.path());
+  bool someRefused = false;
+  for (int n = 1; n <= 4; ++n) {
+    const RunResult x = runPgx({"extract", path.string(), std::to_string(n), "-o",
+                                (temp / "x.bin").string()});
+    if (x.exitCode == 1) {
+      someRefused = true;
+      EXPECT_FALSE(fs::exists(temp / "x.bin"));
+    } else {
+      fs::remove(temp / "x.bin");
+    }
+  }
+  EXPECT_TRUE(someRefused);
+  EXPECT_EQ(listing(temp.path()), before);
+  EXPECT_EQ(runPgx({"verify", (temp / "missing.pgx").string()}).exitCode, 1);
+}
+
+TEST_F(PgxContainer, ExtractWritesMembersSafely) {
+  // To a named file, replacing it.
+  writeFile(temp / "page.out", "old");
+  RunResult r = runPgx({"extract", container.string(), "2", "-o", (temp / "page.out").string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(readFile(temp / "page.out"), kIndexRewritten);
+
+  // Under its own name in lower case, into the current folder; never over an existing file.
+  const fs::path here = temp / "here";
+  fs::create_directories(here);
+  r = runPgx({"extract", container.string(), "4"}, inFolder(here));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "Member 4 written to \"pic.gif\" (" + std::to_string(kPicture.size()) +
+                       " bytes).\n");
+  EXPECT_EQ(readFile(here / "pic.gif"), kPicture);
+  r = runPgx({"extract", container.string(), "4"}, inFolder(here));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("exists already"), std::string::npos);
+  EXPECT_EQ(listing(here), std::vector<std::string>{"pic.gif"});
+
+  // To standard output.
+  r = runPgx({"extract", container.string(), "3", "-o", "-"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, kPage);
+
+  // Never over the container, also when it is named another way.
+  r = runPgx({"extract", container.string(), "2", "-o", (temp / "." / "site.pgx").string()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("is the container itself"), std::string::npos);
+  EXPECT_EQ(readFile(container), bytes);
+
+  // Numbers outside the table.
+  r = runPgx({"extract", container.string(), "5", "-o", (temp / "five").string()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "Member 5 does not exist; the container has 4 members.\n");
+  EXPECT_FALSE(fs::exists(temp / "five"));
+  EXPECT_EQ(runPgx({"extract", container.string(), "0"}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace pagora::test
