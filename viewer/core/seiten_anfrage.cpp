@@ -121,7 +121,8 @@ Antwort SeitenAnfragen::anfrage(const QUrl& url, Anfrageart art) {
 }
 
 Antwort SeitenAnfragen::dateiVonPlatte(std::string_view pfad) const {
-  const QString p = QString::fromUtf8(pfad.data(), static_cast<qsizetype>(pfad.size()));
+  QString p = QString::fromUtf8(pfad.data(), static_cast<qsizetype>(pfad.size()));
+  p.replace(QLatin1Char('\\'), QLatin1Char('/'));
   const QString voll = QDir::cleanPath(QDir::isAbsolutePath(p) ? p : m_speicher.ordner() + p);
   QFile f(voll);
   if (!QFileInfo(voll).isFile() || !f.open(QIODevice::ReadOnly)) return {};
