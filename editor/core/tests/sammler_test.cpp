@@ -1,0 +1,354 @@
+// Tests of the site collector: path helpers, reference scan, reference rule and member order.
+#include "sammler.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "failure.h"
+#include "pfade.h"
+#include "sammler_test_hilfen.h"
+
+namespace pagora {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Aufzeichner;
+using test::TempDir;
+using test::readWholeFile;
+using test::writeWholeFile;
+
+TEST(PfadeTest, PfadNormalisieren) {
+  struct Case {
+    const char* name;
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"plain stays", "Pic.GIF", "Pic.GIF"},
+      {"blank decoded", "images/Logo%20Big.gif", "images/Logo Big.gif"},
+      {"percent first stays", "%41.gif", "%41.gif"},
+      {"decoding stops at a bad escape", "a%zz%41", "a%zz%41"},
+      {"decoded percent decoded again", "a%2541", "aA"},
+      {"percent too near the end", "ab%4", "ab%4"},
+      {"backslash read as slash", "sub\\pic.gif", "sub/pic.gif"},
+      {"file three slashes", "file:///site/sub/pic.gif", "/site/sub/pic.gif"},
+      {"file any case", "FILE:///site/a.htm", "/site/a.htm"},
+      {"file drive bar", "file:///C|/site/sub/pic.gif", "/site/sub/pic.gif"},
+      {"file drive colon", "file:///c:/site/pic.gif", "/site/pic.gif"},
+      {"file two slashes drive", "file://C|/site/pic.gif", "/site/pic.gif"},
+      {"file backslashes", "file:\\\\\\C|\\site\\pic.gif", "/site/pic.gif"},
+      {"case kept", "Sub/PIC.gif", "Sub/PIC.gif"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PfadNormalisieren(c.in), c.out);
+  }
+}
+
+TEST(PfadeTest, RelativerPfadUndEndung) {
+  EXPECT_EQ(relativerPfad("/site/sub/manual.pdf", "/site"), "sub/manual.pdf");
+  EXPECT_EQ(relativerPfad("/site/x.pdf", "/site"), "x.pdf");
+  EXPECT_EQ(relativerPfad("/other/a/x.pdf", "/site/b"), "../../other/a/x.pdf");
+  EXPECT_EQ(relativerPfad("/Site/x.pdf", "/site"), "../Site/x.pdf");  // case counts here
+  EXPECT_EQ(relativerPfad("/x.pdf", "/"), "x.pdf");
+  EXPECT_EQ(endungGross("page.htm?x=1"), ".HTM?X=1");
+  EXPECT_EQ(endungGross("dir.d/file"), "");
+  EXPECT_EQ(endungGross("a\\b.Gif"), ".GIF");
+  EXPECT_EQ(grossAscii("caf\xC3\xA9.htm"), "CAF\xC3\xA9.HTM");
+}
+
+TEST(PfadeTest, AufloesenExaktDannOhneFall) {
+  TempDir t;
+  fs::create_directories(t / "Sub");
+  writeWholeFile(t / "Sub/Pic.GIF", "a");
+  writeWholeFile(t / "Sub/pic.gif", "b");
+  writeWholeFile(t / "Sub/Only.Gif", "c");
+  fs::create_directories(t / "Sub/dir.htm");
+  const std::string root = t.path().string();
+
+  auto f = pfadAufloesen(root, "Sub/pic.gif");
+  EXPECT_TRUE(f.datei);
+  EXPECT_EQ(f.pfad, root + "/Sub/pic.gif");
+  f = pfadAufloesen(root, "sub/PIC.GIF");  // no exact match: first in byte order
+  EXPECT_TRUE(f.datei);
+  EXPECT_EQ(f.pfad, root + "/Sub/Pic.GIF");
+  f = pfadAufloesen(root + "/Sub", "../SUB/./only.gif");
+  EXPECT_TRUE(f.datei);
+  EXPECT_EQ(f.pfad, root + "/Sub/Only.Gif");
+  f = pfadAufloesen(root, "sub/missing.gif");
+  EXPECT_FALSE(f.datei);
+  EXPECT_EQ(f.pfad, root + "/Sub/missing.gif");  // found folders carry their real case
+  f = pfadAufloesen(root, "Sub/dir.htm");
+  EXPECT_FALSE(f.datei);
+
+  fs::create_symlink("schleife", t / "schleife");
+  f = pfadAufloesen(root, "schleife");
+  EXPECT_FALSE(f.datei);
+  fs::create_symlink("Sub/pic.gif", t / "verweis.gif");
+  f = pfadAufloesen(root, "VERWEIS.gif");
+  EXPECT_TRUE(f.datei);
+  EXPECT_EQ(f.pfad, root + "/verweis.gif");  // the link is followed, not resolved in the key
+}
+
+TEST(EndungenTest, FestlegenAusDateitypen) {
+  EXPECT_EQ(EndungenFestlegen("1WAV/1MID/0TXT/0ZIP/0MP3/0RTF/0EXE"),
+            (std::vector<std::string>{".HTM", ".HTML", ".SHTM", ".SHTML", ".GIF", ".JPG", ".JPEG",
+                                      ".BMP", ".WAV", ".MID"}));
+  EXPECT_EQ(EndungenFestlegen("").size(), 8u);
+  EXPECT_EQ(EndungenFestlegen("1png /0WAV/1 mp3").back(), ".MP3");
+  EXPECT_EQ(EndungenFestlegen("1png /0WAV/1 mp3")[8], ".PNG");
+}
+
+// The scan with a rule that marks every value it is given.
+std::string gescannt(std::string text, const char* attribut, std::vector<std::string>* werte = nullptr) {
+  referenzenScannen(text, attribut, [&](const std::string& wert) -> std::optional<std::string> {
+    if (werte) werte->push_back(wert);
+    return "[" + wert + "]";
+  });
+  return text;
+}
+
+TEST(ReferenzScanTest, Faelle) {
+  struct Case {
+    const char* name;
+    const char* attribut;
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"double quotes", "HREF", "<a href=\"x.htm\">x</a>", "<a href=\"[x.htm]\">x</a>"},
+      {"apostrophes any case", "HREF", "<A HrEf='x.htm'>", "<A HrEf='[x.htm]'>"},
+      {"blank before equals", "HREF", "<a href =\"x.htm\">", "<a href =\"x.htm\">"},
+      {"blank after equals", "HREF", "<a href= \"x.htm\">", "<a href= \"x.htm\">"},
+      {"unquoted", "HREF", "<a href=x.htm>", "<a href=x.htm>"},
+      {"line break for equals", "HREF", "<a href\n\"x.htm\">", "<a href\n\"[x.htm]\">"},
+      {"line breaks after equals", "HREF", "<a href=\r\n\t\"x.htm\">", "<a href=\r\n\t\"[x.htm]\">"},
+      {"outside a tag", "HREF", "href=\"x.htm\" <b>", "href=\"x.htm\" <b>"},
+      {"inside a longer name", "SRC", "<x datasrc=\"d.htm\">", "<x datasrc=\"[d.htm]\">"},
+      {"value over two lines", "HREF", "<a href=\"pa\nge.htm \">", "<a href=\"[page.htm]\">"},
+      {"ends at the other quote", "HREF", "<a href=\"it's.htm\">", "<a href=\"[it]'s.htm\">"},
+      {"no closing quote", "HREF", "<a href=\"x.htm", "<a href=\"[x.htm]"},
+      {"two tags", "SRC", "<img src=\"a.gif\"><img src='b.gif'>", "<img src=\"[a.gif]\"><img src='[b.gif]'>"},
+      {"closed tag clears", "HREF", "<a href>=\"x.htm\"", "<a href>=\"x.htm\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(gescannt(c.in, c.attribut), c.out);
+  }
+}
+
+TEST(ReferenzScanTest, LangerWertKurzErsetztUeberspringtNichts) {
+  std::string text = "<a href=\"" + std::string(300, 'x') + ".htm\"><a href=\"y.htm\"><img href='z'>";
+  int n = 0;
+  referenzenScannen(text, "HREF", [&](const std::string&) -> std::optional<std::string> {
+    return "?" + std::to_string(++n);
+  });
+  EXPECT_EQ(text, "<a href=\"?1\"><a href=\"?2\"><img href='?3'>");
+}
+
+TEST(ReferenzScanTest, AbbruchVorEinemZeichen) {
+  std::string text = "<a href=\"a.htm\"> <a href=\"b.htm\">";
+  int fragen = 0;
+  const bool fertig = referenzenScannen(
+      text, "HREF", [](const std::string&) -> std::optional<std::string> { return "?9"; },
+      [&] { return ++fragen > 8; });
+  EXPECT_FALSE(fertig);
+  EXPECT_EQ(text, "<a href=\"?9\"> <a href=\"b.htm\">");
+}
+
+class SammlerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_site = test::fixtureKopieren("site1", m_temp / "site").string();
+    m_projekt.LeistenBrandmarke = m_site + "/Bilder/logo.gif";
+  }
+  bool sammeln(const std::string& start) {
+    m_sammler = std::make_unique<Sammler>(m_projekt, m_schreiber);
+    return m_sammler->SammelnStarten(start);
+  }
+
+  TempDir m_temp;
+  std::string m_site;
+  TProjektOptionen m_projekt;
+  Aufzeichner m_schreiber;
+  std::unique_ptr<Sammler> m_sammler;
+};
+
+TEST_F(SammlerTest, BeispielSeiteUndMitgliederfolge) {
+  ASSERT_TRUE(sammeln(m_site + "/index.htm"));
+  const std::string& s = m_site;
+  EXPECT_EQ(m_sammler->DateiListe(),
+            (std::vector<std::string>{s + "/Bilder/logo.gif", s + "/index.htm", s + "/sub/page.htm",
+                                      s + "/other.htm", s + "/Bilder/Back.GIF", s + "/sub/pic.gif",
+                                      s + "/sub/images/logo big.gif", s + "/song.wav"}));
+  // Each page right after the files found before it; files in member order.
+  std::vector<std::pair<bool, std::string>> folge;
+  for (const auto& m : m_schreiber.mitglieder) folge.emplace_back(m.seite, m.pfad);
+  EXPECT_EQ(folge, (std::vector<std::pair<bool, std::string>>{
+                       {false, s + "/Bilder/logo.gif"}, {true, s + "/index.htm"},
+                       {true, s + "/sub/page.htm"},     {true, s + "/other.htm"},
+                       {false, s + "/Bilder/Back.GIF"}, {false, s + "/sub/pic.gif"},
+                       {false, s + "/sub/images/logo big.gif"}, {false, s + "/song.wav"}}));
+  EXPECT_TRUE(m_schreiber.verzeichnis);
+
+  EXPECT_EQ(m_schreiber.seitenText(s + "/index.htm"),
+            "<html><head><title>Start</title></head>\n"
+            "<body background=\"?5\">\n"
+            "<h1><a name=\"top\">Start</a></h1>\n"
+            "<p><a href=\"?3\">Sub page</a> and <A HREF='?3#end'>its end</A>.</p>\n"
+            "<p><img src=\"?1\" alt=\"logo\"><a href=\"?4\">other</a></p>\n"
+            "</body></html>\n");
+  // The examples of the reference rule, in a page of a subfolder.
+  EXPECT_EQ(m_schreiber.seitenText(s + "/sub/page.htm"),
+            "<html><body>\n"
+            "<img src=\"?6\">\n"                                    // pic.gif, first image met
+            "<a href=\"?2#top\">home</a>\n"                         // ../index.htm#top
+            "<img src=\"?7\">\n"                                    // images/Logo%20Big.gif
+            "<img src=\"?6\">\n"                                    // file:///<site>/sub/pic.gif
+            "<img src=\"?6\">\n"                                    // file:///C|<site>/sub/pic.gif
+            "<a href=\"sub/manual.pdf\">manual</a>\n"               // type not taken in
+            "<a href=\"http://example.org/index.htm\">web</a>\n"    // scheme: unchanged
+            "<a href=\"#chapter2\">chapter</a>\n"                   // anchor: unchanged
+            "<a href=\"sub/missing.htm#x\">missing</a>\n"           // missing: relative, anchor kept
+            "<img src=\"sub/shot.png\">\n"                          // PNG not taken in
+            "<a name=\"end\"></a>\n"
+            "</body></html>\n");
+  EXPECT_EQ(m_schreiber.seitenText(s + "/other.htm"),
+            "<html><body><p><a href=\"?2\">back</a> <a href=\"?3\">sub</a>\n"
+            "<img src=\"?1\"><a href=\"?8\">song</a></p></body></html>\n");
+  EXPECT_EQ(m_schreiber.seiten, (std::vector<std::string>{s + "/index.htm", s + "/sub/page.htm", s + "/other.htm"}));
+}
+
+TEST_F(SammlerTest, PngAlsAktiverTypWirdAufgenommen) {
+  m_projekt.Dateitypen = "1WAV/1PNG";
+  ASSERT_TRUE(sammeln(m_site + "/index.htm"));
+  const std::string text = m_schreiber.seitenText(m_site + "/sub/page.htm");
+  EXPECT_NE(text.find("<img src=\"?8\">"), std::string::npos) << text;
+  EXPECT_EQ(m_sammler->DateiListe()[7], m_site + "/sub/shot.png");
+}
+
+TEST_F(SammlerTest, OhneLogoIstMitglied1Leer) {
+  m_projekt.LeistenBrandmarke = m_site + "/Bilder";  // a folder where the logo file belongs
+  ASSERT_TRUE(sammeln(m_site + "/other.htm"));
+  ASSERT_FALSE(m_schreiber.mitglieder.empty());
+  EXPECT_TRUE(m_schreiber.mitglieder[0].seite);
+  EXPECT_EQ(m_schreiber.mitglieder[0].pfad, "");
+  EXPECT_EQ(m_schreiber.mitglieder[0].text, "");
+  EXPECT_EQ(m_sammler->DateiListe()[0], "");
+}
+
+TEST(SammlerSeitenTest, EinMitgliedFuerAlleSchreibweisen) {
+  TempDir t;
+  const std::string s = t.path().string();
+  writeWholeFile(t / "a.htm", "x");
+  writeWholeFile(t / "b.gif", "lower");
+  writeWholeFile(t / "B.gif", "upper");
+  writeWholeFile(t / "index.htm",
+                 "<a href=\"A.HTM\"><a href='a.htm'><a href=\"./a.htm#k\"><a href=\"sub/../a.htm\">"
+                 "<a href=\"file://" + s + "/A.htm\"><a href=\"" + s + "/a.htm\"><a href=\"a%2Ehtm\">"
+                 "<img src=\"b.gif\"><img src=\"B.gif\"><img src=\"B.GIF\">");
+  TProjektOptionen projekt;
+  Aufzeichner schreiber;
+  Sammler sammler(projekt, schreiber);
+  ASSERT_TRUE(sammler.SammelnStarten(s + "/index.htm"));
+  // "a%2Ehtm" has no extension as written, so it is not collected but points at the file.
+  EXPECT_EQ(schreiber.seitenText(s + "/index.htm"),
+            "<a href=\"?3\"><a href='?3'><a href=\"?3#k\"><a href=\"?3\"><a href=\"?3\"><a href=\"?3\">"
+            "<a href=\"a.htm\"><img src=\"?4\"><img src=\"?5\"><img src=\"?5\">");
+  EXPECT_EQ(sammler.DateiListe(),
+            (std::vector<std::string>{"", s + "/index.htm", s + "/a.htm", s + "/b.gif", s + "/B.gif"}));
+}
+
+TEST(SammlerSeitenTest, GegenseitigeVerweiseOhneSchleife) {
+  TempDir t;
+  const std::string s = t.path().string();
+  writeWholeFile(t / "a.htm", "<a href=\"b.htm\">b</a>");
+  writeWholeFile(t / "b.htm", "<a href=\"a.htm\">a</a><a href=\"B.HTM\">self</a>");
+  TProjektOptionen projekt;
+  Aufzeichner schreiber;
+  Sammler sammler(projekt, schreiber);
+  ASSERT_TRUE(sammler.SammelnStarten(s + "/a.htm"));
+  EXPECT_EQ(sammler.DateiListe(), (std::vector<std::string>{"", s + "/a.htm", s + "/b.htm"}));
+  EXPECT_EQ(schreiber.mitglieder.size(), 3u);
+  EXPECT_EQ(schreiber.seitenText(s + "/b.htm"), "<a href=\"?2\">a</a><a href=\"?3\">self</a>");
+}
+
+TEST(SammlerSeitenTest, SonderfaelleDerRegel) {
+  TempDir t;
+  const std::string s = t.path().string();
+  fs::create_directories(t / "sub");
+  fs::create_directories(t / "ordner.gif");
+  writeWholeFile(t / "sub/page.htm", "p");
+  writeWholeFile(t / "sub/x|y.gif", "bar");
+  fs::create_symlink("kreis.gif", t / "kreis.gif");
+  writeWholeFile(t / "index.htm",
+                 "<a href=\"sub/page.htm?x=1\">"     // query: not collected, relative with query
+                 "<a href =\"sub/page.htm\">"        // blank before "=": stays, not collected
+                 "<img src=\"sub/x|y.gif\">"         // "|" in the name: stays
+                 "<img src=\"kreis.gif\">"           // symbolic link loop: no file
+                 "<img src=\"ordner.gif\">"          // a folder where a file belongs
+                 "<a href=\"mailto:ann@example.org\">");
+  TProjektOptionen projekt;
+  Aufzeichner schreiber;
+  Sammler sammler(projekt, schreiber);
+  ASSERT_TRUE(sammler.SammelnStarten(s + "/index.htm"));
+  EXPECT_EQ(schreiber.seitenText(s + "/index.htm"),
+            "<a href=\"sub/page.htm?x=1\"><a href =\"sub/page.htm\"><img src=\"sub/x|y.gif\">"
+            "<img src=\"kreis.gif\"><img src=\"ordner.gif\"><a href=\"mailto:ann@example.org\">");
+  EXPECT_EQ(sammler.DateiListe().size(), 2u);
+}
+
+TEST(SammlerSeitenTest, FehlendeOderFalscheStartseite) {
+  TempDir t;
+  const std::string s = t.path().string();
+  fs::create_directories(t / "ordner.htm");
+  fs::create_symlink("loop.htm", t / "loop.htm");
+  writeWholeFile(t / "a|b.htm", "x");
+  struct Case {
+    const char* name;
+    std::string start;
+    int code;
+  } cases[] = {
+      {"missing", s + "/none.htm", ENOENT},
+      {"folder", s + "/ordner.htm", EISDIR},
+      {"link loop", s + "/loop.htm", ELOOP},
+      {"bar in the name", s + "/a|b.htm", EINVAL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TProjektOptionen projekt;
+    Aufzeichner schreiber;
+    Sammler sammler(projekt, schreiber);
+    try {
+      sammler.SammelnStarten(c.start);
+      ADD_FAILURE() << "no failure";
+    } catch (const OrtsFehler& f) {
+      EXPECT_EQ(f.ort, EditorLocation::kSeiteVerarbeiten);
+      try {
+        std::rethrow_exception(f.fehler);
+      } catch (const IoFailure& io) {
+        EXPECT_EQ(io.errorCode(), c.code);
+      }
+    }
+    EXPECT_TRUE(schreiber.mitglieder.empty());
+  }
+}
+
+TEST(SammlerSeitenTest, AbbruchMittenInDerSeite) {
+  TempDir t;
+  const std::string s = t.path().string();
+  writeWholeFile(t / "index.htm", std::string(10000, ' ') + "<a href=\"b.htm\">");
+  writeWholeFile(t / "b.htm", "b");
+  TProjektOptionen projekt;
+  Aufzeichner schreiber;
+  schreiber.abbruchNach = 5000;
+  Sammler sammler(projekt, schreiber);
+  EXPECT_FALSE(sammler.SammelnStarten(s + "/index.htm"));
+  EXPECT_FALSE(schreiber.verzeichnis);
+  EXPECT_EQ(schreiber.mitglieder.size(), 1u);  // only member 1
+}
+
+}  // namespace
+}  // namespace pagora
