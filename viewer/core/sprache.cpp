@@ -59,7 +59,7 @@ TextLookup Sprache::lookup() const {
 int Sprache::sprachIndex() const { return zahlAusText(m_auswahl); }
 
 void Sprache::spracheAusKopf(const std::string& feld) {
-  const int index = zahlAusText(feld);
+  const int index = bewacht(ViewerLocation::kKopfLesen, [&] { return zahlAusText(feld); });
   const long long voll = static_cast<long long>(kSprachSchritt) * index;
   m_auswahl = feld;
   if (!gueltigeNummer(voll) || !m_tabelle.gespeichert(static_cast<int>(voll))) m_auswahl = "00";

@@ -60,8 +60,9 @@ class Sprache {
   // SpracheAuswahl as a number (the checked menu entry). Throws ConvertFailure.
   int sprachIndex() const;
 
-  // Takes the header's SpracheAuswahl; falls back to "00" when the table has no text 0 for that
-  // language. Throws ConvertFailure when the field is no number.
+  // Takes the header's SpracheAuswahl (the last step of reading the header); falls back to "00"
+  // when the table has no text 0 for that language. Throws EndeMeldung (general report,
+  // location 8) when the field is no number.
   void spracheAusKopf(const std::string& feld);
 
   // menSpracheClick: SpracheAuswahl = `index` in decimal without padding.

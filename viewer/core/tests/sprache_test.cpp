@@ -91,9 +91,18 @@ TEST(Sprache, HeaderLanguageWithoutTextsFallsBackToEnglish) {
 }
 
 TEST(Sprache, HeaderLanguageThatIsNoNumberFails) {
-  Sprache s;
-  EXPECT_THROW(s.spracheAusKopf(" x"), ConvertFailure);
-  EXPECT_THROW(s.spracheAusKopf("  "), ConvertFailure);
+  for (const char* feld : {" x", "  ", "1x"}) {
+    SCOPED_TRACE(feld);
+    Sprache s;
+    try {
+      s.spracheAusKopf(feld);
+      FAIL() << "accepted";
+    } catch (const EndeMeldung& e) {
+      EXPECT_EQ(e.meldung().ort, 8);
+      EXPECT_EQ(e.meldung().typName, "ConvertFailure");
+    }
+    EXPECT_EQ(s.SpracheAuswahl(), "00");
+  }
 }
 
 TEST(Sprache, MenuNamesInIndexOrder) {
