@@ -1,6 +1,8 @@
 // pgx build as a child process: outputs, options, projects, and failures that leave nothing behind.
 #include <sys/stat.h>
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 #include "header.h"
@@ -152,6 +154,34 @@ TEST_F(PgxBuild, FailuresReportAndLeaveNothingBehind) {
     EXPECT_EQ(readFile(out / "keep.pgx"), "an older output");
     EXPECT_EQ(readFile(site / "index.htm").substr(0, 8), "<a href=");
   }
+}
+
+TEST_F(PgxBuild, AnInterruptedBuildLeavesNothingBehind) {
+  // A page of many references to missing files keeps the build busy long enough.
+  std::string page;
+  for (int i = 0; i < 300000; ++i) page += "<a href=\"gone" + std::to_string(i) + ".htm\">x</a>";
+  writeFile(site / "index.htm", page);
+  fs::create_directories(out);
+  writeFile(out / "b.pgx", "an older output");
+
+  QProcess pgx;
+  pgx.setProcessChannelMode(QProcess::SeparateChannels);
+  pgx.start(QString::fromStdString(PAGORA_PGX),
+            {"build", QString::fromStdString((site / "index.htm").string()), "-o",
+             QString::fromStdString((out / "b.pgx").string())});
+  ASSERT_TRUE(pgx.waitForStarted());
+  // Interrupt once the unfinished output exists beside the old one.
+  while (listing(out).size() < 2 && !pgx.waitForFinished(5)) {
+  }
+  ASSERT_EQ(pgx.state(), QProcess::Running) << "the build ended before it could be interrupted";
+  pgx.terminate();
+  ASSERT_TRUE(pgx.waitForFinished(60000));
+  EXPECT_EQ(pgx.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(pgx.exitCode(), 1);
+  EXPECT_EQ(pgx.readAllStandardError().toStdString(),
+            "The build was interrupted; no output was written.\n");
+  EXPECT_EQ(listing(out), std::vector<std::string>{"b.pgx"});
+  EXPECT_EQ(readFile(out / "b.pgx"), "an older output");
 }
 
 TEST_F(PgxBuild, MessagesAreGermanWhenLangSaysSo) {
