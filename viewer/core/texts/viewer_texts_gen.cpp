@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,6 +97,13 @@ bool lesen(const std::string& pfad, std::vector<Zeile>& zeilen) {
       }
     }
     zeilen.push_back(std::move(z));
+  }
+  std::set<int> gesehen;
+  for (const Zeile& z : zeilen) {
+    if (z.eintrag && !gesehen.insert(z.nummer + 1000 * z.sprache).second) {
+      std::cerr << pfad << ": language " << z.sprache << " holds text " << z.nummer << " twice\n";
+      return false;
+    }
   }
   return true;
 }
