@@ -166,7 +166,6 @@ constexpr std::array kEntries{
           "The output file \"%s\" is one of the build's own input files; it is not overwritten.",
           "Die Ausgabedatei \"%s\" ist eine Eingabedatei des Erstellens; sie wird nicht "
           "überschrieben."},
-    Entry{CliText::ListHeading, "Page\tName\tBytes", "Seite\tName\tBytes"},
     Entry{CliText::InspectHeader, "Header", "Kopf"},
     Entry{CliText::InspectMembers, "Members (number, offset, archive bytes, checksum, name)",
           "Mitglieder (Nummer, Position, Archiv-Bytes, Prüfsumme, Name)"},

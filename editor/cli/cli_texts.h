@@ -36,7 +36,6 @@ enum class CliText {
   ExtractWriteFailed,    // %s: the target, %s: the system's reason
   Extracted,             // %s: the member number, %s: the target, %s: the size in bytes
   OutputIsInput,         // %s: the output
-  ListHeading,           // column titles of pgx list
   InspectHeader,         // heading of the header fields
   InspectMembers,        // heading of the member table, with its column titles
   InspectPasswordHidden, // shown in place of a password

@@ -86,6 +86,24 @@ std::string lowerAscii(std::string text) {
   return text;
 }
 
+// `text` with every control character written as \xNN: names and fields come from a file that
+// someone else made, and must not drive the terminal.
+std::string printable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string result;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      result += "\\x";
+      result += kHex[byte >> 4];
+      result += kHex[byte & 0xF];
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
 // A member name that may serve as a file name in the current folder: no folder part, not
 // "." or "..", nothing empty. Names come from the container, which someone else made.
 bool isPlainFileName(const std::string& name) {
@@ -102,7 +120,7 @@ int listCommand(const std::string& container, CliStreams& io) {
     const std::size_t start = startNummer(*reader);
     for (std::size_t n = start; n <= reader->mitgliederAnzahl(); ++n) {
       const std::string file = reader->DateiLaden(n);
-      io.out << (n - start + 1) << '\t' << reader->verzeichnis()[n - 1].name << '\t'
+      io.out << (n - start + 1) << '\t' << printable(reader->verzeichnis()[n - 1].name) << '\t'
              << file.size() << '\n';
     }
   } catch (const Failure&) {
@@ -128,11 +146,11 @@ int inspectCommand(const std::string& container, CliStreams& io) {
     if (isPasswordField(f.name) && !getrimmt(value).empty()) {
       io.out << cliText(CliText::InspectPasswordHidden, lang) << '\n';
     } else {
-      io.out << '"' << value << "\"\n";
+      io.out << '"' << printable(value) << "\"\n";
     }
   }
-  io.out << "  " << std::left << std::setw(37) << "Pruefsumme" << '"' << kopf.Pruefsumme
-         << "\"\n";
+  io.out << "  " << std::left << std::setw(37) << "Pruefsumme" << '"'
+         << printable(kopf.Pruefsumme) << "\"\n";
   try {
     reader->VerzeichnisLesen();
   } catch (const Failure&) {
@@ -155,7 +173,7 @@ int inspectCommand(const std::string& container, CliStreams& io) {
     } else {
       io.out << (table[i + 1].offset - table[i].offset);
     }
-    io.out << "  " << table[i].checksum << "  " << table[i].name << '\n';
+    io.out << "  " << printable(table[i].checksum) << "  " << printable(table[i].name) << '\n';
   }
   return kExitOk;
 }
@@ -235,7 +253,8 @@ int extractCommand(const std::string& container, std::size_t member,
       return kExitFailed;
     }
     if (!isPlainFileName(name)) {
-      io.err << cliText(CliText::ExtractUnsafeName, lang, {std::to_string(member), name}) << '\n';
+      io.err << cliText(CliText::ExtractUnsafeName, lang, {std::to_string(member), printable(name)})
+             << '\n';
       return kExitFailed;
     }
     target = name;

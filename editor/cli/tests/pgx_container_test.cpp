@@ -3,7 +3,9 @@
 
 #include "header.h"
 #include "projekt.h"
+#include "member_zip.h"
 #include "reader.h"
+#include "writer.h"
 #include "test_support.h"
 
 namespace pagora::test {
@@ -175,6 +177,38 @@ TEST_F(PgxContainer, ExtractWritesMembersSafely) {
   EXPECT_EQ(r.err, "Member 5 does not exist; the container has 4 members.\n");
   EXPECT_FALSE(fs::exists(temp / "five"));
   EXPECT_EQ(runPgx({"extract", container.string(), "0"}).exitCode, 2);
+}
+
+TEST(PgxForeignContainer, NamesFromTheFileNeitherPickPathsNorDriveTheTerminal) {
+  // A container made elsewhere, whose member names are a path and a terminal escape.
+  TempFolder temp;
+  const fs::path container = temp / "foreign.pgx";
+  {
+    TKopfdaten kopf = leererKopf();
+    for (const KopfFeld& f : kKopfFelder) {
+      if (std::string_view(f.name) == "StartNummer") feldSetzen(kopf, f, "2");
+    }
+    ContainerWriter writer(container, false);
+    writer.kopfSchreiben(kopf);
+    writer.mitgliedSchreiben(mitgliedPacken(""), "");
+    writer.mitgliedSchreiben(mitgliedPacken("page"), "\x1b[2JPAGE.HTM");
+    writer.mitgliedSchreiben(mitgliedPacken("evil"), "../EVIL.SH");
+    writer.abschliessen();
+  }
+  RunResult r = runPgx({"list", container.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "1\t\\x1B[2JPAGE.HTM\t4\n2\t../EVIL.SH\t4\n");
+
+  const fs::path here = temp / "here";
+  fs::create_directories(here);
+  r = runPgx({"extract", container.string(), "3"}, inFolder(here));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("no plain file name"), std::string::npos) << r.err;
+  r = runPgx({"extract", container.string(), "1"}, inFolder(here));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("has no name"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::is_empty(here));
+  EXPECT_EQ(listing(temp.path()), (std::vector<std::string>{"foreign.pgx", "here"}));
 }
 
 }  // namespace
