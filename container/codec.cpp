@@ -9,9 +9,9 @@ namespace pagora {
 namespace {
 
 constexpr std::uint16_t nextState(std::uint16_t state, unsigned char fed) {
-  return static_cast<std::uint16_t>(
-      static_cast<std::uint16_t>(static_cast<std::uint16_t>(state + fed) * kScramblerMultiplier) +
-      kScramblerAddend);
+  // In 32 unsigned bits: 16-bit operands promote to int, whose product may overflow.
+  const std::uint32_t sum = (std::uint32_t{state} + fed) & 0xFFFFu;
+  return static_cast<std::uint16_t>(sum * kScramblerMultiplier + kScramblerAddend);
 }
 
 }  // namespace

@@ -15,17 +15,19 @@
 
 namespace {
 
-std::string tempPath() {
-  static const std::string path = [] {
-    std::string p = "/tmp/pagora-fuzz-" + std::to_string(::getpid()) + ".pgx";
-    std::atexit([] { std::remove(tempPath().c_str()); });
-    return p;
-  }();
-  return path;
+// A plain array outlives every static destructor, so the exit handler may still read it.
+char g_tempPath[64];
+
+const char* tempPath() {
+  if (g_tempPath[0] == '\0') {
+    std::snprintf(g_tempPath, sizeof g_tempPath, "/tmp/pagora-fuzz-%d.pgx", static_cast<int>(::getpid()));
+    std::atexit([] { std::remove(g_tempPath); });
+  }
+  return g_tempPath;
 }
 
 void readContainer(const std::string& bytes) {
-  std::FILE* f = std::fopen(tempPath().c_str(), "wb");
+  std::FILE* f = std::fopen(tempPath(), "wb");
   if (f == nullptr) return;
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
