@@ -23,20 +23,44 @@ namespace {
 // Memory a member costs while it waits: its content and its archive, plus a little for libzip.
 constexpr std::uint64_t kGrundkostenBytes = 64 * 1024;
 
+// The file an existing output is, so that a build never replaces one of its own inputs.
+struct Datei {
+  bool da = false;
+  dev_t geraet = 0;
+  ino_t knoten = 0;
+
+  static Datei von(const std::string& pfad) {
+    struct stat st;
+    if (pfad.empty() || ::stat(pfad.c_str(), &st) != 0) return {};
+    return {true, st.st_dev, st.st_ino};
+  }
+  bool operator==(const Datei&) const = default;
+};
+
+// Refuses an input that is the existing output: taking the output's name would destroy it.
+void nichtDieAusgabe(const Datei& ausgabe, const std::string& pfad, int ort) {
+  if (ausgabe.da && Datei::von(pfad) == ausgabe) {
+    throw OrtsFehler{ort, std::make_exception_ptr(
+                              IoFailure(EINVAL, "The output file would replace this input file: " + pfad))};
+  }
+}
+
 // The collector's member writers: each member goes to the packers and, in member order, into
 // the container.
 class Bau final : public MitgliedSchreiber {
  public:
   Bau(ContainerWriter& writer, Packerei& packerei, const std::atomic<bool>& abbruch,
-      const FortschrittRueckruf& fortschritt, std::uint64_t schwelleBytes)
+      const FortschrittRueckruf& fortschritt, std::uint64_t schwelleBytes, Datei ausgabe)
       : m_writer(writer),
         m_packerei(packerei),
         m_abbruch(abbruch),
         m_fortschritt(fortschritt),
         m_schwelleBytes(schwelleBytes),
+        m_ausgabe(ausgabe),
         m_schreiben([this](PackAuftrag& a) { anhaengen(a); }) {}
 
   void SeiteSchreiben(std::string text, const std::string& pfad) override {
+    nichtDieAusgabe(m_ausgabe, pfad, EditorLocation::kSeiteAnhaengen);
     auto a = std::make_shared<PackAuftrag>();
     a->seite = true;
     a->pfad = pfad;
@@ -46,6 +70,7 @@ class Bau final : public MitgliedSchreiber {
   }
 
   void DateiSchreiben(const std::string& pfad) override {
+    nichtDieAusgabe(m_ausgabe, pfad, EditorLocation::kDateiAnhaengen);
     auto a = std::make_shared<PackAuftrag>();
     a->pfad = pfad;
     struct stat st;
@@ -102,6 +127,7 @@ class Bau final : public MitgliedSchreiber {
   const std::atomic<bool>& m_abbruch;
   const FortschrittRueckruf& m_fortschritt;
   std::uint64_t m_schwelleBytes;
+  Datei m_ausgabe;
   Packerei::Schreiben m_schreiben;
 };
 
@@ -210,6 +236,7 @@ ErstellenErgebnis AusgabeErstellen(const OffenesProjekt& projekt, const std::ato
   bool abgebrochen = false;
   try {
     const std::string& ausgabe = p.Ausgabedatei;
+    const Datei vorhanden = Datei::von(ausgabe);
     schritt(EditorLocation::kAusgabeErstellen, [&] {
       if (ausgabe.empty()) throw IoFailure(ENOENT, "No output file is set");
       writer = std::make_unique<ContainerWriter>(ausgabe, p.AusgabedateiArt == "0");
@@ -219,6 +246,7 @@ ErstellenErgebnis AusgabeErstellen(const OffenesProjekt& projekt, const std::ato
       const std::filesystem::path pagorun =
           einstellungen.pagorun.empty() ? pagorunPfad() : einstellungen.pagorun;
       pagorunPruefen(pagorun);
+      nichtDieAusgabe(vorhanden, pagorun.string(), EditorLocation::kProgrammKopieren);
       schritt(EditorLocation::kProgrammKopieren, [&] { writer->programmKopieren(pagorun); });
       if (fortschritt) fortschritt(std::string(), writer->groesse());
     }
@@ -235,7 +263,7 @@ ErstellenErgebnis AusgabeErstellen(const OffenesProjekt& projekt, const std::ato
     const std::string vorlage =
         ordnerVon(std::filesystem::absolute(ausgabe).string()) + "/." + dateinameVon(ausgabe) + ".m.XXXXXX";
     packerei = std::make_unique<Packerei>(threads, einstellungen.stromSchwelleBytes, vorlage, abbruch);
-    Bau bau(*writer, *packerei, abbruch, fortschritt, einstellungen.stromSchwelleBytes);
+    Bau bau(*writer, *packerei, abbruch, fortschritt, einstellungen.stromSchwelleBytes, vorhanden);
     sammler = std::make_unique<Sammler>(p, bau);
     bool fertig = false;
     schritt(EditorLocation::kAusgabeErstellen, [&] { fertig = sammler->SammelnStarten(p.Startdatei); });

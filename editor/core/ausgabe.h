@@ -66,7 +66,8 @@ using FortschrittRueckruf = std::function<void(const std::string& aktuelleDatei,
 // `AusgabedateiArt` is "0", otherwise a bare container). The caller has already asked whether
 // an existing output may be replaced (text 21). The output is written under a temporary name in
 // its folder and takes its name only when complete, so on Cancel or failure no output is left
-// and an existing file at `Ausgabedatei` stays as it was. `abbruch` is polled at every check point
+// and an existing file at `Ausgabedatei` stays as it was. An output that is one of the build's
+// own inputs (a page, a file, the viewer program) is refused with an input/output report. `abbruch` is polled at every check point
 // (each character of a page scan, each member). Blocks until the build ends; never throws a
 // Failure (the result carries it).
 ErstellenErgebnis AusgabeErstellen(const OffenesProjekt& projekt, const std::atomic<bool>& abbruch,

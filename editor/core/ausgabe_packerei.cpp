@@ -61,8 +61,11 @@ void Packerei::arbeiten() {
     }
     bearbeiten(*a);
     {
+      // Let go of the member while the queue still holds it, so that the writer's thread is
+      // the one that frees it.
       std::lock_guard<std::mutex> lock(m_mutex);
       a->fertig = true;
+      a.reset();
     }
     m_fertigGeworden.notify_all();
   }

@@ -206,6 +206,9 @@ TEST(AusgabeTest, VieleThreadsGleichEinThread) {
     ASSERT_EQ(erg.DateiListe.size(), 2u + 24 * 6 - 1);
     ausgaben.push_back(readWholeFile(out));
   }
+  // No temporary archive or output is left beside the outputs.
+  EXPECT_EQ(inhalt(t.path()), (std::vector<std::string>{"out0.pgx", "out1.pgx", "out2.pgx", "out3.pgx",
+                                                         "out4.pgx", "site"}));
   for (std::size_t i = 1; i + 1 < ausgaben.size(); ++i) {
     SCOPED_TRACE(laeufe[i].name);
     EXPECT_EQ(ausgaben[i].size(), ausgaben[0].size());
@@ -384,6 +387,36 @@ TEST(AusgabeTest, ZweiterFehlerBleibtStumm) {
   }
 }
 
+TEST(AusgabeTest, AusgabeErsetztKeineEingabe) {
+  TempDir t;
+  writeWholeFile(t / "index.htm", "<img src=\"a.gif\">");
+  writeWholeFile(t / "a.gif", "GIF89a-a");
+  writeWholeFile(t / "pagorun", "viewer");
+  struct Case {
+    const char* name;
+    const char* ausgabe;
+    const char* art;
+    int ort;
+  } cases[] = {
+      {"the start page", "index.htm", "1", 4},
+      {"an image", "a.gif", "1", 5},
+      {"the viewer program", "pagorun", "0", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErstellenEinstellungen e;
+    e.pagorun = t / "pagorun";
+    const ErstellenErgebnis erg = bauen(projektFuer((t / "index.htm").string(), t / c.ausgabe, c.art), e);
+    EXPECT_EQ(erg.status, ErstellenStatus::AusgabeFehler) << ergebnisText(erg);
+    EXPECT_EQ(erg.ort, c.ort);
+    EXPECT_EQ(erg.fehlerCode, EINVAL);
+    EXPECT_EQ(readWholeFile(t / "index.htm"), "<img src=\"a.gif\">");
+    EXPECT_EQ(readWholeFile(t / "a.gif"), "GIF89a-a");
+    EXPECT_EQ(readWholeFile(t / "pagorun"), "viewer");
+    EXPECT_EQ(inhalt(t.path()), (std::vector<std::string>{"a.gif", "index.htm", "pagorun"}));
+  }
+}
+
 TEST(AusgabeTest, ViewerProgrammFehlt) {
   TempDir t;
   writeWholeFile(t / "index.htm", "x");
@@ -410,6 +443,7 @@ TEST(AusgabeTest, DateigroessenGrenze) {
     ::setrlimit(RLIMIT_FSIZE, &grenze);
     const ErstellenErgebnis erg = bauen(projektFuer((t / "index.htm").string(), t / "out/o.pgx"));
     const bool gut = erg.status == ErstellenStatus::AusgabeFehler && erg.fehlerCode == EFBIG && erg.ort == 5;
+    if (!gut) std::fprintf(stderr, "%s\n", ergebnisText(erg).c_str());
     ::_exit(gut ? 0 : 1);
   }
   int status = 0;
