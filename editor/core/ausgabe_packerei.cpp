@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <system_error>
+
 #include "failure.h"
 
 namespace pagora {
@@ -16,7 +18,12 @@ Packerei::Packerei(unsigned threads, std::uint64_t schwelleBytes, std::string te
     : m_schwelleBytes(schwelleBytes), m_tempVorlage(std::move(tempVorlage)), m_abbruch(abbruch) {
   if (threads > 1) {
     m_threads.reserve(threads);
-    for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this] { arbeiten(); });
+    try {
+      for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this] { arbeiten(); });
+    } catch (const std::system_error&) {
+      // Fewer threads than asked for (none at all: packing on the calling thread) still build
+      // the same output.
+    }
   }
 }
 
