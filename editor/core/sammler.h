@@ -69,10 +69,11 @@ class Sammler {
 
   // `SammelnStarten`: resolves `startdatei`, hands member 1 (logo or empty) and then every member
   // to the writers in member order, and finally calls VerzeichnisSchreiben. Returns true when
-  // done, false when Cancel stopped it. Throws OrtsFehler with location 6 (IoFailure ENOENT or
-  // EISDIR) when the start page or a queued page is missing or no file, IoFailure EFBIG when a
-  // page is larger than kSeiteHoechstBytes, IoFailure EINVAL when the start page's name holds
-  // "|"; passes on the OrtsFehler of the writers unchanged.
+  // done, false when Cancel stopped it. Throws OrtsFehler with location 6 and an IoFailure when
+  // the start page or a queued page is missing or no file (the lookup's errno: ENOENT, ELOOP,
+  // EACCES..., EISDIR for a folder) or cannot be read, EFBIG when a page is larger than
+  // kSeiteHoechstBytes, EINVAL when the start page's name holds "|"; passes on the OrtsFehler of
+  // the writers unchanged.
   bool SammelnStarten(const std::string& startdatei);
 
   // `DateiListe`: the member paths as found on disk, in member order (index + 1 = member
@@ -80,7 +81,8 @@ class Sammler {
   const std::vector<std::string>& DateiListe() const noexcept { return m_dateiListe; }
   const std::string& Basisverzeichnis() const noexcept { return m_basisverzeichnis; }
 
-  // The reference rule for the value `wert` met in a page in the folder `seitenOrdner`: the
+  // The reference rule (once SammelnStarten has fixed Basisverzeichnis) for the value `wert` met
+  // in a page in the folder `seitenOrdner`: the
   // replacement text, or nothing when it stays as written. New members are appended to
   // DateiListe and new pages queued.
   std::optional<std::string> referenzRegel(const std::string& wert, const std::string& seitenOrdner);
