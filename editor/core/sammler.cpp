@@ -200,7 +200,9 @@ Sammler::Sammler(const TProjektOptionen& projekt, MitgliedSchreiber& schreiber)
 
 std::optional<std::string> Sammler::referenzRegel(const std::string& wert,
                                                   const std::string& seitenOrdner) {
-  if (wert.empty() || wert[0] == '#') return std::nullopt;
+  // Anchors and the viewer's link commands ("*print") name no file; a command made relative to
+  // the start page's folder would no longer reach the viewer as a command.
+  if (wert.empty() || wert[0] == '#' || wert[0] == '*') return std::nullopt;
   const std::size_t raute = wert.find('#');
   const std::string u = wert.substr(0, raute);
   const std::string anker = raute == std::string::npos ? std::string() : wert.substr(raute);

@@ -211,6 +211,7 @@ TEST_F(SammlerTest, BeispielSeiteUndMitgliederfolge) {
             "<a href=\"sub/manual.pdf\">manual</a>\n"               // type not taken in
             "<a href=\"http://example.org/index.htm\">web</a>\n"    // scheme: unchanged
             "<a href=\"#chapter2\">chapter</a>\n"                   // anchor: unchanged
+            "<a href=\"*print\">print</a>\n"                       // link command: unchanged
             "<a href=\"sub/missing.htm#x\">missing</a>\n"           // missing: relative, anchor kept
             "<img src=\"sub/shot.png\">\n"                          // PNG not taken in
             "<a name=\"end\"></a>\n"
