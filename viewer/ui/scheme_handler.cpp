@@ -24,9 +24,9 @@ void schemaRegistrieren() {
   // against the container's folder as they would on a web server.
   schema.setSyntax(QWebEngineUrlScheme::Syntax::Host);
   schema.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
-  // Local: pages of other schemes cannot reach into it. Secure: no mixed-content rules apply
-  // to a container's own pages.
-  schema.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::SecureScheme);
+  // Secure: no mixed-content rules between a container's own pages. Not a local scheme: local
+  // content may not navigate to other local content, and every page here is such content.
+  schema.setFlags(QWebEngineUrlScheme::SecureScheme);
   QWebEngineUrlScheme::registerScheme(schema);
 }
 
