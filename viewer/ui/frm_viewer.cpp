@@ -92,7 +92,9 @@ void TfrmViewer::oberflaecheAufbauen() {
   s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
   s->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
   s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-  s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+  // Container pages are local content: they reach each other and the files beside the container,
+  // file URLs included, which the request filter hands to the scheme handler's rules.
+  s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
   s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
   s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
   s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);

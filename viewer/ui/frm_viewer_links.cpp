@@ -13,6 +13,7 @@
 #include "link_regeln.h"
 #include "meldungen.h"
 #include "mitglied_speicher.h"
+#include "scheme_handler.h"
 #include "seiten_anfrage.h"
 #include "sprache.h"
 
@@ -52,7 +53,7 @@ LinkUmgebung TfrmViewer::linkUmgebung() const {
   return umgebung;
 }
 
-bool TfrmViewer::navigation(const QUrl& url, QWebEnginePage::NavigationType art, bool) {
+bool TfrmViewer::navigation(const QUrl& url, QWebEnginePage::NavigationType art, bool hauptFrame) {
   if (m_meldungen.endet() || m_speicher == nullptr) {
     return false;
   }
@@ -68,12 +69,22 @@ bool TfrmViewer::navigation(const QUrl& url, QWebEnginePage::NavigationType art,
   }
   bool folgen = false;
   m_meldungen.bewacht(ViewerLocation::kLinkKlick, [&] {
-    const std::string link = linkTextAusUrl(url, m_ordner, seite()->url());
+    // A file URL names the same file as the container scheme's URL for its path.
+    const QUrl quelle = url.isLocalFile() ? schemaUrlFuerDatei(url) : url;
+    const std::string link = linkTextAusUrl(quelle, m_ordner, seite()->url());
     // The view has already resolved the frame the link goes to, so the rules see no target
     // of their own: the link's own frame is where the view loads it.
     const LinkUmgebung umgebung = linkUmgebung();
     const LinkAktion aktion = HTMLHotSpotTargetClick(link, {}, umgebung, m_ladenAktiv);
     folgen = aktionAusfuehren(aktion, true);
+    if (folgen && aktion.art == LinkAktion::Art::SelbstFolgen && url.isLocalFile()) {
+      // The view does not follow file URLs itself; the main frame goes to the same file in the
+      // container's scheme.
+      folgen = false;
+      if (hauptFrame) {
+        spaeter([this, quelle] { seite()->load(quelle); });
+      }
+    }
   });
   return folgen;
 }

@@ -24,10 +24,21 @@ void schemaRegistrieren() {
   // against the container's folder as they would on a web server.
   schema.setSyntax(QWebEngineUrlScheme::Syntax::Host);
   schema.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
-  // Secure: no mixed-content rules between a container's own pages. Not a local scheme: local
-  // content may not navigate to other local content, and every page here is such content.
-  schema.setFlags(QWebEngineUrlScheme::SecureScheme);
+  // Local: pages of other schemes cannot reach into it, and its pages may name files by file
+  // URLs (the request filter turns them back into this scheme). Secure: no mixed-content rules.
+  schema.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::SecureScheme);
   QWebEngineUrlScheme::registerScheme(schema);
+}
+
+QUrl schemaUrlFuerDatei(const QUrl& dateiUrl) {
+  QUrl ziel;
+  ziel.setScheme(latin(kPgxSchema));
+  ziel.setHost(latin(kPgxHost));
+  ziel.setPath(dateiUrl.path());
+  if (dateiUrl.hasFragment()) {
+    ziel.setFragment(dateiUrl.fragment());
+  }
+  return ziel;
 }
 
 SchemeHandler::SchemeHandler(Beantworter beantworter, QObject* parent)
@@ -64,12 +75,8 @@ void AnfrageFilter::interceptRequest(QWebEngineUrlRequestInfo& info) {
   if (schema == QLatin1String("data")) {
     return;
   }
-  if (schema == QLatin1String("file") && url.host().isEmpty()) {
-    QUrl ziel;
-    ziel.setScheme(latin(kPgxSchema));
-    ziel.setHost(latin(kPgxHost));
-    ziel.setPath(url.path());
-    info.redirect(ziel);
+  if (url.isLocalFile()) {
+    info.redirect(schemaUrlFuerDatei(url));
     return;
   }
   info.block(true);

@@ -1,5 +1,6 @@
 // Window tests of the viewer's links: members, anchors, history, commands, frames, the web.
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -58,6 +59,7 @@ class ViewerLinksTest : public QObject {
   void exitBefehlBeendet();
   void rahmenAusStartParameter();
   void webLinkGehtZumDesktopUndNichtsAusDemNetz();
+  void seiteNebenDemContainer();
   void statusTextUnterDerMaus();
 };
 
@@ -199,6 +201,46 @@ void ViewerLinksTest::webLinkGehtZumDesktopUndNichtsAusDemNetz() {
   QTest::qWait(500);
   QVERIFY(gesperrt.t->shellAufrufe().isEmpty());
   QCOMPARE(gesperrt.t->fenster()->seite()->url().query(), QStringLiteral("2"));
+}
+
+void ViewerLinksTest::seiteNebenDemContainer() {
+  TestOrdner ordner;
+  const auto schreiben = [&](const std::string& name, const std::string& inhalt) {
+    QFile f(QString::fromStdString(ordner.pfad(name).string()));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(inhalt.data(), static_cast<qint64>(inhalt.size()));
+  };
+  schreiben("disk.htm", seite("Disk", "a page beside the container"));
+  schreiben("other.htm", seite("Other", "another page beside it"));
+  const std::string absolut = "file://" + ordner.pfad("other.htm").string();
+  const auto pgx = ordner.pfad("site.pgx");
+  containerSchreiben(pgx, {{"", ""},
+                           {"INDEX.HTM", seite("Start", linkAn(0, 0, "missing.htm", "missing") +
+                                                            linkAn(0, 40, "disk.htm", "disk") +
+                                                            linkAn(0, 80, absolut, "absolute"))}});
+  TestSitzung t(ordner.programmDatei());
+  t.starten({QString::fromStdString(pgx.string())});
+  QVERIFY(t.meldungen().isEmpty());
+  QWebEnginePage* page = t.fenster()->seite();
+
+  t.klicken(10, 10);  // no such file: nothing happens
+  QTest::qWait(500);
+  QCOMPARE(page->url().query(), QStringLiteral("2"));
+
+  t.klicken(10, 50);
+  QTRY_VERIFY(page->url().path().endsWith(QStringLiteral("/disk.htm")));
+  QTRY_VERIFY(seiteZeigt(page, QStringLiteral("beside the container")));
+  // A page the view followed by itself leaves the caption as it was.
+  QCOMPARE(t.fenster()->windowTitle(), QStringLiteral("Start"));
+
+  t.fenster()->sbZurueckClick();
+  QVERIFY(t.warteAufSeite(QStringLiteral("2")));
+  t.klicken(10, 90);
+  QTRY_VERIFY(page->url().path().endsWith(QStringLiteral("/other.htm")));
+  QCOMPARE(page->url().scheme(), QStringLiteral("pgx"));
+  QTRY_VERIFY(seiteZeigt(page, QStringLiteral("another page")));
+  QVERIFY(t.shellAufrufe().isEmpty());
+  QVERIFY(t.meldungen().isEmpty());
 }
 
 void ViewerLinksTest::statusTextUnterDerMaus() {
