@@ -17,6 +17,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,6 +45,7 @@ constexpr int kLogoSeitePx = 40;
 constexpr int kLogoTrennerPx = 8;
 constexpr int kLogoRandPx = 4;
 constexpr int kStatusFeldBreitePx = 400;
+constexpr int kVerlaufsPruefungMs = 250;
 
 QWidget* trenner(int breitePx, QWidget* parent) {
   auto* w = new QWidget(parent);
@@ -112,6 +114,18 @@ void TfrmViewer::oberflaecheAufbauen() {
   connect(m_html, &QWidget::customContextMenuRequested, this, &TfrmViewer::kontextMenue);
   connect(page, &QWebEnginePage::linkHovered, this, &TfrmViewer::HTMLHotSpotTargetCovered);
   connect(page, &QWebEnginePage::urlChanged, this, &TfrmViewer::HTMLHistoryChange);
+  // Navigations inside frames change the history but raise no signal of the page: the buttons
+  // are compared with the history while the window is shown.
+  auto* verlaufsPruefung = new QTimer(this);
+  verlaufsPruefung->setInterval(kVerlaufsPruefungMs);
+  connect(verlaufsPruefung, &QTimer::timeout, this, [this] {
+    const QWebEngineHistory* verlauf = seite()->history();
+    if (isVisible() && (verlauf->canGoBack() != m_sbZurueck->isEnabled() ||
+                        verlauf->canGoForward() != m_sbVorwaerts->isEnabled())) {
+      HTMLHistoryChange();
+    }
+  });
+  verlaufsPruefung->start();
   connect(page, &QWebEnginePage::loadFinished, this, &TfrmViewer::seiteFertig);
 
   suchFeldAufbauen();

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWebEngineFindTextResult>
+#include <QWebEngineHistory>
 #include <QWebEngineView>
 
 #include "frm_viewer.h"
@@ -140,7 +141,7 @@ void ViewerLinksTest::rahmenAusStartParameter() {
       {"", ""},
       {"INDEX.HTM", seite("Start", "start page")},
       {"FRAMES.HTM", rahmenSeite},
-      {"A.HTM", seite("A", "alpha")},
+      {"A.HTM", seite("A", linkAn(0, 0, "?7", "alpha"))},
       {"B.HTM", seite("B", "bravo")},
       {"C.HTM", seite("C", "charlie")},
       {"D.HTM", seite("D", "delta#x")},
@@ -153,6 +154,16 @@ void ViewerLinksTest::rahmenAusStartParameter() {
     QCOMPARE(page->url().query(), QStringLiteral("3"));
     QTRY_VERIFY(seiteZeigt(page, QStringLiteral("alpha")));
     QVERIFY(seiteZeigt(page, QStringLiteral("bravo")));
+    QVERIFY(!lauf.t->fenster()->sbZurueck()->isEnabled());
+
+    // A link in the left frame loads into that frame; the frameset stays.
+    lauf.t->klicken(10, 10);
+    QTRY_VERIFY(seiteZeigt(page, QStringLiteral("delta")));
+    QVERIFY(!seiteZeigt(page, QStringLiteral("alpha")));
+    QVERIFY(seiteZeigt(page, QStringLiteral("bravo")));
+    QCOMPARE(page->url().query(), QStringLiteral("3"));
+    QTRY_VERIFY(page->history()->canGoBack());
+    QTRY_VERIFY(lauf.t->fenster()->sbZurueck()->isEnabled());
   }
   // Page 2 of the site (member 3) with the frames 4 and 5#x (members 5 and 6#x).
   Lauf lauf(site, QStringLiteral("!2|4|5#x"));
