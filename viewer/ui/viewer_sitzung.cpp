@@ -44,7 +44,14 @@ ViewerSitzung::ViewerSitzung(const QString& programmDatei, SitzungsOptionen opti
                              QObject* parent)
     : QObject(parent),
       m_optionen(ergaenzt(std::move(optionen))),
-      m_meldungen(programmDatei, m_sprache, m_optionen.meldungsAnzeige),
+      m_meldungen(programmDatei, m_sprache,
+                  [this](const AngezeigteMeldung& meldung) {
+                    // The splash stays above other windows; it must not hide the report.
+                    if (m_splash) {
+                      m_splash->hide();
+                    }
+                    m_optionen.meldungsAnzeige(meldung);
+                  }),
       m_programmDatei(programmDatei),
       m_quelldatei(programmDatei) {
   // An off-the-record profile of its own: nothing of a container is kept on disk.
