@@ -13,23 +13,8 @@ namespace pagora {
 namespace {
 
 TKopfdaten optionen() {
-  TKopfdaten k = leererKopf();
+  TKopfdaten k = test::standardKopf();
   k.Kennung = "ABCD";
-  k.StartNummer = " 2";
-  k.SpracheAuswahl = "00";
-  k.FensterArt = "0";
-  k.FensterRahmen = "0";
-  k.FensterBeenden = "1";
-  k.FensterBreite = " 640";
-  k.FensterHoehe = " 480";
-  for (auto* flag : {&k.FensterFixiert, &k.LeistenMenue, &k.LeistenNav, &k.LeistenStat,
-                     &k.EinschraenkungenKopieren, &k.EinschraenkungenDrucken,
-                     &k.EinschraenkungenSuchen, &k.VolltextsucheAktivieren,
-                     &k.EinschraenkungenExterneLinks, &k.EinschraenkungenTastenkombinationen,
-                     &k.EinschraenkungenBildSpeichernUnter, &k.PasswortStartAktiv,
-                     &k.PasswortEndeAktiv}) {
-    *flag = "0";
-  }
   return k;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../container/tests/test_util.h"
+#include "test_util.h"
 #include "sammler.h"
 
 namespace pagora::test {

@@ -3,7 +3,7 @@
 
 #include "fenster_konfiguration.h"
 #include "meldung.h"
-#include "viewer_test_util.h"
+#include "test_util.h"
 
 namespace pagora {
 namespace {

@@ -4,7 +4,7 @@
 #include "meldung.h"
 #include "link_regeln.h"
 #include "sprache.h"
-#include "viewer_test_util.h"
+#include "test_util.h"
 
 namespace pagora {
 

@@ -4,7 +4,7 @@
 #include "codec.h"
 #include "meldung.h"
 #include "mitglied_speicher.h"
-#include "viewer_test_util.h"
+#include "test_util.h"
 
 namespace pagora {
 namespace {

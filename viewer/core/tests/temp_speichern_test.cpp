@@ -4,7 +4,7 @@
 #include <QDir>
 
 #include "temp_speichern.h"
-#include "viewer_test_util.h"
+#include "test_util.h"
 
 namespace pagora {
 namespace {
