@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "failure.h"
@@ -140,10 +141,23 @@ bool referenzenScannen(std::string& text, std::string_view attribut,
   bool inTag = false;
   Zustand zustand = Zustand::Leer;
   bool vollstaendig = true;
+  // Cancel is polled every few kilobytes: often enough to stop at once, rarely enough to cost
+  // nothing next to the scan itself.
+  constexpr std::size_t kKontrollAbstand = 4096;
+  std::size_t naechsteKontrolle = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    if (abgebrochen && abgebrochen()) {
-      vollstaendig = false;
-      break;
+    if (!inTag) {
+      // Outside a tag only "<" changes anything: skip straight to it.
+      const void* auf = std::memchr(text.data() + i, '<', n - i);
+      if (auf == nullptr) break;
+      i = static_cast<std::size_t>(static_cast<const char*>(auf) - text.data());
+    }
+    if (i >= naechsteKontrolle) {
+      if (abgebrochen && abgebrochen()) {
+        vollstaendig = false;
+        break;
+      }
+      naechsteKontrolle = i + kKontrollAbstand;
     }
     const char c = gross(text[i]);
     if (c == '<') {

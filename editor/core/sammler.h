@@ -56,7 +56,8 @@ bool istSeitenEndung(std::string_view endungGross);
 // The reference scan for one attribute name `attribut` (upper case) over `text`, in place.
 // For each quoted value found, `regel` gets the value (TAB, LF, CR removed, trimmed) and returns
 // the replacement, or nothing to leave the text between the quotes as written. Returns false
-// when `abgebrochen` answered true before a character (the text is then partly rewritten).
+// when `abgebrochen`, polled every few kilobytes of text, answered true (the text is then partly
+// rewritten).
 bool referenzenScannen(std::string& text, std::string_view attribut,
                        const std::function<std::optional<std::string>(const std::string&)>& regel,
                        const std::function<bool()>& abgebrochen = {});

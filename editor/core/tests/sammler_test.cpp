@@ -148,14 +148,16 @@ TEST(ReferenzScanTest, LangerWertKurzErsetztUeberspringtNichts) {
   EXPECT_EQ(text, "<a href=\"?1\"><a href=\"?2\"><img href='?3'>");
 }
 
-TEST(ReferenzScanTest, AbbruchVorEinemZeichen) {
-  std::string text = "<a href=\"a.htm\"> <a href=\"b.htm\">";
+TEST(ReferenzScanTest, AbbruchMittenImText) {
+  // Cancel is polled every few kilobytes; a link far behind the first poll is not reached.
+  const std::string luecke(20000, ' ');
+  std::string text = "<a href=\"a.htm\">" + luecke + "<a href=\"b.htm\">";
   int fragen = 0;
   const bool fertig = referenzenScannen(
       text, "HREF", [](const std::string&) -> std::optional<std::string> { return "?9"; },
-      [&] { return ++fragen > 8; });
+      [&] { return ++fragen > 1; });
   EXPECT_FALSE(fertig);
-  EXPECT_EQ(text, "<a href=\"?9\"> <a href=\"b.htm\">");
+  EXPECT_EQ(text, "<a href=\"?9\">" + luecke + "<a href=\"b.htm\">");
 }
 
 class SammlerTest : public ::testing::Test {
@@ -340,11 +342,13 @@ TEST(SammlerSeitenTest, FehlendeOderFalscheStartseite) {
 TEST(SammlerSeitenTest, AbbruchMittenInDerSeite) {
   TempDir t;
   const std::string s = t.path().string();
-  writeWholeFile(t / "index.htm", std::string(10000, ' ') + "<a href=\"b.htm\">");
+  std::string seite;
+  for (int i = 0; i < 10000; ++i) seite += "<b>x</b> ";
+  writeWholeFile(t / "index.htm", seite + "<a href=\"b.htm\">");
   writeWholeFile(t / "b.htm", "b");
   TProjektOptionen projekt;
   Aufzeichner schreiber;
-  schreiber.abbruchNach = 5000;
+  schreiber.abbruchNach = 5;  // a few polls into the 90 KB page
   Sammler sammler(projekt, schreiber);
   EXPECT_FALSE(sammler.SammelnStarten(s + "/index.htm"));
   EXPECT_FALSE(schreiber.verzeichnis);
