@@ -34,9 +34,40 @@ QString MitgliedSpeicher::ordner() const {
 
 const TKopfdaten& MitgliedSpeicher::kopf() const noexcept { return m_reader->kopf(); }
 
+namespace {
+
+// Whether `text` is written as a whole number: blanks, an optional sign, digits, blanks. Its size
+// is not limited here: what does not fit the file is the reader's to refuse.
+bool istZahl(std::string_view text) {
+  const std::string_view t = getrimmt(text);
+  const std::size_t ziffern = !t.empty() && (t.front() == '-' || t.front() == '+') ? 1 : 0;
+  if (t.size() == ziffern) return false;
+  for (std::size_t i = ziffern; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void MitgliedSpeicher::VerzeichnisLesen() {
   bewacht(ViewerLocation::kVerzeichnisLesen, [&] {
-    m_reader->VerzeichnisLesen();
+    // The plain offsets are covered by no checksum. A start that is no number cannot be
+    // positioned at, which is damage; an end that is no number at all is the general report.
+    // Numbers that do not fit the file (negative ones included) are damage.
+    const TKopfdaten& k = m_reader->kopf();
+    if (!istZahl(k.VerzeichnisAnfang)) {
+      throw DefectFailure("the member table's start is not a number");
+    }
+    if (!istZahl(k.VerzeichnisEnde)) {
+      throw ConvertFailure("'" + std::string(getrimmt(k.VerzeichnisEnde)) +
+                           "' is not a valid integer value");
+    }
+    try {
+      m_reader->VerzeichnisLesen();
+    } catch (const ConvertFailure& f) {
+      throw DefectFailure(f.what());
+    }
     m_dateiNamen.clear();
     for (const VerzeichnisEintrag& e : m_reader->verzeichnis()) m_dateiNamen.push_back(e.name);
   });

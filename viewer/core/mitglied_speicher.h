@@ -42,8 +42,9 @@ class MitgliedSpeicher {
   QString ordner() const;
   const TKopfdaten& kopf() const noexcept;
 
-  // VerzeichnisLesen. Throws EndeMeldung: DefektAnzeigen (cannot read, checksum), general report
-  // location 12 (offsets no numbers, anything else).
+  // VerzeichnisLesen. Throws EndeMeldung: DefektAnzeigen (cannot read, checksum, offsets that do
+  // not fit the file, a table start that is no number), general report location 12 (a table end
+  // that is no number, anything else).
   void VerzeichnisLesen();
 
   // Number of members (the member table's entries without the end entry).

@@ -125,14 +125,39 @@ TEST_F(Speicher, HeaderOutcomes) {
 TEST_F(Speicher, TableOutcomes) {
   const std::string original = test::readWholeFile(pfad);
   {
-    // The plain offsets hold no number: general report of the table read.
-    std::string bytes = original;
-    bytes[7 + 3] = 'x';
-    test::writeWholeFile(pfad, bytes);
-    MitgliedSpeicher s(pfad, 5);
-    const Meldung m = meldungVon([&] { s.VerzeichnisLesen(); });
-    EXPECT_EQ(m.art, MeldungArt::FehlerAnzeigen);
-    EXPECT_EQ(m.ort, 12);
+    // The plain offsets (characters 1-10 and 11-20 behind "*M2E*2A"): a start that is no number
+    // cannot be positioned at (defective), an end that is no number at all is the general report,
+    // numbers that do not fit the file are defective.
+    struct Case {
+      const char* name;
+      std::size_t stelle;
+      std::string wert;
+      MeldungArt art;
+      int ort;
+    };
+    const Case cases[] = {
+        {"start no number", 7, "00000x0399", MeldungArt::DefektAnzeigen, 0},
+        {"start blank", 7, "          ", MeldungArt::DefektAnzeigen, 0},
+        {"start negative", 7, "-000000001", MeldungArt::DefektAnzeigen, 0},
+        {"end no number", 17, "00000x0399", MeldungArt::FehlerAnzeigen, 12},
+        {"end blank", 17, "          ", MeldungArt::FehlerAnzeigen, 12},
+        {"end sign only", 17, "         -", MeldungArt::FehlerAnzeigen, 12},
+        {"end negative", 17, "-000000001", MeldungArt::DefektAnzeigen, 0},
+        {"end ten nines", 17, "9999999999", MeldungArt::DefektAnzeigen, 0},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      std::string bytes = original;
+      bytes.replace(c.stelle, 10, c.wert);
+      test::writeWholeFile(pfad, bytes);
+      MitgliedSpeicher s(pfad, 5);
+      const Meldung m = meldungVon([&] { s.VerzeichnisLesen(); });
+      EXPECT_EQ(m.art, c.art);
+      EXPECT_EQ(m.ort, c.ort);
+      if (c.art == MeldungArt::FehlerAnzeigen) {
+        EXPECT_EQ(m.typName, "ConvertFailure");
+      }
+    }
   }
   {
     // A changed table byte: defective.

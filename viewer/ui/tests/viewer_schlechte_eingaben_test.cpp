@@ -1,0 +1,569 @@
+// Window tests of the viewer with bad input: damaged containers, bad member links and requests,
+// odd header values and garbage start parameters each end in their one report or fallback.
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWebEngineView>
+
+#include <functional>
+
+#include "codec.h"
+#include "frm_viewer.h"
+#include "member_table.h"
+#include "member_zip.h"
+#include "reader.h"
+#include "scheme_handler.h"
+#include "test_container.h"
+#include "writer.h"
+
+using namespace pagora;
+using namespace pagora::test;
+
+namespace {
+
+// Writes the container under test to the given path.
+using Bau = std::function<void(const std::filesystem::path& pgx)>;
+
+// Which box a case must end with.
+enum class Box { Keine, Defekt, KeineDatei, Version, Allgemein };
+
+// Where the parts of a written container lie.
+struct Lage {
+  std::vector<std::uint64_t> mitglied;  // start of member n's archive at [n − 1]
+  std::uint64_t tabelle = 0;            // start of the member table (the end entry's offset)
+  std::vector<VerzeichnisEintrag> eintraege;  // the table without its end entry
+};
+
+const QString kDefektText =
+    QStringLiteral("The Pagora file is defective.\nPlease turn to the producer of the file.");
+
+// Offsets of the header's plain fields in a .pgx file: marker (5) and format characters (2).
+constexpr std::size_t kVerzeichnisAnfangStelle = 7;
+constexpr std::size_t kVerzeichnisEndeStelle = 17;
+constexpr std::size_t kKopfVerwuerfeltStelle = 27;
+constexpr std::size_t kKopfPruefsummeStelle = 7 + 384;
+
+std::vector<TestMitglied> dreiMitglieder(const std::string& startSeite) {
+  return {
+      {"LOGO.GIF", kleinesGif()},
+      {"INDEX.HTM", startSeite},
+      {"NEXT.HTM", seite("Next", "<P>second page</P>")},
+  };
+}
+
+std::vector<TestMitglied> kleineSite() {
+  return dreiMitglieder(seite("Start", "<P>Welcome " + linkAn(0, 40, "?3", "next") + "</P>"));
+}
+
+std::string dateiLesen(const std::filesystem::path& pfad) {
+  QFile f(QString::fromStdString(pfad.string()));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QByteArray b = f.readAll();
+  return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+void dateiSchreiben(const std::filesystem::path& pfad, const std::string& bytes) {
+  QFile f(QString::fromStdString(pfad.string()));
+  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+}
+
+Lage lageLesen(const std::filesystem::path& pgx) {
+  ContainerReader reader(pgx, 5);
+  reader.VerzeichnisLesen();
+  Lage lage;
+  lage.eintraege = reader.verzeichnis();
+  lage.tabelle = lage.eintraege.back().offset;
+  lage.eintraege.pop_back();
+  for (const VerzeichnisEintrag& e : lage.eintraege) lage.mitglied.push_back(e.offset);
+  return lage;
+}
+
+// The small site, then `aendern` on its bytes.
+Bau veraendert(std::function<void(std::string& bytes, const Lage& lage)> aendern) {
+  return [aendern = std::move(aendern)](const std::filesystem::path& pgx) {
+    containerSchreiben(pgx, kleineSite());
+    const Lage lage = lageLesen(pgx);
+    std::string bytes = dateiLesen(pgx);
+    aendern(bytes, lage);
+    dateiSchreiben(pgx, bytes);
+  };
+}
+
+Bau abgeschnitten(std::function<std::uint64_t(const Lage&)> laenge) {
+  return veraendert([laenge = std::move(laenge)](std::string& bytes, const Lage& lage) {
+    bytes.resize(static_cast<std::size_t>(laenge(lage)));
+  });
+}
+
+Bau byteGekippt(std::function<std::uint64_t(const Lage&, std::size_t groesse)> stelle) {
+  return veraendert([stelle = std::move(stelle)](std::string& bytes, const Lage& lage) {
+    const auto i = static_cast<std::size_t>(stelle(lage, bytes.size()));
+    bytes[i] = static_cast<char>(bytes[i] ^ 0x21);
+  });
+}
+
+// The header's plain field at `stelle` (10 characters) replaced by `wert`.
+Bau kopfZahl(std::size_t stelle, std::string wert) {
+  return veraendert([stelle, wert = std::move(wert)](std::string& bytes, const Lage&) {
+    bytes.replace(stelle, 10, wert);
+  });
+}
+
+// The member table rebuilt with its own correct checksum from `eintraege` (as changed by
+// `aendern`) and the end entry's offset `ende(lage)`; the header's offsets name the new table.
+Bau neueTabelle(std::function<void(std::vector<VerzeichnisEintrag>&, const Lage&)> aendern,
+                std::function<std::uint64_t(const Lage&)> ende) {
+  return veraendert([aendern = std::move(aendern), ende = std::move(ende)](std::string& bytes,
+                                                                          const Lage& lage) {
+    std::vector<VerzeichnisEintrag> eintraege = lage.eintraege;
+    aendern(eintraege, lage);
+    const std::string tabelle = verzeichnisKodieren(eintraege, ende(lage));
+    bytes.resize(static_cast<std::size_t>(lage.tabelle));
+    const auto zehn = [](std::uint64_t wert) {
+      return QStringLiteral("%1").arg(wert, 10, 10, QLatin1Char('0')).toStdString();
+    };
+    bytes.replace(kVerzeichnisAnfangStelle, 10, zehn(lage.tabelle));
+    bytes.replace(kVerzeichnisEndeStelle, 10, zehn(lage.tabelle + tabelle.size()));
+    bytes += tabelle;
+  });
+}
+
+// A container whose start page archive is `archiv`, stored with its correct checksum.
+Bau mitStartArchiv(std::string archiv) {
+  return [archiv = std::move(archiv)](const std::filesystem::path& pgx) {
+    const std::vector<TestMitglied> site = kleineSite();
+    ContainerWriter writer(pgx, false);
+    writer.kopfSchreiben(testKopf());
+    writer.mitgliedSchreiben(mitgliedPacken(site[0].inhalt), site[0].name);
+    writer.mitgliedSchreiben(archiv, site[1].name);
+    writer.mitgliedSchreiben(mitgliedPacken(site[2].inhalt), site[2].name);
+    writer.abschliessen();
+  };
+}
+
+// The start page's archive with its one entry under another name.
+std::string archivMitFremdemEintrag() {
+  std::string archiv = mitgliedPacken(kleineSite()[1].inhalt);
+  const std::string alt(kEintragName);
+  std::string neu = alt;
+  neu.back() = 'X';
+  for (std::size_t i = archiv.find(alt); i != std::string::npos; i = archiv.find(alt, i + 1)) {
+    archiv.replace(i, alt.size(), neu);
+  }
+  return archiv;
+}
+
+// Ends a run that has not come back after `ms`, so that a hang fails the test instead of
+// stopping the whole binary.
+class Waechter {
+ public:
+  Waechter(TestSitzung& t, int ms) {
+    m_zeit.setSingleShot(true);
+    QObject::connect(&m_zeit, &QTimer::timeout, [this, &t] {
+      m_abgelaufen = true;
+      t.sitzung().meldungen().beenden(99);
+    });
+    m_zeit.start(ms);
+  }
+  bool abgelaufen() const { return m_abgelaufen; }
+
+ private:
+  QTimer m_zeit;
+  bool m_abgelaufen = false;
+};
+
+constexpr int kHoechstensMs = 30000;
+
+// Starts the bare viewer on `pgx` with `parameter` (none when null).
+void starten(TestSitzung& t, const std::filesystem::path& pgx, const QString& parameter = QString()) {
+  Waechter waechter(t, kHoechstensMs);
+  QStringList argumente{QString::fromStdString(pgx.string())};
+  if (!parameter.isNull()) argumente << parameter;
+  t.starten(argumente);
+  QVERIFY2(!waechter.abgelaufen(), "the start did not come back");
+}
+
+// The run ended with exactly one box of the kind `box`; for the general report with location
+// `ort` and the failure type `typ`. Nothing further arrives afterwards.
+void eineMeldungPruefen(TestSitzung& t, Box box, int ort, const QString& typ) {
+  QVERIFY(t.sitzung().endet());
+  QTest::qWait(200);
+  QCOMPARE(t.meldungen().size(), 1);
+  QCOMPARE(t.enden(), QList<int>{1});
+  QVERIFY(t.fenster() == nullptr || !t.fenster()->isVisible());
+  const AngezeigteMeldung& m = t.meldungen().front();
+  QCOMPARE(m.titel, QStringLiteral("pagorun"));
+  switch (box) {
+    case Box::Keine:
+      QFAIL("a box was not expected");
+      break;
+    case Box::Defekt:
+      QVERIFY(m.fehlerSymbol);
+      QCOMPARE(m.text, kDefektText);
+      break;
+    case Box::KeineDatei:
+      QVERIFY(!m.fehlerSymbol);
+      QCOMPARE(m.text, QStringLiteral("The file \"site.pgx\" is not a Pagora-file !!!"));
+      break;
+    case Box::Version:
+      QVERIFY(!m.fehlerSymbol);
+      QVERIFY2(m.text.startsWith(QStringLiteral("In order to view the file 'site.pgx' you need\n")),
+               qPrintable(m.text));
+      break;
+    case Box::Allgemein: {
+      QVERIFY(m.fehlerSymbol);
+      const QString anfang = QStringLiteral(
+                                 "During the execution of this program\nan error occurred:\n\n"
+                                 "Version: 1.3\nPoint: %1\nMessage: ")
+                                 .arg(ort);
+      QVERIFY2(m.text.startsWith(anfang), qPrintable(m.text));
+      QVERIFY2(m.text.endsWith(QStringLiteral("\nErrortype: ") + typ), qPrintable(m.text));
+      break;
+    }
+  }
+}
+
+// Clicks (x, y) until the run ends, in case the first click comes before the page is laid out.
+bool klickenBisEnde(TestSitzung& t, int x, int y) {
+  for (int versuch = 0; versuch < 10 && !t.sitzung().endet(); ++versuch) {
+    t.klicken(x, y);
+    if (QTest::qWaitFor([&] { return t.sitzung().endet(); }, 1500)) break;
+  }
+  return t.sitzung().endet();
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Bau)
+Q_DECLARE_METATYPE(Box)
+
+class ViewerSchlechteEingabenTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void beschaedigterContainer_data();
+  void beschaedigterContainer();
+  void ungueltigesMitgliedImLink_data();
+  void ungueltigesMitgliedImLink();
+  void endeintragImLinkIstKeineSeite();
+  void ungueltigesMitgliedInDerSeite_data();
+  void ungueltigesMitgliedInDerSeite();
+  void spracheImKopf_data();
+  void spracheImKopf();
+  void startNummerImKopf_data();
+  void startNummerImKopf();
+  void startParameter_data();
+  void startParameter();
+};
+
+void ViewerSchlechteEingabenTest::beschaedigterContainer_data() {
+  QTest::addColumn<Bau>("bau");
+  QTest::addColumn<Box>("box");
+  QTest::addColumn<int>("ort");
+  QTest::addColumn<QString>("typ");
+  const QString keinTyp;
+
+  // Cut files: whatever is missing, the container is defective.
+  QTest::newRow("cut after the format characters") << abgeschnitten([](const Lage&) { return 7; }) << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("cut inside the plain offsets") << abgeschnitten([](const Lage&) { return 20; }) << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("cut inside the scrambled header") << abgeschnitten([](const Lage&) { return 200; }) << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("cut inside the header checksum") << abgeschnitten([](const Lage&) { return 395; }) << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("cut after the header") << abgeschnitten([](const Lage&) { return 399; }) << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("cut inside the logo") << abgeschnitten([](const Lage& l) { return l.mitglied[0] + 10; }) << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("cut inside the start page") << abgeschnitten([](const Lage& l) { return l.mitglied[1] + 30; }) << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("cut inside the last member") << abgeschnitten([](const Lage& l) { return l.tabelle - 1; }) << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("cut at the member table") << abgeschnitten([](const Lage& l) { return l.tabelle; }) << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("cut inside the member table") << abgeschnitten([](const Lage& l) { return l.tabelle + 9; }) << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("cut inside the table checksum") << veraendert([](std::string& b, const Lage&) { b.pop_back(); }) << Box::Defekt << 0 << keinTyp;
+
+  // Changed bytes.
+  QTest::newRow("marker") << byteGekippt([](const Lage&, std::size_t) { return 1; }) << Box::KeineDatei << 0 << keinTyp;
+  QTest::newRow("format type") << byteGekippt([](const Lage&, std::size_t) { return 6; }) << Box::KeineDatei << 0 << keinTyp;
+  QTest::newRow("format version") << veraendert([](std::string& b, const Lage&) { b[5] = '3'; }) << Box::Version << 0 << keinTyp;
+  QTest::newRow("scrambled header, first byte") << byteGekippt([](const Lage&, std::size_t) { return kKopfVerwuerfeltStelle; }) << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("scrambled header, language field") << byteGekippt([](const Lage&, std::size_t) { return 7 + 289; }) << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("header checksum") << byteGekippt([](const Lage&, std::size_t) { return kKopfPruefsummeStelle + 3; }) << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("member table") << byteGekippt([](const Lage& l, std::size_t) { return l.tabelle + 4; }) << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("member table checksum") << byteGekippt([](const Lage&, std::size_t n) { return n - 2; }) << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("logo archive") << byteGekippt([](const Lage& l, std::size_t) { return l.mitglied[0] + 35; }) << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("start page archive") << byteGekippt([](const Lage& l, std::size_t) { return l.mitglied[1] + 40; }) << Box::Defekt << 0 << keinTyp;
+
+  // The plain offsets in front of the header's checksum.
+  QTest::newRow("table start moved") << kopfZahl(kVerzeichnisAnfangStelle, "0000000500") << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("table start past the end") << kopfZahl(kVerzeichnisAnfangStelle, "0000099999") << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("table start inside the header") << kopfZahl(kVerzeichnisAnfangStelle, "0000000010") << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("table start negative") << kopfZahl(kVerzeichnisAnfangStelle, "-000000001") << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("table start no number") << kopfZahl(kVerzeichnisAnfangStelle, "00000x0500") << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("table start blank") << kopfZahl(kVerzeichnisAnfangStelle, "          ") << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("table end past the end") << kopfZahl(kVerzeichnisEndeStelle, "0000099999") << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("table end before its start") << kopfZahl(kVerzeichnisEndeStelle, "0000000400") << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("table end negative") << kopfZahl(kVerzeichnisEndeStelle, "-000000001") << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("table end no number") << kopfZahl(kVerzeichnisEndeStelle, "00000x0500") << Box::Allgemein << 12 << QStringLiteral("ConvertFailure");
+  QTest::newRow("table end blank") << kopfZahl(kVerzeichnisEndeStelle, "          ") << Box::Allgemein << 12 << QStringLiteral("ConvertFailure");
+  QTest::newRow("table end ten nines") << kopfZahl(kVerzeichnisEndeStelle, "9999999999") << Box::Defekt << 0 << keinTyp;
+
+  // Tables with their own correct checksum whose offsets are wrong.
+  const auto gleich = [](std::vector<VerzeichnisEintrag>&, const Lage&) {};
+  const auto echtesEnde = [](const Lage& l) { return l.tabelle; };
+  QTest::newRow("table ends past the file end") << neueTabelle(gleich, [](const Lage& l) { return l.tabelle + 5000; }) << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("table ends inside the last member") << neueTabelle(gleich, [](const Lage& l) { return l.tabelle - 10; }) << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("member past the file end") << neueTabelle([](std::vector<VerzeichnisEintrag>& e, const Lage& l) { e[2].offset = l.tabelle + 100000; }, [](const Lage& l) { return l.tabelle + 200000; }) << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("members out of order") << neueTabelle([](std::vector<VerzeichnisEintrag>& e, const Lage&) { std::swap(e[1].offset, e[2].offset); }, echtesEnde) << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("start page one byte late") << neueTabelle([](std::vector<VerzeichnisEintrag>& e, const Lage&) { e[1].offset += 1; }, echtesEnde) << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("start page checksum wrong") << neueTabelle([](std::vector<VerzeichnisEintrag>& e, const Lage&) { e[1].checksum = "00000000"; }, echtesEnde) << Box::Defekt << 0 << keinTyp;
+  QTest::newRow("table lacks the last member") << neueTabelle([](std::vector<VerzeichnisEintrag>& e, const Lage&) { e.pop_back(); }, echtesEnde) << Box::Defekt << 0 << keinTyp;
+
+  // Start page archives that pass their checksum.
+  QTest::newRow("start page no zip archive") << mitStartArchiv("this is no zip archive") << Box::Allgemein << 9 << QStringLiteral("ZipFailure");
+  QTest::newRow("start page archive without its entry") << mitStartArchiv(archivMitFremdemEintrag()) << Box::Defekt << 0 << keinTyp;
+}
+
+void ViewerSchlechteEingabenTest::beschaedigterContainer() {
+  QFETCH(Bau, bau);
+  QFETCH(Box, box);
+  QFETCH(int, ort);
+  QFETCH(QString, typ);
+  TestOrdner ordner;
+  const auto pgx = ordner.pfad("site.pgx");
+  bau(pgx);
+  TestSitzung t(ordner.programmDatei());
+  starten(t, pgx);
+  eineMeldungPruefen(t, box, ort, typ);
+}
+
+void ViewerSchlechteEingabenTest::ungueltigesMitgliedImLink_data() {
+  QTest::addColumn<QString>("link");
+  QTest::addColumn<QString>("typ");
+  // Three members: 4 is the end entry, everything from 5 on names nothing.
+  QTest::newRow("far past the table") << QStringLiteral("?99") << QStringLiteral("RangeFailure");
+  QTest::newRow("just past the end entry") << QStringLiteral("?5") << QStringLiteral("RangeFailure");
+  QTest::newRow("zero") << QStringLiteral("?0") << QStringLiteral("RangeFailure");
+  QTest::newRow("negative") << QStringLiteral("?-1") << QStringLiteral("RangeFailure");
+  QTest::newRow("anchor only") << QStringLiteral("?#x") << QStringLiteral("ConvertFailure");
+  QTest::newRow("letters") << QStringLiteral("?x") << QStringLiteral("ConvertFailure");
+  QTest::newRow("digits and letters") << QStringLiteral("?3x") << QStringLiteral("ConvertFailure");
+  QTest::newRow("beyond 32 bits") << QStringLiteral("?99999999999") << QStringLiteral("ConvertFailure");
+}
+
+void ViewerSchlechteEingabenTest::ungueltigesMitgliedImLink() {
+  QFETCH(QString, link);
+  QFETCH(QString, typ);
+  TestOrdner ordner;
+  const auto pgx = ordner.pfad("site.pgx");
+  containerSchreiben(pgx, dreiMitglieder(seite("Start", linkAn(0, 0, link.toStdString(), "bad"))));
+  TestSitzung t(ordner.programmDatei());
+  starten(t, pgx);
+  QVERIFY(t.meldungen().isEmpty());
+  QVERIFY(t.fenster()->isVisible());
+
+  QVERIFY(klickenBisEnde(t, 10, 10));
+  eineMeldungPruefen(t, Box::Allgemein, ViewerLocation::kLinkKlick, typ);
+}
+
+void ViewerSchlechteEingabenTest::endeintragImLinkIstKeineSeite() {
+  // The table's end entry is listed among the names: its link offers the entry for download
+  // and shows no page (the fetch of that download is what reports it).
+  TestOrdner ordner;
+  const auto pgx = ordner.pfad("site.pgx");
+  containerSchreiben(pgx, dreiMitglieder(seite("Start", linkAn(0, 0, "?4", "end"))));
+  TestSitzung t(ordner.programmDatei());
+  starten(t, pgx);
+  QVERIFY(t.meldungen().isEmpty());
+  QSignalSpy downloads(t.fenster(), &TfrmViewer::herunterladenAngefordert);
+  for (int versuch = 0; versuch < 10 && downloads.isEmpty(); ++versuch) {
+    t.klicken(10, 10);
+    if (QTest::qWaitFor([&] { return !downloads.isEmpty(); }, 1500)) break;
+  }
+  QCOMPARE(downloads.size(), 1);
+  QCOMPARE(downloads[0][0].toInt(), 4);
+  QCOMPARE(downloads[0][1].toString(), QStringLiteral("stop"));
+  QTest::qWait(200);
+  QVERIFY(t.meldungen().isEmpty());
+  QVERIFY(!t.sitzung().endet());
+  QCOMPARE(t.fenster()->seite()->url().query(), QStringLiteral("2"));
+  QVERIFY(!t.fenster()->ladenAktiv());
+}
+
+void ViewerSchlechteEingabenTest::ungueltigesMitgliedInDerSeite_data() {
+  QTest::addColumn<QString>("body");
+  QTest::addColumn<int>("ort");
+  QTest::addColumn<QString>("typ");
+  // An image is fetched by its number: the fetch reports. A frame asks for a page: the page
+  // request reports before anything is fetched.
+  QTest::newRow("image past the table") << QStringLiteral("<IMG SRC=\"?99\">") << 10 << QStringLiteral("RangeFailure");
+  QTest::newRow("image of the end entry") << QStringLiteral("<IMG SRC=\"?4\">") << 10 << QStringLiteral("RangeFailure");
+  QTest::newRow("image without a number") << QStringLiteral("<IMG SRC=\"?x\">") << 14 << QStringLiteral("ConvertFailure");
+  QTest::newRow("frame past the table") << QStringLiteral("<IFRAME SRC=\"?99\"></IFRAME>") << 24 << QStringLiteral("RangeFailure");
+  QTest::newRow("frame without a number") << QStringLiteral("<IFRAME SRC=\"?x\"></IFRAME>") << 24 << QStringLiteral("ConvertFailure");
+}
+
+void ViewerSchlechteEingabenTest::ungueltigesMitgliedInDerSeite() {
+  QFETCH(QString, body);
+  QFETCH(int, ort);
+  QFETCH(QString, typ);
+  TestOrdner ordner;
+  const auto pgx = ordner.pfad("site.pgx");
+  containerSchreiben(pgx, dreiMitglieder(seite("Start", body.toStdString())));
+  TestSitzung t(ordner.programmDatei());
+  starten(t, pgx);
+  // The request may come while the page is finishing or just after it.
+  QTRY_VERIFY_WITH_TIMEOUT(t.sitzung().endet(), 15000);
+  eineMeldungPruefen(t, Box::Allgemein, ort, typ);
+}
+
+void ViewerSchlechteEingabenTest::spracheImKopf_data() {
+  QTest::addColumn<QString>("feld");
+  QTest::addColumn<int>("eintrag");  // checked entry of the language menu; -1: a report
+  QTest::addColumn<QString>("zurueck");
+  // A language the table lacks is English without a message; no number at all is a report.
+  QTest::newRow("9") << QStringLiteral(" 9") << 0 << QStringLiteral("Back");
+  QTest::newRow("99") << QStringLiteral("99") << 0 << QStringLiteral("Back");
+  QTest::newRow("-1") << QStringLiteral("-1") << 0 << QStringLiteral("Back");
+  QTest::newRow("blank-padded 7") << QStringLiteral(" 7") << 7 << QStringLiteral("Voltar");
+  QTest::newRow("letters") << QStringLiteral("xx") << -1 << QString();
+  QTest::newRow("blanks") << QStringLiteral("  ") << -1 << QString();
+}
+
+void ViewerSchlechteEingabenTest::spracheImKopf() {
+  QFETCH(QString, feld);
+  QFETCH(int, eintrag);
+  QFETCH(QString, zurueck);
+  TestOrdner ordner;
+  const auto pgx = ordner.pfad("site.pgx");
+  TKopfdaten kopf = testKopf();
+  feldSetzen(kopf, "SpracheAuswahl", feld.toStdString());
+  containerSchreiben(pgx, kleineSite(), kopf);
+  TestSitzung t(ordner.programmDatei());
+  starten(t, pgx);
+
+  if (eintrag < 0) {
+    eineMeldungPruefen(t, Box::Allgemein, ViewerLocation::kKopfLesen, QStringLiteral("ConvertFailure"));
+    return;
+  }
+  QVERIFY(t.meldungen().isEmpty());
+  TfrmViewer* f = t.fenster();
+  QVERIFY(f->isVisible());
+  QCOMPARE(f->sbZurueck()->text(), zurueck);
+  const QList<QAction*> eintraege = f->menSprache()->actions();
+  QCOMPARE(eintraege.size(), 8);
+  for (qsizetype i = 0; i < eintraege.size(); ++i) {
+    QCOMPARE(eintraege[i]->isChecked(), i == eintrag);
+  }
+  if (eintrag == 0) {
+    QCOMPARE(eintraege[0]->text(), QStringLiteral("English"));
+  }
+  QCOMPARE(f->seite()->url().query(), QStringLiteral("2"));
+}
+
+void ViewerSchlechteEingabenTest::startNummerImKopf_data() {
+  QTest::addColumn<QString>("feld");
+  QTest::addColumn<int>("ort");  // 0: the page `query` is shown
+  QTest::addColumn<QString>("typ");
+  QTest::addColumn<QString>("query");
+  // The first page is opened as a link: a number that names no member is the link's report.
+  QTest::newRow("letters") << QStringLiteral("xx") << 19 << QStringLiteral("ConvertFailure") << QString();
+  QTest::newRow("past the table") << QStringLiteral(" 9") << 21 << QStringLiteral("RangeFailure") << QString();
+  QTest::newRow("zero") << QStringLiteral(" 0") << 21 << QStringLiteral("RangeFailure") << QString();
+  QTest::newRow("the logo") << QStringLiteral(" 1") << 0 << QString() << QStringLiteral("1");
+  QTest::newRow("the second page") << QStringLiteral("03") << 0 << QString() << QStringLiteral("3");
+}
+
+void ViewerSchlechteEingabenTest::startNummerImKopf() {
+  QFETCH(QString, feld);
+  QFETCH(int, ort);
+  QFETCH(QString, typ);
+  QFETCH(QString, query);
+  TestOrdner ordner;
+  const auto pgx = ordner.pfad("site.pgx");
+  TKopfdaten kopf = testKopf();
+  feldSetzen(kopf, "StartNummer", feld.toStdString());
+  containerSchreiben(pgx, kleineSite(), kopf);
+  TestSitzung t(ordner.programmDatei());
+  starten(t, pgx);
+  if (ort != 0) {
+    eineMeldungPruefen(t, Box::Allgemein, ort, typ);
+    return;
+  }
+  QVERIFY(t.meldungen().isEmpty());
+  QVERIFY(t.fenster()->isVisible());
+  QCOMPARE(t.fenster()->seite()->url().query(), query);
+}
+
+void ViewerSchlechteEingabenTest::startParameter_data() {
+  QTest::addColumn<QString>("parameter");
+  QTest::addColumn<QString>("query");  // the member shown; empty: the general report, location 19
+  QTest::addColumn<QString>("anker");
+  const QString start = QStringLiteral("2");
+  const QString zweite = QStringLiteral("3");
+  const QString bericht;
+  // Three members: the start page is 2, the only other page 3 (parameter "2").
+  QTest::newRow("letters") << QStringLiteral("abc") << start << QString();
+  QTest::newRow("bang alone") << QStringLiteral("!") << start << QString();
+  QTest::newRow("bang and one bar") << QStringLiteral("!|") << start << QString();
+  QTest::newRow("bang and three bars") << QStringLiteral("!|||") << bericht << QString();
+  QTest::newRow("anchor without number") << QStringLiteral("#x") << bericht << QString();
+  QTest::newRow("hash alone") << QStringLiteral("#") << bericht << QString();
+  QTest::newRow("frameset anchor without number") << QStringLiteral("!#x|2") << bericht << QString();
+  QTest::newRow("frame item anchor without number") << QStringLiteral("!abc|#x") << bericht << QString();
+  QTest::newRow("frame items not numeric") << QStringLiteral("!2|x|-1") << zweite << QString();
+  QTest::newRow("eleven digits") << QStringLiteral("99999999999") << start << QString();
+  QTest::newRow("five digits past the table") << QStringLiteral("99999") << start << QString();
+  QTest::newRow("leading zeros") << QStringLiteral("00002") << zweite << QString();
+  QTest::newRow("negative") << QStringLiteral("-3") << start << QString();
+  QTest::newRow("plus sign") << QStringLiteral("+2") << start << QString();
+  QTest::newRow("zero") << QStringLiteral("0") << start << QString();
+  QTest::newRow("the end entry") << QStringLiteral("3") << start << QString();
+  QTest::newRow("empty anchor") << QStringLiteral("2#") << zweite << QString();
+  QTest::newRow("blank") << QStringLiteral(" ") << start << QString();
+  QTest::newRow("control character and 2") << QStringLiteral("\x01" "2") << zweite << QString();
+  QTest::newRow("control and replacement characters") << (QStringLiteral("\x01") + QChar(0xFFFD)) << start << QString();
+  QTest::newRow("latin-1 byte") << QString::fromLatin1("\xff") << start << QString();
+  QTest::newRow("nul after 2") << QString(QStringLiteral("2") + QChar(0)) << zweite << QString();
+  QTest::newRow("long digits") << QString(100000, QLatin1Char('1')) << start << QString();
+  QTest::newRow("long bars") << (QStringLiteral("!") + QString(5000, QLatin1Char('|'))) << bericht << QString();
+  QTest::newRow("long frame list") << (QStringLiteral("!2") + QStringLiteral("|9").repeated(3000)) << zweite << QString();
+  QTest::newRow("long anchor") << (QStringLiteral("2#") + QString(10000, QLatin1Char('a'))) << zweite << QString(10000, QLatin1Char('a'));
+}
+
+void ViewerSchlechteEingabenTest::startParameter() {
+  QFETCH(QString, parameter);
+  QFETCH(QString, query);
+  QFETCH(QString, anker);
+  TestOrdner ordner;
+  const auto pgx = ordner.pfad("site.pgx");
+  containerSchreiben(pgx, kleineSite());
+  TestSitzung t(ordner.programmDatei());
+  starten(t, pgx, parameter);
+  if (query.isEmpty()) {
+    eineMeldungPruefen(t, Box::Allgemein, ViewerLocation::kStartseiteZeigen,
+                       QStringLiteral("ConvertFailure"));
+    return;
+  }
+  QVERIFY(t.meldungen().isEmpty());
+  QVERIFY(!t.sitzung().endet());
+  QVERIFY(t.fenster()->isVisible());
+  QCOMPARE(t.sitzung().splash(), nullptr);
+  QWebEnginePage* page = t.fenster()->seite();
+  QCOMPARE(page->url().query(), query);
+  QCOMPARE(page->url().fragment(), anker);
+  QCOMPARE(t.fenster()->windowTitle(), query == QLatin1String("2") ? QStringLiteral("Start")
+                                                                   : QStringLiteral("Next"));
+}
+
+int main(int argc, char** argv) {
+  schemaRegistrieren();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  ViewerSchlechteEingabenTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "viewer_schlechte_eingaben_test.moc"
