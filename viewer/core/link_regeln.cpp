@@ -237,6 +237,8 @@ std::string HTMLHotSpotTargetCovered(std::string_view link, const Sprache& sprac
 
 std::string linkTextAusUrl(const QUrl& url, const QString& ordner, const QUrl& aktuell) {
   if (url.isEmpty()) return {};
+  // A file URL names the same file as the container URL of its path.
+  if (url.isLocalFile()) return linkTextAusUrl(containerUrlFuerDatei(url), ordner, aktuell);
   if (quelleAusUrl(url).empty()) return url.toString().toStdString();
   const std::string fragment =
       url.hasFragment() ? "#" + url.fragment(QUrl::FullyDecoded).toStdString() : std::string();

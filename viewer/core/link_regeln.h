@@ -110,7 +110,8 @@ std::string HTMLHotSpotTargetCovered(std::string_view link, const Sprache& sprac
 // - a path segment that starts with "*" → the command link from that segment on (decoded);
 // - another file path → relative to `ordner` when inside it, else the absolute path (decoded),
 //   with "#fragment" when it has one;
-// - any other URL (web, mail, file:) → the URL as text.
+// - a file URL → as the container URL of the same path (containerUrlFuerDatei, query dropped);
+// - any other URL (web, mail) → the URL as text.
 // An empty URL gives "".
 std::string linkTextAusUrl(const QUrl& url, const QString& ordner, const QUrl& aktuell = {});
 

@@ -91,6 +91,17 @@ std::string quelleAusUrl(const QUrl& url) {
   return datei.toStdString();
 }
 
+QUrl containerUrlFuerDatei(const QUrl& dateiUrl) {
+  QUrl ziel;
+  ziel.setScheme(QString::fromLatin1(kPgxSchema.data(), static_cast<qsizetype>(kPgxSchema.size())));
+  ziel.setHost(QString::fromLatin1(kPgxHost.data(), static_cast<qsizetype>(kPgxHost.size())));
+  ziel.setPath(dateiUrl.path());
+  if (dateiUrl.hasFragment()) {
+    ziel.setFragment(dateiUrl.fragment());
+  }
+  return ziel;
+}
+
 QUrl mitgliedUrl(const QString& ordner, std::size_t n, std::string_view anker) {
   QUrl url;
   url.setScheme(QString::fromLatin1(kPgxSchema.data(), static_cast<qsizetype>(kPgxSchema.size())));

@@ -52,6 +52,11 @@ QByteArray mimeTypFuer(const QString& name);
 // not pgx://container/….
 std::string quelleAusUrl(const QUrl& url);
 
+// The container URL for the local file of the file URL `dateiUrl`: the same path under
+// pgx://container, its fragment kept and its query dropped, so that the external-source rules
+// decide about it.
+QUrl containerUrlFuerDatei(const QUrl& dateiUrl);
+
 // The URL of member n (with "#anker" when given) of the container in folder `ordner` (absolute,
 // ending in "/").
 QUrl mitgliedUrl(const QString& ordner, std::size_t n, std::string_view anker = {});

@@ -13,7 +13,6 @@
 #include "link_regeln.h"
 #include "meldungen.h"
 #include "mitglied_speicher.h"
-#include "scheme_handler.h"
 #include "seiten_anfrage.h"
 #include "sprache.h"
 
@@ -69,9 +68,7 @@ bool TfrmViewer::navigation(const QUrl& url, QWebEnginePage::NavigationType art,
   }
   bool folgen = false;
   m_meldungen.bewacht(ViewerLocation::kLinkKlick, [&] {
-    // A file URL names the same file as the container scheme's URL for its path.
-    const QUrl quelle = url.isLocalFile() ? schemaUrlFuerDatei(url) : url;
-    const std::string link = linkTextAusUrl(quelle, m_ordner, seite()->url());
+    const std::string link = linkTextAusUrl(url, m_ordner, seite()->url());
     // The view has already resolved the frame the link goes to, so the rules see no target
     // of their own: the link's own frame is where the view loads it.
     const LinkUmgebung umgebung = linkUmgebung();
@@ -82,7 +79,7 @@ bool TfrmViewer::navigation(const QUrl& url, QWebEnginePage::NavigationType art,
       // container's scheme.
       folgen = false;
       if (hauptFrame) {
-        spaeter([this, quelle] { seite()->load(quelle); });
+        spaeter([this, quelle = containerUrlFuerDatei(url)] { seite()->load(quelle); });
       }
     }
   });

@@ -30,17 +30,6 @@ void schemaRegistrieren() {
   QWebEngineUrlScheme::registerScheme(schema);
 }
 
-QUrl schemaUrlFuerDatei(const QUrl& dateiUrl) {
-  QUrl ziel;
-  ziel.setScheme(latin(kPgxSchema));
-  ziel.setHost(latin(kPgxHost));
-  ziel.setPath(dateiUrl.path());
-  if (dateiUrl.hasFragment()) {
-    ziel.setFragment(dateiUrl.fragment());
-  }
-  return ziel;
-}
-
 SchemeHandler::SchemeHandler(Beantworter beantworter, QObject* parent)
     : QWebEngineUrlSchemeHandler(parent), m_beantworter(std::move(beantworter)) {}
 
@@ -76,7 +65,7 @@ void AnfrageFilter::interceptRequest(QWebEngineUrlRequestInfo& info) {
     return;
   }
   if (url.isLocalFile()) {
-    info.redirect(schemaUrlFuerDatei(url));
+    info.redirect(containerUrlFuerDatei(url));
     return;
   }
   info.block(true);

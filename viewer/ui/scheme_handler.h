@@ -16,10 +16,6 @@ namespace pagora {
 // Registers the scheme of container URLs (pgx://container/<folder>/?N) with the web engine. Must run before the QApplication exists.
 void schemaRegistrieren();
 
-// The container scheme's URL for the local file of `dateiUrl` (a file URL), fragment kept: the
-// same path, served under the external-source rules.
-QUrl schemaUrlFuerDatei(const QUrl& dateiUrl);
-
 // The answer to one request: bytes and their MIME type, or none (the request fails). `danach`
 // runs once the request has been answered, so that a report never holds a request open.
 struct SchemeAntwort {

@@ -220,6 +220,26 @@ TEST(SeitenAnfrage, MemberUrlKeepsOddFolderNames) {
   EXPECT_EQ(quelleAusUrl(u), "?3");
 }
 
+TEST(SeitenAnfrage, FileUrlBecomesTheContainerUrlOfItsPath) {
+  struct Case {
+    const char* name;
+    QUrl datei;
+    QUrl container;
+  };
+  const Case cases[] = {
+      {"plain", QUrl("file:///home/ann/out/a.htm"), QUrl("pgx://container/home/ann/out/a.htm")},
+      {"anchor kept", QUrl("file:///home/ann/out/a.htm#x"), QUrl("pgx://container/home/ann/out/a.htm#x")},
+      {"query dropped", QUrl("file:///home/ann/out/?3"), QUrl("pgx://container/home/ann/out/")},
+      {"encoded", QUrl("file:///home/ann/50%25%20x/a%23b.gif"), QUrl("pgx://container/home/ann/50%25%20x/a%23b.gif")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(containerUrlFuerDatei(c.datei), c.container);
+  }
+  EXPECT_EQ(quelleAusUrl(containerUrlFuerDatei(QUrl("file:///home/ann/50%25%20x/a%23b.gif"))),
+            "/home/ann/50% x/a#b.gif");
+}
+
 TEST(SeitenAnfrage, MimeTypes) {
   struct Case {
     const char* name;

@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <functional>
 
@@ -239,6 +241,43 @@ bool klickenBisEnde(TestSitzung& t, int x, int y) {
   return t.sitzung().endet();
 }
 
+// A run with the real message box, closed by the reader after a moment: a report raised inside
+// a callback of the page view (a navigation decision, a request) runs the box's own event loop
+// there.
+struct EchteBoxen {
+  QList<AngezeigteMeldung> meldungen;
+  QList<int> enden;
+  std::unique_ptr<ViewerSitzung> sitzung;
+
+  explicit EchteBoxen(const QString& programm) {
+    SitzungsOptionen o;
+    o.meldungsAnzeige = [this](const AngezeigteMeldung& m) {
+      meldungen.append(m);
+      auto* schliesser = new QTimer;
+      QObject::connect(schliesser, &QTimer::timeout, [schliesser] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          box->accept();
+          schliesser->deleteLater();
+        }
+      });
+      schliesser->start(100);
+      meldungsboxZeigen(m);
+    };
+    o.dateiWaehlen = [](QWidget*) { return QString(); };
+    o.shell = [](const QUrl&) { return true; };
+    o.beiEnde = [this](int exitCode) { enden.append(exitCode); };
+    sitzung = std::make_unique<ViewerSitzung>(programm, std::move(o));
+  }
+
+  void klicken(int x, int y) {
+    TfrmViewer* f = sitzung->hauptfenster();
+    const QPoint punkt = f->HTML()->mapTo(f, QPoint(x, y));
+    QTest::mouseMove(f->windowHandle(), punkt + QPoint(1, 1));
+    QTest::mouseMove(f->windowHandle(), punkt);
+    QTest::mouseClick(f->windowHandle(), Qt::LeftButton, Qt::NoModifier, punkt);
+  }
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Bau)
@@ -261,6 +300,8 @@ class ViewerSchlechteEingabenTest : public QObject {
   void startNummerImKopf();
   void startParameter_data();
   void startParameter();
+  void echteBoxInRueckrufen_data();
+  void echteBoxInRueckrufen();
 };
 
 void ViewerSchlechteEingabenTest::beschaedigterContainer_data() {
@@ -401,6 +442,7 @@ void ViewerSchlechteEingabenTest::ungueltigesMitgliedInDerSeite_data() {
   QTest::newRow("image of the end entry") << QStringLiteral("<IMG SRC=\"?4\">") << 10 << QStringLiteral("RangeFailure");
   QTest::newRow("image without a number") << QStringLiteral("<IMG SRC=\"?x\">") << 14 << QStringLiteral("ConvertFailure");
   QTest::newRow("frame past the table") << QStringLiteral("<IFRAME SRC=\"?99\"></IFRAME>") << 24 << QStringLiteral("RangeFailure");
+  QTest::newRow("two images past the table") << QStringLiteral("<IMG SRC=\"?99\"><IMG SRC=\"?98\">") << 10 << QStringLiteral("RangeFailure");
   QTest::newRow("frame without a number") << QStringLiteral("<IFRAME SRC=\"?x\"></IFRAME>") << 24 << QStringLiteral("ConvertFailure");
 }
 
@@ -555,6 +597,54 @@ void ViewerSchlechteEingabenTest::startParameter() {
   QCOMPARE(page->url().fragment(), anker);
   QCOMPARE(t.fenster()->windowTitle(), query == QLatin1String("2") ? QStringLiteral("Start")
                                                                    : QStringLiteral("Next"));
+}
+
+void ViewerSchlechteEingabenTest::echteBoxInRueckrufen_data() {
+  QTest::addColumn<Bau>("bau");
+  QTest::addColumn<bool>("klick");  // the report comes from clicking the link at (10, 10)
+  QTest::addColumn<QString>("anfang");
+  const auto mitStartSeite = [](std::string body) -> Bau {
+    return [body = std::move(body)](const std::filesystem::path& pgx) {
+      containerSchreiben(pgx, dreiMitglieder(seite("Start", body)));
+    };
+  };
+  const Bau dritteBeschaedigt = [](const std::filesystem::path& pgx) {
+    containerSchreiben(pgx, dreiMitglieder(seite("Start", linkAn(0, 0, "?3", "next"))));
+    const Lage lage = lageLesen(pgx);
+    std::string bytes = dateiLesen(pgx);
+    bytes[static_cast<std::size_t>(lage.mitglied[2]) + 35] ^= 0x01;
+    dateiSchreiben(pgx, bytes);
+  };
+  const QString bericht = QStringLiteral("During the execution of this program");
+  QTest::newRow("member link past the table") << mitStartSeite(linkAn(0, 0, "?99", "bad")) << true << bericht;
+  QTest::newRow("image past the table") << mitStartSeite("<IMG SRC=\"?99\">") << false << bericht;
+  QTest::newRow("damaged start page") << byteGekippt([](const Lage& l, std::size_t) { return l.mitglied[1] + 40; }) << false << kDefektText;
+  QTest::newRow("damaged page behind a link") << dritteBeschaedigt << true << kDefektText;
+}
+
+void ViewerSchlechteEingabenTest::echteBoxInRueckrufen() {
+  QFETCH(Bau, bau);
+  QFETCH(bool, klick);
+  QFETCH(QString, anfang);
+  TestOrdner ordner;
+  const auto pgx = ordner.pfad("site.pgx");
+  bau(pgx);
+  EchteBoxen lauf(ordner.programmDatei());
+  lauf.sitzung->ProgrammStart({QString::fromStdString(pgx.string())});
+  if (klick) {
+    QVERIFY(lauf.meldungen.isEmpty());
+    for (int versuch = 0; versuch < 10 && !lauf.sitzung->endet(); ++versuch) {
+      lauf.klicken(10, 10);
+      if (QTest::qWaitFor([&] { return lauf.sitzung->endet(); }, 1500)) break;
+    }
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(lauf.sitzung->endet(), 15000);
+  QTRY_COMPARE(lauf.enden, QList<int>{1});
+  QTest::qWait(300);
+  QCOMPARE(lauf.meldungen.size(), 1);
+  QVERIFY2(lauf.meldungen.front().text.startsWith(anfang), qPrintable(lauf.meldungen.front().text));
+  QVERIFY(QApplication::activeModalWidget() == nullptr);
+  QVERIFY(lauf.sitzung->hauptfenster() == nullptr || !lauf.sitzung->hauptfenster()->isVisible());
 }
 
 int main(int argc, char** argv) {
