@@ -20,7 +20,7 @@ namespace pagora {
 class ContainerReader;
 
 // MarkeSuchen for the viewer: the offset just past the marker, or nothing (no marker, file not
-// readable). Throws EndeMeldung (general report, location 7) on a read error.
+// readable, not a regular file). Throws EndeMeldung (general report, location 7) on a read error.
 std::optional<std::uint64_t> markeSuchenBewacht(const std::filesystem::path& datei);
 
 // One opened container: Quelldatei, the decoded header and the member lists DateiPositionen,

@@ -99,7 +99,9 @@ void ViewerSitzung::ProgrammStart(const QStringList& argumente) {
       return;
     }
     const QString erstes = argument(0);
-    if (!erstes.isEmpty() && QFileInfo::exists(erstes)) {
+    // Only a file counts: a folder or a device named here leads to the open dialog, as a name
+    // that does not exist does.
+    if (!erstes.isEmpty() && QFileInfo(erstes).isFile()) {
       m_quelldatei = QFileInfo(erstes).absoluteFilePath();
       if (const auto marke = markeSuchenBewacht(m_quelldatei.toStdString())) {
         containerZeigen(m_quelldatei, *marke, argument(1));

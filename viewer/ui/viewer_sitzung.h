@@ -51,8 +51,8 @@ class ViewerSitzung : public QObject {
   ~ViewerSitzung() override;
 
   // Program start: the container in the program file itself (the start parameter is the first
-  // argument), else the file named by the first argument (the start parameter is the second),
-  // else the one chosen in the open dialog. Shows at most one report; when it returns, either
+  // argument), else the file named by the first argument if it is an existing file (not a folder
+  // or device; the start parameter is the second), else the one chosen in the open dialog. Shows at most one report; when it returns, either
   // the first page is on screen or the program is ending.
   void ProgrammStart(const QStringList& argumente);
 

@@ -1,5 +1,6 @@
 // The member store: fetching members and the report each container problem leads to.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "codec.h"
 #include "meldung.h"
@@ -174,6 +175,19 @@ TEST_F(Speicher, FileWithoutMarkerHasNoContainer) {
   EXPECT_FALSE(markeSuchenBewacht(dir / "plain.txt").has_value());
   EXPECT_FALSE(markeSuchenBewacht(dir / "missing").has_value());
   EXPECT_EQ(markeSuchenBewacht(pfad), std::optional<std::uint64_t>(5));
+}
+
+TEST_F(Speicher, OnlyARegularFileCanHoldAContainer) {
+  // None of these is read: a folder is no file, /dev/zero never ends, a pipe blocks its open.
+  const std::filesystem::path rohr = dir / "pipe.pgx";
+  ASSERT_EQ(::mkfifo(rohr.c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "folder.pgx");
+  EXPECT_FALSE(markeSuchenBewacht(dir / "folder.pgx").has_value());
+  EXPECT_FALSE(markeSuchenBewacht("/dev/zero").has_value());
+  EXPECT_FALSE(markeSuchenBewacht(rohr).has_value());
+  // A link to a container is followed.
+  std::filesystem::create_symlink(pfad, dir / "link.pgx");
+  EXPECT_EQ(markeSuchenBewacht(dir / "link.pgx"), std::optional<std::uint64_t>(5));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // odd header values and garbage start parameters each end in their one report or fallback.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
@@ -11,6 +12,8 @@
 #include <QToolButton>
 #include <QWebEngineView>
 #include <QWindow>
+
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -302,6 +305,10 @@ class ViewerSchlechteEingabenTest : public QObject {
   void startParameter();
   void echteBoxInRueckrufen_data();
   void echteBoxInRueckrufen();
+  void keineGewoehnlicheDatei_data();
+  void keineGewoehnlicheDatei();
+  void ausgabeMitEigenemContainer_data();
+  void ausgabeMitEigenemContainer();
 };
 
 void ViewerSchlechteEingabenTest::beschaedigterContainer_data() {
@@ -645,6 +652,92 @@ void ViewerSchlechteEingabenTest::echteBoxInRueckrufen() {
   QVERIFY2(lauf.meldungen.front().text.startsWith(anfang), qPrintable(lauf.meldungen.front().text));
   QVERIFY(QApplication::activeModalWidget() == nullptr);
   QVERIFY(lauf.sitzung->hauptfenster() == nullptr || !lauf.sitzung->hauptfenster()->isVisible());
+}
+
+void ViewerSchlechteEingabenTest::keineGewoehnlicheDatei_data() {
+  QTest::addColumn<QString>("name");  // in the test's folder, or an absolute path
+  // Nothing named here is read: the run goes to the open dialog, which the reader cancels.
+  QTest::newRow("missing") << QStringLiteral("missing.pgx");
+  QTest::newRow("folder") << QStringLiteral("folder.pgx");
+  QTest::newRow("pipe") << QStringLiteral("pipe.pgx");
+  QTest::newRow("endless device") << QStringLiteral("/dev/zero");
+}
+
+void ViewerSchlechteEingabenTest::keineGewoehnlicheDatei() {
+  QFETCH(QString, name);
+  TestOrdner ordner;
+  QVERIFY(QDir(ordner.dir.path()).mkdir(QStringLiteral("folder.pgx")));
+  QCOMPARE(::mkfifo(ordner.pfad("pipe.pgx").c_str(), 0600), 0);
+  const QString pfad = name.startsWith(QLatin1Char('/')) ? name : ordner.dir.filePath(name);
+  TestSitzung t(ordner.programmDatei());
+  t.starten({pfad});
+  QVERIFY(t.sitzung().endet());
+  QVERIFY(t.meldungen().isEmpty());
+  QCOMPARE(t.enden(), QList<int>{0});
+  QVERIFY(t.fenster() == nullptr);
+}
+
+void ViewerSchlechteEingabenTest::ausgabeMitEigenemContainer_data() {
+  QTest::addColumn<Bau>("bau");
+  QTest::addColumn<QString>("parameter");  // the first argument
+  QTest::addColumn<Box>("box");
+  QTest::addColumn<int>("ort");
+  QTest::addColumn<QString>("query");  // with Box::Keine: the member shown
+  // The container behind a program file: every offset includes the program's size.
+  const auto ausgabe = [](std::function<void(std::string&, std::size_t programm)> aendern) -> Bau {
+    return [aendern = std::move(aendern)](const std::filesystem::path& ziel) {
+      TestOrdner vorne;
+      const std::filesystem::path programm = vorne.programmDatei().toStdString();
+      containerSchreiben(ziel, kleineSite(), testKopf(), programm);
+      std::string bytes = dateiLesen(ziel);
+      aendern(bytes, std::filesystem::file_size(programm));
+      dateiSchreiben(ziel, bytes);
+    };
+  };
+  const auto heil = ausgabe([](std::string&, std::size_t) {});
+  QTest::newRow("intact") << heil << QString() << Box::Keine << 0 << QStringLiteral("2");
+  QTest::newRow("parameter 2") << heil << QStringLiteral("2") << Box::Keine << 0 << QStringLiteral("3");
+  QTest::newRow("parameter garbage") << heil << QStringLiteral("x!|") << Box::Keine << 0 << QStringLiteral("2");
+  QTest::newRow("parameter anchor only") << heil << QStringLiteral("#x") << Box::Allgemein << 19 << QString();
+  QTest::newRow("cut inside the table") << ausgabe([](std::string& b, std::size_t) { b.resize(b.size() - 20); }) << QString() << Box::Defekt << 0 << QString();
+  QTest::newRow("header byte") << ausgabe([](std::string& b, std::size_t vorne) { b[vorne + 100] ^= 0x01; }) << QString() << Box::Defekt << 0 << QString();
+  QTest::newRow("format type") << ausgabe([](std::string& b, std::size_t vorne) { b[vorne + 6] = 'B'; }) << QString() << Box::KeineDatei << 0 << QString();
+}
+
+void ViewerSchlechteEingabenTest::ausgabeMitEigenemContainer() {
+  QFETCH(Bau, bau);
+  QFETCH(QString, parameter);
+  QFETCH(Box, box);
+  QFETCH(int, ort);
+  QFETCH(QString, query);
+  TestOrdner ordner;
+  const auto ziel = ordner.pfad("MyShow");
+  bau(ziel);
+  TestSitzung t(QString::fromStdString(ziel.string()));
+  Waechter waechter(t, kHoechstensMs);
+  t.starten(parameter.isNull() ? QStringList() : QStringList{parameter});
+  QVERIFY(!waechter.abgelaufen());
+  if (box == Box::Keine) {
+    QVERIFY(t.meldungen().isEmpty());
+    QVERIFY(t.fenster()->isVisible());
+    QCOMPARE(t.fenster()->seite()->url().query(), query);
+    return;
+  }
+  QVERIFY(t.sitzung().endet());
+  QCOMPARE(t.meldungen().size(), 1);
+  QCOMPARE(t.enden(), QList<int>{1});
+  const AngezeigteMeldung& m = t.meldungen().front();
+  // The caption is the output's own name in lower case.
+  QCOMPARE(m.titel, QStringLiteral("myshow"));
+  switch (box) {
+    case Box::Defekt: QCOMPARE(m.text, kDefektText); break;
+    case Box::KeineDatei:
+      QCOMPARE(m.text, QStringLiteral("The file \"MyShow\" is not a Pagora-file !!!"));
+      break;
+    default:
+      QVERIFY2(m.text.contains(QStringLiteral("\nPoint: %1\n").arg(ort)), qPrintable(m.text));
+      break;
+  }
 }
 
 int main(int argc, char** argv) {
