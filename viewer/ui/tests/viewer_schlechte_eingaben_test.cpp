@@ -305,6 +305,9 @@ class ViewerSchlechteEingabenTest : public QObject {
   void startParameter();
   void echteBoxInRueckrufen_data();
   void echteBoxInRueckrufen();
+  void seitenRahmenSichGegenseitig_data();
+  void seitenRahmenSichGegenseitig();
+  void containerWirdBeimLesenKuerzer();
   void keineGewoehnlicheDatei_data();
   void keineGewoehnlicheDatei();
   void ausgabeMitEigenemContainer_data();
@@ -522,6 +525,8 @@ void ViewerSchlechteEingabenTest::startNummerImKopf_data() {
   QTest::newRow("zero") << QStringLiteral(" 0") << 21 << QStringLiteral("RangeFailure") << QString();
   QTest::newRow("the logo") << QStringLiteral(" 1") << 0 << QString() << QStringLiteral("1");
   QTest::newRow("the second page") << QStringLiteral("03") << 0 << QString() << QStringLiteral("3");
+  // The end entry is listed among the names and is no page: no page is shown, nothing reports.
+  QTest::newRow("the end entry") << QStringLiteral(" 4") << 0 << QString() << QString();
 }
 
 void ViewerSchlechteEingabenTest::startNummerImKopf() {
@@ -652,6 +657,48 @@ void ViewerSchlechteEingabenTest::echteBoxInRueckrufen() {
   QVERIFY2(lauf.meldungen.front().text.startsWith(anfang), qPrintable(lauf.meldungen.front().text));
   QVERIFY(QApplication::activeModalWidget() == nullptr);
   QVERIFY(lauf.sitzung->hauptfenster() == nullptr || !lauf.sitzung->hauptfenster()->isVisible());
+}
+
+void ViewerSchlechteEingabenTest::seitenRahmenSichGegenseitig_data() {
+  QTest::addColumn<QString>("start");
+  QTest::addColumn<QString>("zweite");
+  // Pages that hold themselves or each other: the view stops the recursion, nothing reports.
+  QTest::newRow("page in its own frame") << QStringLiteral("<IFRAME SRC=\"?2\"></IFRAME>") << QStringLiteral("<P>x</P>");
+  QTest::newRow("page in its own frame with an anchor") << QStringLiteral("<IFRAME SRC=\"?2#a\"></IFRAME>") << QStringLiteral("<P>x</P>");
+  QTest::newRow("two pages framing each other") << QStringLiteral("<IFRAME SRC=\"?3\"></IFRAME>") << QStringLiteral("<IFRAME SRC=\"?2\"></IFRAME>");
+}
+
+void ViewerSchlechteEingabenTest::seitenRahmenSichGegenseitig() {
+  QFETCH(QString, start);
+  QFETCH(QString, zweite);
+  TestOrdner ordner;
+  const auto pgx = ordner.pfad("site.pgx");
+  std::vector<TestMitglied> site = dreiMitglieder(seite("Start", start.toStdString()));
+  site[2].inhalt = seite("Next", zweite.toStdString());
+  containerSchreiben(pgx, site);
+  TestSitzung t(ordner.programmDatei());
+  starten(t, pgx);
+  QTest::qWait(500);
+  QVERIFY(t.meldungen().isEmpty());
+  QVERIFY(!t.sitzung().endet());
+  QVERIFY(t.fenster()->isVisible());
+  QCOMPARE(t.fenster()->seite()->url().query(), QStringLiteral("2"));
+  QCOMPARE(t.fenster()->windowTitle(), QStringLiteral("Start"));
+}
+
+void ViewerSchlechteEingabenTest::containerWirdBeimLesenKuerzer() {
+  // The file is cut while the viewer shows it: the next fetch finds the member missing.
+  TestOrdner ordner;
+  const auto pgx = ordner.pfad("site.pgx");
+  containerSchreiben(pgx, dreiMitglieder(seite("Start", linkAn(0, 0, "?3", "next"))));
+  const Lage lage = lageLesen(pgx);
+  TestSitzung t(ordner.programmDatei());
+  starten(t, pgx);
+  QVERIFY(t.meldungen().isEmpty());
+  std::filesystem::resize_file(pgx, lage.mitglied[2] + 5);
+
+  QVERIFY(klickenBisEnde(t, 10, 10));
+  eineMeldungPruefen(t, Box::Defekt, 0, QString());
 }
 
 void ViewerSchlechteEingabenTest::keineGewoehnlicheDatei_data() {
