@@ -28,6 +28,7 @@
 
 using namespace pagora;
 using namespace pagora::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -45,7 +46,7 @@ struct Lage {
 };
 
 const QString kDefektText =
-    QStringLiteral("The Pagora file is defective.\nPlease turn to the producer of the file.");
+    u"The Pagora file is defective.\nPlease turn to the producer of the file."_s;
 
 // Offsets of the header's plain fields in a .pgx file: marker (5) and format characters (2).
 constexpr std::size_t kVerzeichnisAnfangStelle = 7;
@@ -132,7 +133,7 @@ Bau neueTabelle(std::function<void(std::vector<VerzeichnisEintrag>&, const Lage&
     const std::string tabelle = verzeichnisKodieren(eintraege, ende(lage));
     bytes.resize(static_cast<std::size_t>(lage.tabelle));
     const auto zehn = [](std::uint64_t wert) {
-      return QStringLiteral("%1").arg(wert, 10, 10, QLatin1Char('0')).toStdString();
+      return u"%1"_s.arg(wert, 10, 10, QLatin1Char('0')).toStdString();
     };
     bytes.replace(kVerzeichnisAnfangStelle, 10, zehn(lage.tabelle));
     bytes.replace(kVerzeichnisEndeStelle, 10, zehn(lage.tabelle + tabelle.size()));
@@ -187,7 +188,8 @@ class Waechter {
 constexpr int kHoechstensMs = 30000;
 
 // Starts the bare viewer on `pgx` with `parameter` (none when null).
-void starten(TestSitzung& t, const std::filesystem::path& pgx, const QString& parameter = QString()) {
+void starten(TestSitzung& t, const std::filesystem::path& pgx,
+             const QString& parameter = QString()) {
   Waechter waechter(t, kHoechstensMs);
   QStringList argumente{QString::fromStdString(pgx.string())};
   if (!parameter.isNull()) argumente << parameter;
@@ -204,7 +206,7 @@ void eineMeldungPruefen(TestSitzung& t, Box box, int ort, const QString& typ) {
   QCOMPARE(t.enden(), QList<int>{1});
   QVERIFY(t.fenster() == nullptr || !t.fenster()->isVisible());
   const AngezeigteMeldung& m = t.meldungen().front();
-  QCOMPARE(m.titel, QStringLiteral("pagorun"));
+  QCOMPARE(m.titel, u"pagorun"_s);
   switch (box) {
     case Box::Keine:
       QFAIL("a box was not expected");
@@ -215,11 +217,11 @@ void eineMeldungPruefen(TestSitzung& t, Box box, int ort, const QString& typ) {
       break;
     case Box::KeineDatei:
       QVERIFY(!m.fehlerSymbol);
-      QCOMPARE(m.text, QStringLiteral("The file \"site.pgx\" is not a Pagora-file !!!"));
+      QCOMPARE(m.text, u"The file \"site.pgx\" is not a Pagora-file !!!"_s);
       break;
     case Box::Version:
       QVERIFY(!m.fehlerSymbol);
-      QVERIFY2(m.text.startsWith(QStringLiteral("In order to view the file 'site.pgx' you need\n")),
+      QVERIFY2(m.text.startsWith(u"In order to view the file 'site.pgx' you need\n"_s),
                qPrintable(m.text));
       break;
     case Box::Allgemein: {
@@ -229,7 +231,7 @@ void eineMeldungPruefen(TestSitzung& t, Box box, int ort, const QString& typ) {
                                  "Version: 1.3\nPoint: %1\nMessage: ")
                                  .arg(ort);
       QVERIFY2(m.text.startsWith(anfang), qPrintable(m.text));
-      QVERIFY2(m.text.endsWith(QStringLiteral("\nErrortype: ") + typ), qPrintable(m.text));
+      QVERIFY2(m.text.endsWith(u"\nErrortype: "_s + typ), qPrintable(m.text));
       break;
     }
   }
@@ -319,61 +321,78 @@ void ViewerSchlechteEingabenTest::beschaedigterContainer_data() {
   QTest::addColumn<Box>("box");
   QTest::addColumn<int>("ort");
   QTest::addColumn<QString>("typ");
-  const QString keinTyp;
+  const auto fall = [](const char* name, Bau bau, Box box = Box::Defekt, int ort = 0,
+                       const char* typ = "") {
+    QTest::newRow(name) << std::move(bau) << box << ort << QString::fromLatin1(typ);
+  };
+  const auto bei = [](std::uint64_t stelle) { return [stelle](const Lage&) { return stelle; }; };
+  using L = const Lage&;
 
   // Cut files: whatever is missing, the container is defective.
-  QTest::newRow("cut after the format characters") << abgeschnitten([](const Lage&) { return 7; }) << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("cut inside the plain offsets") << abgeschnitten([](const Lage&) { return 20; }) << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("cut inside the scrambled header") << abgeschnitten([](const Lage&) { return 200; }) << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("cut inside the header checksum") << abgeschnitten([](const Lage&) { return 395; }) << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("cut after the header") << abgeschnitten([](const Lage&) { return 399; }) << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("cut inside the logo") << abgeschnitten([](const Lage& l) { return l.mitglied[0] + 10; }) << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("cut inside the start page") << abgeschnitten([](const Lage& l) { return l.mitglied[1] + 30; }) << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("cut inside the last member") << abgeschnitten([](const Lage& l) { return l.tabelle - 1; }) << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("cut at the member table") << abgeschnitten([](const Lage& l) { return l.tabelle; }) << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("cut inside the member table") << abgeschnitten([](const Lage& l) { return l.tabelle + 9; }) << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("cut inside the table checksum") << veraendert([](std::string& b, const Lage&) { b.pop_back(); }) << Box::Defekt << 0 << keinTyp;
+  fall("cut after the format characters", abgeschnitten(bei(7)));
+  fall("cut inside the plain offsets", abgeschnitten(bei(20)));
+  fall("cut inside the scrambled header", abgeschnitten(bei(200)));
+  fall("cut inside the header checksum", abgeschnitten(bei(395)));
+  fall("cut after the header", abgeschnitten(bei(399)));
+  fall("cut inside the logo", abgeschnitten([](L l) { return l.mitglied[0] + 10; }));
+  fall("cut inside the start page", abgeschnitten([](L l) { return l.mitglied[1] + 30; }));
+  fall("cut inside the last member", abgeschnitten([](L l) { return l.tabelle - 1; }));
+  fall("cut at the member table", abgeschnitten([](L l) { return l.tabelle; }));
+  fall("cut inside the member table", abgeschnitten([](L l) { return l.tabelle + 9; }));
+  fall("cut inside the table checksum", veraendert([](std::string& b, L) { b.pop_back(); }));
 
   // Changed bytes.
-  QTest::newRow("marker") << byteGekippt([](const Lage&, std::size_t) { return 1; }) << Box::KeineDatei << 0 << keinTyp;
-  QTest::newRow("format type") << byteGekippt([](const Lage&, std::size_t) { return 6; }) << Box::KeineDatei << 0 << keinTyp;
-  QTest::newRow("format version") << veraendert([](std::string& b, const Lage&) { b[5] = '3'; }) << Box::Version << 0 << keinTyp;
-  QTest::newRow("scrambled header, first byte") << byteGekippt([](const Lage&, std::size_t) { return kKopfVerwuerfeltStelle; }) << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("scrambled header, language field") << byteGekippt([](const Lage&, std::size_t) { return 7 + 289; }) << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("header checksum") << byteGekippt([](const Lage&, std::size_t) { return kKopfPruefsummeStelle + 3; }) << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("member table") << byteGekippt([](const Lage& l, std::size_t) { return l.tabelle + 4; }) << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("member table checksum") << byteGekippt([](const Lage&, std::size_t n) { return n - 2; }) << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("logo archive") << byteGekippt([](const Lage& l, std::size_t) { return l.mitglied[0] + 35; }) << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("start page archive") << byteGekippt([](const Lage& l, std::size_t) { return l.mitglied[1] + 40; }) << Box::Defekt << 0 << keinTyp;
+  const auto an = [](std::uint64_t stelle) {
+    return byteGekippt([stelle](L, std::size_t) { return stelle; });
+  };
+  fall("marker", an(1), Box::KeineDatei);
+  fall("format type", an(6), Box::KeineDatei);
+  fall("format version", veraendert([](std::string& b, L) { b[5] = '3'; }), Box::Version);
+  fall("scrambled header, first byte", an(kKopfVerwuerfeltStelle));
+  fall("scrambled header, language field", an(7 + 289));
+  fall("header checksum", an(kKopfPruefsummeStelle + 3));
+  fall("member table", byteGekippt([](L l, std::size_t) { return l.tabelle + 4; }));
+  fall("member table checksum", byteGekippt([](L, std::size_t n) { return n - 2; }));
+  fall("logo archive", byteGekippt([](L l, std::size_t) { return l.mitglied[0] + 35; }));
+  fall("start page archive", byteGekippt([](L l, std::size_t) { return l.mitglied[1] + 40; }));
 
-  // The plain offsets in front of the header's checksum.
-  QTest::newRow("table start moved") << kopfZahl(kVerzeichnisAnfangStelle, "0000000500") << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("table start past the end") << kopfZahl(kVerzeichnisAnfangStelle, "0000099999") << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("table start inside the header") << kopfZahl(kVerzeichnisAnfangStelle, "0000000010") << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("table start negative") << kopfZahl(kVerzeichnisAnfangStelle, "-000000001") << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("table start no number") << kopfZahl(kVerzeichnisAnfangStelle, "00000x0500") << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("table start blank") << kopfZahl(kVerzeichnisAnfangStelle, "          ") << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("table end past the end") << kopfZahl(kVerzeichnisEndeStelle, "0000099999") << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("table end before its start") << kopfZahl(kVerzeichnisEndeStelle, "0000000400") << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("table end negative") << kopfZahl(kVerzeichnisEndeStelle, "-000000001") << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("table end no number") << kopfZahl(kVerzeichnisEndeStelle, "00000x0500") << Box::Allgemein << 12 << QStringLiteral("ConvertFailure");
-  QTest::newRow("table end blank") << kopfZahl(kVerzeichnisEndeStelle, "          ") << Box::Allgemein << 12 << QStringLiteral("ConvertFailure");
-  QTest::newRow("table end ten nines") << kopfZahl(kVerzeichnisEndeStelle, "9999999999") << Box::Defekt << 0 << keinTyp;
+  // The plain offsets in front of the header's checksum: a start that is no number cannot be
+  // positioned at; an end that is no number at all is the general report of the table read.
+  const std::size_t anfang = kVerzeichnisAnfangStelle;
+  const std::size_t ende = kVerzeichnisEndeStelle;
+  fall("table start moved", kopfZahl(anfang, "0000000500"));
+  fall("table start past the end", kopfZahl(anfang, "0000099999"));
+  fall("table start inside the header", kopfZahl(anfang, "0000000010"));
+  fall("table start negative", kopfZahl(anfang, "-000000001"));
+  fall("table start no number", kopfZahl(anfang, "00000x0500"));
+  fall("table start blank", kopfZahl(anfang, "          "));
+  fall("table end past the end", kopfZahl(ende, "0000099999"));
+  fall("table end ten nines", kopfZahl(ende, "9999999999"));
+  fall("table end before its start", kopfZahl(ende, "0000000400"));
+  fall("table end negative", kopfZahl(ende, "-000000001"));
+  fall("table end no number", kopfZahl(ende, "00000x0500"), Box::Allgemein, 12, "ConvertFailure");
+  fall("table end blank", kopfZahl(ende, "          "), Box::Allgemein, 12, "ConvertFailure");
 
   // Tables with their own correct checksum whose offsets are wrong.
-  const auto gleich = [](std::vector<VerzeichnisEintrag>&, const Lage&) {};
-  const auto echtesEnde = [](const Lage& l) { return l.tabelle; };
-  QTest::newRow("table ends past the file end") << neueTabelle(gleich, [](const Lage& l) { return l.tabelle + 5000; }) << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("table ends inside the last member") << neueTabelle(gleich, [](const Lage& l) { return l.tabelle - 10; }) << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("member past the file end") << neueTabelle([](std::vector<VerzeichnisEintrag>& e, const Lage& l) { e[2].offset = l.tabelle + 100000; }, [](const Lage& l) { return l.tabelle + 200000; }) << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("members out of order") << neueTabelle([](std::vector<VerzeichnisEintrag>& e, const Lage&) { std::swap(e[1].offset, e[2].offset); }, echtesEnde) << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("start page one byte late") << neueTabelle([](std::vector<VerzeichnisEintrag>& e, const Lage&) { e[1].offset += 1; }, echtesEnde) << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("start page checksum wrong") << neueTabelle([](std::vector<VerzeichnisEintrag>& e, const Lage&) { e[1].checksum = "00000000"; }, echtesEnde) << Box::Defekt << 0 << keinTyp;
-  QTest::newRow("table lacks the last member") << neueTabelle([](std::vector<VerzeichnisEintrag>& e, const Lage&) { e.pop_back(); }, echtesEnde) << Box::Defekt << 0 << keinTyp;
+  using Eintraege = std::vector<VerzeichnisEintrag>&;
+  const auto gleich = [](Eintraege, L) {};
+  const auto echtesEnde = [](L l) { return l.tabelle; };
+  fall("table ends past the file end", neueTabelle(gleich, [](L l) { return l.tabelle + 5000; }));
+  fall("table ends inside the last member", neueTabelle(gleich, [](L l) { return l.tabelle - 10; }));
+  fall("member past the file end",
+       neueTabelle([](Eintraege e, L l) { e[2].offset = l.tabelle + 100000; },
+                   [](L l) { return l.tabelle + 200000; }));
+  fall("members out of order",
+       neueTabelle([](Eintraege e, L) { std::swap(e[1].offset, e[2].offset); }, echtesEnde));
+  fall("start page one byte late", neueTabelle([](Eintraege e, L) { e[1].offset += 1; }, echtesEnde));
+  fall("start page checksum wrong",
+       neueTabelle([](Eintraege e, L) { e[1].checksum = "00000000"; }, echtesEnde));
+  fall("table lacks the last member", neueTabelle([](Eintraege e, L) { e.pop_back(); }, echtesEnde));
 
   // Start page archives that pass their checksum.
-  QTest::newRow("start page no zip archive") << mitStartArchiv("this is no zip archive") << Box::Allgemein << 9 << QStringLiteral("ZipFailure");
-  QTest::newRow("start page archive without its entry") << mitStartArchiv(archivMitFremdemEintrag()) << Box::Defekt << 0 << keinTyp;
+  fall("start page no zip archive", mitStartArchiv("this is no zip archive"), Box::Allgemein, 9,
+       "ZipFailure");
+  fall("start page archive without its entry", mitStartArchiv(archivMitFremdemEintrag()));
 }
 
 void ViewerSchlechteEingabenTest::beschaedigterContainer() {
@@ -393,14 +412,14 @@ void ViewerSchlechteEingabenTest::ungueltigesMitgliedImLink_data() {
   QTest::addColumn<QString>("link");
   QTest::addColumn<QString>("typ");
   // Three members: 4 is the end entry, everything from 5 on names nothing.
-  QTest::newRow("far past the table") << QStringLiteral("?99") << QStringLiteral("RangeFailure");
-  QTest::newRow("just past the end entry") << QStringLiteral("?5") << QStringLiteral("RangeFailure");
-  QTest::newRow("zero") << QStringLiteral("?0") << QStringLiteral("RangeFailure");
-  QTest::newRow("negative") << QStringLiteral("?-1") << QStringLiteral("RangeFailure");
-  QTest::newRow("anchor only") << QStringLiteral("?#x") << QStringLiteral("ConvertFailure");
-  QTest::newRow("letters") << QStringLiteral("?x") << QStringLiteral("ConvertFailure");
-  QTest::newRow("digits and letters") << QStringLiteral("?3x") << QStringLiteral("ConvertFailure");
-  QTest::newRow("beyond 32 bits") << QStringLiteral("?99999999999") << QStringLiteral("ConvertFailure");
+  QTest::newRow("far past the table") << u"?99"_s << u"RangeFailure"_s;
+  QTest::newRow("just past the end entry") << u"?5"_s << u"RangeFailure"_s;
+  QTest::newRow("zero") << u"?0"_s << u"RangeFailure"_s;
+  QTest::newRow("negative") << u"?-1"_s << u"RangeFailure"_s;
+  QTest::newRow("anchor only") << u"?#x"_s << u"ConvertFailure"_s;
+  QTest::newRow("letters") << u"?x"_s << u"ConvertFailure"_s;
+  QTest::newRow("digits and letters") << u"?3x"_s << u"ConvertFailure"_s;
+  QTest::newRow("beyond 32 bits") << u"?99999999999"_s << u"ConvertFailure"_s;
 }
 
 void ViewerSchlechteEingabenTest::ungueltigesMitgliedImLink() {
@@ -434,11 +453,11 @@ void ViewerSchlechteEingabenTest::endeintragImLinkIstKeineSeite() {
   }
   QCOMPARE(downloads.size(), 1);
   QCOMPARE(downloads[0][0].toInt(), 4);
-  QCOMPARE(downloads[0][1].toString(), QStringLiteral("stop"));
+  QCOMPARE(downloads[0][1].toString(), u"stop"_s);
   QTest::qWait(200);
   QVERIFY(t.meldungen().isEmpty());
   QVERIFY(!t.sitzung().endet());
-  QCOMPARE(t.fenster()->seite()->url().query(), QStringLiteral("2"));
+  QCOMPARE(t.fenster()->seite()->url().query(), u"2"_s);
   QVERIFY(!t.fenster()->ladenAktiv());
 }
 
@@ -448,12 +467,12 @@ void ViewerSchlechteEingabenTest::ungueltigesMitgliedInDerSeite_data() {
   QTest::addColumn<QString>("typ");
   // An image is fetched by its number: the fetch reports. A frame asks for a page: the page
   // request reports before anything is fetched.
-  QTest::newRow("image past the table") << QStringLiteral("<IMG SRC=\"?99\">") << 10 << QStringLiteral("RangeFailure");
-  QTest::newRow("image of the end entry") << QStringLiteral("<IMG SRC=\"?4\">") << 10 << QStringLiteral("RangeFailure");
-  QTest::newRow("image without a number") << QStringLiteral("<IMG SRC=\"?x\">") << 14 << QStringLiteral("ConvertFailure");
-  QTest::newRow("frame past the table") << QStringLiteral("<IFRAME SRC=\"?99\"></IFRAME>") << 24 << QStringLiteral("RangeFailure");
-  QTest::newRow("two images past the table") << QStringLiteral("<IMG SRC=\"?99\"><IMG SRC=\"?98\">") << 10 << QStringLiteral("RangeFailure");
-  QTest::newRow("frame without a number") << QStringLiteral("<IFRAME SRC=\"?x\"></IFRAME>") << 24 << QStringLiteral("ConvertFailure");
+  QTest::newRow("image past the table") << u"<IMG SRC=\"?99\">"_s << 10 << u"RangeFailure"_s;
+  QTest::newRow("image of the end entry") << u"<IMG SRC=\"?4\">"_s << 10 << u"RangeFailure"_s;
+  QTest::newRow("image without a number") << u"<IMG SRC=\"?x\">"_s << 14 << u"ConvertFailure"_s;
+  QTest::newRow("frame past the table") << u"<IFRAME SRC=\"?99\"></IFRAME>"_s << 24 << u"RangeFailure"_s;
+  QTest::newRow("two images past the table") << u"<IMG SRC=\"?99\"><IMG SRC=\"?98\">"_s << 10 << u"RangeFailure"_s;
+  QTest::newRow("frame without a number") << u"<IFRAME SRC=\"?x\"></IFRAME>"_s << 24 << u"ConvertFailure"_s;
 }
 
 void ViewerSchlechteEingabenTest::ungueltigesMitgliedInDerSeite() {
@@ -475,12 +494,12 @@ void ViewerSchlechteEingabenTest::spracheImKopf_data() {
   QTest::addColumn<int>("eintrag");  // checked entry of the language menu; -1: a report
   QTest::addColumn<QString>("zurueck");
   // A language the table lacks is English without a message; no number at all is a report.
-  QTest::newRow("9") << QStringLiteral(" 9") << 0 << QStringLiteral("Back");
-  QTest::newRow("99") << QStringLiteral("99") << 0 << QStringLiteral("Back");
-  QTest::newRow("-1") << QStringLiteral("-1") << 0 << QStringLiteral("Back");
-  QTest::newRow("blank-padded 7") << QStringLiteral(" 7") << 7 << QStringLiteral("Voltar");
-  QTest::newRow("letters") << QStringLiteral("xx") << -1 << QString();
-  QTest::newRow("blanks") << QStringLiteral("  ") << -1 << QString();
+  QTest::newRow("9") << u" 9"_s << 0 << u"Back"_s;
+  QTest::newRow("99") << u"99"_s << 0 << u"Back"_s;
+  QTest::newRow("-1") << u"-1"_s << 0 << u"Back"_s;
+  QTest::newRow("blank-padded 7") << u" 7"_s << 7 << u"Voltar"_s;
+  QTest::newRow("letters") << u"xx"_s << -1 << QString();
+  QTest::newRow("blanks") << u"  "_s << -1 << QString();
 }
 
 void ViewerSchlechteEingabenTest::spracheImKopf() {
@@ -496,7 +515,7 @@ void ViewerSchlechteEingabenTest::spracheImKopf() {
   starten(t, pgx);
 
   if (eintrag < 0) {
-    eineMeldungPruefen(t, Box::Allgemein, ViewerLocation::kKopfLesen, QStringLiteral("ConvertFailure"));
+    eineMeldungPruefen(t, Box::Allgemein, ViewerLocation::kKopfLesen, u"ConvertFailure"_s);
     return;
   }
   QVERIFY(t.meldungen().isEmpty());
@@ -509,9 +528,9 @@ void ViewerSchlechteEingabenTest::spracheImKopf() {
     QCOMPARE(eintraege[i]->isChecked(), i == eintrag);
   }
   if (eintrag == 0) {
-    QCOMPARE(eintraege[0]->text(), QStringLiteral("English"));
+    QCOMPARE(eintraege[0]->text(), u"English"_s);
   }
-  QCOMPARE(f->seite()->url().query(), QStringLiteral("2"));
+  QCOMPARE(f->seite()->url().query(), u"2"_s);
 }
 
 void ViewerSchlechteEingabenTest::startNummerImKopf_data() {
@@ -520,13 +539,13 @@ void ViewerSchlechteEingabenTest::startNummerImKopf_data() {
   QTest::addColumn<QString>("typ");
   QTest::addColumn<QString>("query");
   // The first page is opened as a link: a number that names no member is the link's report.
-  QTest::newRow("letters") << QStringLiteral("xx") << 19 << QStringLiteral("ConvertFailure") << QString();
-  QTest::newRow("past the table") << QStringLiteral(" 9") << 21 << QStringLiteral("RangeFailure") << QString();
-  QTest::newRow("zero") << QStringLiteral(" 0") << 21 << QStringLiteral("RangeFailure") << QString();
-  QTest::newRow("the logo") << QStringLiteral(" 1") << 0 << QString() << QStringLiteral("1");
-  QTest::newRow("the second page") << QStringLiteral("03") << 0 << QString() << QStringLiteral("3");
+  QTest::newRow("letters") << u"xx"_s << 19 << u"ConvertFailure"_s << QString();
+  QTest::newRow("past the table") << u" 9"_s << 21 << u"RangeFailure"_s << QString();
+  QTest::newRow("zero") << u" 0"_s << 21 << u"RangeFailure"_s << QString();
+  QTest::newRow("the logo") << u" 1"_s << 0 << QString() << u"1"_s;
+  QTest::newRow("the second page") << u"03"_s << 0 << QString() << u"3"_s;
   // The end entry is listed among the names and is no page: no page is shown, nothing reports.
-  QTest::newRow("the end entry") << QStringLiteral(" 4") << 0 << QString() << QString();
+  QTest::newRow("the end entry") << u" 4"_s << 0 << QString() << QString();
 }
 
 void ViewerSchlechteEingabenTest::startNummerImKopf() {
@@ -554,36 +573,37 @@ void ViewerSchlechteEingabenTest::startParameter_data() {
   QTest::addColumn<QString>("parameter");
   QTest::addColumn<QString>("query");  // the member shown; empty: the general report, location 19
   QTest::addColumn<QString>("anker");
-  const QString start = QStringLiteral("2");
-  const QString zweite = QStringLiteral("3");
+  const QString start = u"2"_s;
+  const QString zweite = u"3"_s;
   const QString bericht;
   // Three members: the start page is 2, the only other page 3 (parameter "2").
-  QTest::newRow("letters") << QStringLiteral("abc") << start << QString();
-  QTest::newRow("bang alone") << QStringLiteral("!") << start << QString();
-  QTest::newRow("bang and one bar") << QStringLiteral("!|") << start << QString();
-  QTest::newRow("bang and three bars") << QStringLiteral("!|||") << bericht << QString();
-  QTest::newRow("anchor without number") << QStringLiteral("#x") << bericht << QString();
-  QTest::newRow("hash alone") << QStringLiteral("#") << bericht << QString();
-  QTest::newRow("frameset anchor without number") << QStringLiteral("!#x|2") << bericht << QString();
-  QTest::newRow("frame item anchor without number") << QStringLiteral("!abc|#x") << bericht << QString();
-  QTest::newRow("frame items not numeric") << QStringLiteral("!2|x|-1") << zweite << QString();
-  QTest::newRow("eleven digits") << QStringLiteral("99999999999") << start << QString();
-  QTest::newRow("five digits past the table") << QStringLiteral("99999") << start << QString();
-  QTest::newRow("leading zeros") << QStringLiteral("00002") << zweite << QString();
-  QTest::newRow("negative") << QStringLiteral("-3") << start << QString();
-  QTest::newRow("plus sign") << QStringLiteral("+2") << start << QString();
-  QTest::newRow("zero") << QStringLiteral("0") << start << QString();
-  QTest::newRow("the end entry") << QStringLiteral("3") << start << QString();
-  QTest::newRow("empty anchor") << QStringLiteral("2#") << zweite << QString();
-  QTest::newRow("blank") << QStringLiteral(" ") << start << QString();
+  QTest::newRow("letters") << u"abc"_s << start << QString();
+  QTest::newRow("bang alone") << u"!"_s << start << QString();
+  QTest::newRow("bang and one bar") << u"!|"_s << start << QString();
+  QTest::newRow("bang and three bars") << u"!|||"_s << bericht << QString();
+  QTest::newRow("anchor without number") << u"#x"_s << bericht << QString();
+  QTest::newRow("hash alone") << u"#"_s << bericht << QString();
+  QTest::newRow("frameset anchor without number") << u"!#x|2"_s << bericht << QString();
+  QTest::newRow("frame item anchor without number") << u"!abc|#x"_s << bericht << QString();
+  QTest::newRow("frame items not numeric") << u"!2|x|-1"_s << zweite << QString();
+  QTest::newRow("eleven digits") << u"99999999999"_s << start << QString();
+  QTest::newRow("five digits past the table") << u"99999"_s << start << QString();
+  QTest::newRow("leading zeros") << u"00002"_s << zweite << QString();
+  QTest::newRow("negative") << u"-3"_s << start << QString();
+  QTest::newRow("plus sign") << u"+2"_s << start << QString();
+  QTest::newRow("zero") << u"0"_s << start << QString();
+  QTest::newRow("the end entry") << u"3"_s << start << QString();
+  QTest::newRow("empty anchor") << u"2#"_s << zweite << QString();
+  QTest::newRow("blank") << u" "_s << start << QString();
   QTest::newRow("control character and 2") << QStringLiteral("\x01" "2") << zweite << QString();
-  QTest::newRow("control and replacement characters") << (QStringLiteral("\x01") + QChar(0xFFFD)) << start << QString();
+  QTest::newRow("control and replacement characters") << (u"\x01"_s + QChar(0xFFFD)) << start << QString();
   QTest::newRow("latin-1 byte") << QString::fromLatin1("\xff") << start << QString();
-  QTest::newRow("nul after 2") << QString(QStringLiteral("2") + QChar(0)) << zweite << QString();
+  QTest::newRow("nul after 2") << QString(u"2"_s + QChar(0)) << zweite << QString();
   QTest::newRow("long digits") << QString(100000, QLatin1Char('1')) << start << QString();
-  QTest::newRow("long bars") << (QStringLiteral("!") + QString(5000, QLatin1Char('|'))) << bericht << QString();
-  QTest::newRow("long frame list") << (QStringLiteral("!2") + QStringLiteral("|9").repeated(3000)) << zweite << QString();
-  QTest::newRow("long anchor") << (QStringLiteral("2#") + QString(10000, QLatin1Char('a'))) << zweite << QString(10000, QLatin1Char('a'));
+  QTest::newRow("long bars") << (u"!"_s + QString(5000, QLatin1Char('|'))) << bericht << QString();
+  QTest::newRow("long frame list") << (u"!2"_s + u"|9"_s.repeated(3000)) << zweite << QString();
+  const QString langerAnker(10000, QLatin1Char('a'));
+  QTest::newRow("long anchor") << (u"2#"_s + langerAnker) << zweite << langerAnker;
 }
 
 void ViewerSchlechteEingabenTest::startParameter() {
@@ -597,7 +617,7 @@ void ViewerSchlechteEingabenTest::startParameter() {
   starten(t, pgx, parameter);
   if (query.isEmpty()) {
     eineMeldungPruefen(t, Box::Allgemein, ViewerLocation::kStartseiteZeigen,
-                       QStringLiteral("ConvertFailure"));
+                       u"ConvertFailure"_s);
     return;
   }
   QVERIFY(t.meldungen().isEmpty());
@@ -607,8 +627,8 @@ void ViewerSchlechteEingabenTest::startParameter() {
   QWebEnginePage* page = t.fenster()->seite();
   QCOMPARE(page->url().query(), query);
   QCOMPARE(page->url().fragment(), anker);
-  QCOMPARE(t.fenster()->windowTitle(), query == QLatin1String("2") ? QStringLiteral("Start")
-                                                                   : QStringLiteral("Next"));
+  QCOMPARE(t.fenster()->windowTitle(), query == QLatin1String("2") ? u"Start"_s
+                                                                   : u"Next"_s);
 }
 
 void ViewerSchlechteEingabenTest::echteBoxInRueckrufen_data() {
@@ -627,10 +647,12 @@ void ViewerSchlechteEingabenTest::echteBoxInRueckrufen_data() {
     bytes[static_cast<std::size_t>(lage.mitglied[2]) + 35] ^= 0x01;
     dateiSchreiben(pgx, bytes);
   };
-  const QString bericht = QStringLiteral("During the execution of this program");
+  const QString bericht = u"During the execution of this program"_s;
   QTest::newRow("member link past the table") << mitStartSeite(linkAn(0, 0, "?99", "bad")) << true << bericht;
   QTest::newRow("image past the table") << mitStartSeite("<IMG SRC=\"?99\">") << false << bericht;
-  QTest::newRow("damaged start page") << byteGekippt([](const Lage& l, std::size_t) { return l.mitglied[1] + 40; }) << false << kDefektText;
+  const Bau startBeschaedigt =
+      byteGekippt([](const Lage& l, std::size_t) { return l.mitglied[1] + 40; });
+  QTest::newRow("damaged start page") << startBeschaedigt << false << kDefektText;
   QTest::newRow("damaged page behind a link") << dritteBeschaedigt << true << kDefektText;
 }
 
@@ -663,9 +685,9 @@ void ViewerSchlechteEingabenTest::seitenRahmenSichGegenseitig_data() {
   QTest::addColumn<QString>("start");
   QTest::addColumn<QString>("zweite");
   // Pages that hold themselves or each other: the view stops the recursion, nothing reports.
-  QTest::newRow("page in its own frame") << QStringLiteral("<IFRAME SRC=\"?2\"></IFRAME>") << QStringLiteral("<P>x</P>");
-  QTest::newRow("page in its own frame with an anchor") << QStringLiteral("<IFRAME SRC=\"?2#a\"></IFRAME>") << QStringLiteral("<P>x</P>");
-  QTest::newRow("two pages framing each other") << QStringLiteral("<IFRAME SRC=\"?3\"></IFRAME>") << QStringLiteral("<IFRAME SRC=\"?2\"></IFRAME>");
+  QTest::newRow("page in its own frame") << u"<IFRAME SRC=\"?2\"></IFRAME>"_s << u"<P>x</P>"_s;
+  QTest::newRow("page in its own frame with an anchor") << u"<IFRAME SRC=\"?2#a\"></IFRAME>"_s << u"<P>x</P>"_s;
+  QTest::newRow("two pages framing each other") << u"<IFRAME SRC=\"?3\"></IFRAME>"_s << u"<IFRAME SRC=\"?2\"></IFRAME>"_s;
 }
 
 void ViewerSchlechteEingabenTest::seitenRahmenSichGegenseitig() {
@@ -682,8 +704,8 @@ void ViewerSchlechteEingabenTest::seitenRahmenSichGegenseitig() {
   QVERIFY(t.meldungen().isEmpty());
   QVERIFY(!t.sitzung().endet());
   QVERIFY(t.fenster()->isVisible());
-  QCOMPARE(t.fenster()->seite()->url().query(), QStringLiteral("2"));
-  QCOMPARE(t.fenster()->windowTitle(), QStringLiteral("Start"));
+  QCOMPARE(t.fenster()->seite()->url().query(), u"2"_s);
+  QCOMPARE(t.fenster()->windowTitle(), u"Start"_s);
 }
 
 void ViewerSchlechteEingabenTest::containerWirdBeimLesenKuerzer() {
@@ -704,16 +726,16 @@ void ViewerSchlechteEingabenTest::containerWirdBeimLesenKuerzer() {
 void ViewerSchlechteEingabenTest::keineGewoehnlicheDatei_data() {
   QTest::addColumn<QString>("name");  // in the test's folder, or an absolute path
   // Nothing named here is read: the run goes to the open dialog, which the reader cancels.
-  QTest::newRow("missing") << QStringLiteral("missing.pgx");
-  QTest::newRow("folder") << QStringLiteral("folder.pgx");
-  QTest::newRow("pipe") << QStringLiteral("pipe.pgx");
-  QTest::newRow("endless device") << QStringLiteral("/dev/zero");
+  QTest::newRow("missing") << u"missing.pgx"_s;
+  QTest::newRow("folder") << u"folder.pgx"_s;
+  QTest::newRow("pipe") << u"pipe.pgx"_s;
+  QTest::newRow("endless device") << u"/dev/zero"_s;
 }
 
 void ViewerSchlechteEingabenTest::keineGewoehnlicheDatei() {
   QFETCH(QString, name);
   TestOrdner ordner;
-  QVERIFY(QDir(ordner.dir.path()).mkdir(QStringLiteral("folder.pgx")));
+  QVERIFY(QDir(ordner.dir.path()).mkdir(u"folder.pgx"_s));
   QCOMPARE(::mkfifo(ordner.pfad("pipe.pgx").c_str(), 0600), 0);
   const QString pfad = name.startsWith(QLatin1Char('/')) ? name : ordner.dir.filePath(name);
   TestSitzung t(ordner.programmDatei());
@@ -742,13 +764,16 @@ void ViewerSchlechteEingabenTest::ausgabeMitEigenemContainer_data() {
     };
   };
   const auto heil = ausgabe([](std::string&, std::size_t) {});
-  QTest::newRow("intact") << heil << QString() << Box::Keine << 0 << QStringLiteral("2");
-  QTest::newRow("parameter 2") << heil << QStringLiteral("2") << Box::Keine << 0 << QStringLiteral("3");
-  QTest::newRow("parameter garbage") << heil << QStringLiteral("x!|") << Box::Keine << 0 << QStringLiteral("2");
-  QTest::newRow("parameter anchor only") << heil << QStringLiteral("#x") << Box::Allgemein << 19 << QString();
-  QTest::newRow("cut inside the table") << ausgabe([](std::string& b, std::size_t) { b.resize(b.size() - 20); }) << QString() << Box::Defekt << 0 << QString();
-  QTest::newRow("header byte") << ausgabe([](std::string& b, std::size_t vorne) { b[vorne + 100] ^= 0x01; }) << QString() << Box::Defekt << 0 << QString();
-  QTest::newRow("format type") << ausgabe([](std::string& b, std::size_t vorne) { b[vorne + 6] = 'B'; }) << QString() << Box::KeineDatei << 0 << QString();
+  QTest::newRow("intact") << heil << QString() << Box::Keine << 0 << u"2"_s;
+  QTest::newRow("parameter 2") << heil << u"2"_s << Box::Keine << 0 << u"3"_s;
+  QTest::newRow("parameter garbage") << heil << u"x!|"_s << Box::Keine << 0 << u"2"_s;
+  QTest::newRow("parameter anchor only") << heil << u"#x"_s << Box::Allgemein << 19 << QString();
+  const auto schnitt = ausgabe([](std::string& b, std::size_t) { b.resize(b.size() - 20); });
+  const auto kopfByte = ausgabe([](std::string& b, std::size_t vorne) { b[vorne + 100] ^= 0x01; });
+  const auto formatTyp = ausgabe([](std::string& b, std::size_t vorne) { b[vorne + 6] = 'B'; });
+  QTest::newRow("cut inside the table") << schnitt << QString() << Box::Defekt << 0 << QString();
+  QTest::newRow("header byte") << kopfByte << QString() << Box::Defekt << 0 << QString();
+  QTest::newRow("format type") << formatTyp << QString() << Box::KeineDatei << 0 << QString();
 }
 
 void ViewerSchlechteEingabenTest::ausgabeMitEigenemContainer() {
@@ -775,14 +800,14 @@ void ViewerSchlechteEingabenTest::ausgabeMitEigenemContainer() {
   QCOMPARE(t.enden(), QList<int>{1});
   const AngezeigteMeldung& m = t.meldungen().front();
   // The caption is the output's own name in lower case.
-  QCOMPARE(m.titel, QStringLiteral("myshow"));
+  QCOMPARE(m.titel, u"myshow"_s);
   switch (box) {
     case Box::Defekt: QCOMPARE(m.text, kDefektText); break;
     case Box::KeineDatei:
-      QCOMPARE(m.text, QStringLiteral("The file \"MyShow\" is not a Pagora-file !!!"));
+      QCOMPARE(m.text, u"The file \"MyShow\" is not a Pagora-file !!!"_s);
       break;
     default:
-      QVERIFY2(m.text.contains(QStringLiteral("\nPoint: %1\n").arg(ort)), qPrintable(m.text));
+      QVERIFY2(m.text.contains(u"\nPoint: %1\n"_s.arg(ort)), qPrintable(m.text));
       break;
   }
 }
