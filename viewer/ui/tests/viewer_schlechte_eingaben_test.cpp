@@ -1,5 +1,4 @@
-// Window tests of the viewer with bad input: damaged containers, bad member links and requests,
-// odd header values and garbage start parameters each end in their one report or fallback.
+// Window tests of the viewer with bad input: each case ends in its one report or its fallback.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -17,7 +16,6 @@
 
 #include <functional>
 
-#include "codec.h"
 #include "frm_viewer.h"
 #include "member_table.h"
 #include "member_zip.h"
@@ -258,7 +256,7 @@ struct EchteBoxen {
     SitzungsOptionen o;
     o.meldungsAnzeige = [this](const AngezeigteMeldung& m) {
       meldungen.append(m);
-      auto* schliesser = new QTimer;
+      auto* schliesser = new QTimer(QCoreApplication::instance());
       QObject::connect(schliesser, &QTimer::timeout, [schliesser] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
           box->accept();
@@ -329,6 +327,8 @@ void ViewerSchlechteEingabenTest::beschaedigterContainer_data() {
   using L = const Lage&;
 
   // Cut files: whatever is missing, the container is defective.
+  fall("cut after the marker", abgeschnitten(bei(5)));
+  fall("cut between the format characters", abgeschnitten(bei(6)));
   fall("cut after the format characters", abgeschnitten(bei(7)));
   fall("cut inside the plain offsets", abgeschnitten(bei(20)));
   fall("cut inside the scrambled header", abgeschnitten(bei(200)));
