@@ -88,27 +88,33 @@ void ContainerWriter::anhaengen(std::string_view bytes) {
   m_size += bytes.size();
 }
 
-void ContainerWriter::programmKopieren(const std::filesystem::path& program) {
-  const int in = ::open(program.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) throw IoFailure::fromErrno(errno, program.string());
-  std::string buffer(65000, '\0');
-  for (;;) {
-    const ssize_t n = ::read(in, buffer.data(), buffer.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(in);
-      throw IoFailure::fromErrno(err, program.string());
+std::uint32_t ContainerWriter::dateiAnhaengen(const std::filesystem::path& source) {
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) throw IoFailure::fromErrno(errno, source.string());
+  std::uint32_t adler = adler32Continue(1, {});
+  std::string buffer(1 << 20, '\0');
+  try {
+    for (;;) {
+      const ssize_t n = ::read(in, buffer.data(), buffer.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw IoFailure::fromErrno(errno, source.string());
+      }
+      if (n == 0) break;
+      const std::string_view block(buffer.data(), static_cast<std::size_t>(n));
+      adler = adler32Continue(adler, block);
+      anhaengen(block);
     }
-    if (n == 0) break;
-    try {
-      anhaengen(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-    } catch (...) {
-      ::close(in);
-      throw;
-    }
+  } catch (...) {
+    ::close(in);
+    throw;
   }
   ::close(in);
+  return adler;
+}
+
+void ContainerWriter::programmKopieren(const std::filesystem::path& program) {
+  dateiAnhaengen(program);
 }
 
 void ContainerWriter::kopfSchreiben(const TKopfdaten& kopf) {
@@ -139,31 +145,8 @@ std::string ContainerWriter::mitgliedSchreibenAusDatei(const std::filesystem::pa
   if (name.find('|') != std::string_view::npos) {
     throw RangeFailure("member name contains '|': " + std::string(name));
   }
-  const int in = ::open(archiveFile.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) throw IoFailure::fromErrno(errno, archiveFile.string());
   const std::uint64_t offset = m_size;
-  std::uint32_t adler = adler32Continue(1, {});
-  std::string buffer(1 << 20, '\0');
-  for (;;) {
-    const ssize_t n = ::read(in, buffer.data(), buffer.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(in);
-      throw IoFailure::fromErrno(err, archiveFile.string());
-    }
-    if (n == 0) break;
-    const std::string_view block(buffer.data(), static_cast<std::size_t>(n));
-    adler = adler32Continue(adler, block);
-    try {
-      anhaengen(block);
-    } catch (...) {
-      ::close(in);
-      throw;
-    }
-  }
-  ::close(in);
-  std::string checksum = hex8(adler);
+  std::string checksum = hex8(dateiAnhaengen(archiveFile));
   m_eintraege.push_back(VerzeichnisEintrag{offset, std::string(name), checksum});
   return checksum;
 }

@@ -57,6 +57,8 @@ class ContainerWriter {
 
  private:
   void anhaengen(std::string_view bytes);
+  // Appends the whole file `source` in blocks; returns the Adler-32 of what it appended.
+  std::uint32_t dateiAnhaengen(const std::filesystem::path& source);
 
   std::filesystem::path m_output;
   std::filesystem::path m_temp;
