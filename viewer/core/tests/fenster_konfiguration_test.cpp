@@ -219,5 +219,25 @@ TEST(BeendenFenster, PositionAndClamping) {
   EXPECT_EQ(beendenFensterKlemmen({50, 10}, 2000, 40, 1024, 768), (Position{0, 10}));
 }
 
+TEST(BeendenFenster, ClampingKeepsTheSizeAndFollowsItsOrder) {
+  struct Case {
+    const char* name;
+    Position vorschlag;
+    int breitePx, hoehePx;
+    Position erwartet;
+  };
+  const Case cases[] = {
+      {"inside the screen", {300, 200}, 110, 40, {300, 200}},
+      {"dragged past the bottom right corner", {1020, 767}, 110, 40, {914, 728}},
+      {"flush with the right edge already", {914, 10}, 110, 40, {914, 10}},
+      // Right and bottom first, then left and top: a window taller than the screen ends at the top.
+      {"taller than the screen", {10, 10}, 110, 900, {10, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(beendenFensterKlemmen(c.vorschlag, c.breitePx, c.hoehePx, 1024, 768), c.erwartet);
+  }
+}
+
 }  // namespace
 }  // namespace pagora

@@ -1,0 +1,64 @@
+// The access passwords: header fields, comparison, prompt and the password window's decisions.
+#include "passwort.h"
+
+#include "sprache.h"
+
+namespace pagora {
+
+namespace {
+
+char grossAz(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::optional<std::string> passwortFeld(const std::string& aktiv, const std::string& passwort) {
+  if (aktiv != "1") {
+    return std::nullopt;
+  }
+  return std::string(getrimmt(passwort));
+}
+
+}  // namespace
+
+std::optional<std::string> startPasswort(const TKopfdaten& kopf) {
+  return passwortFeld(kopf.PasswortStartAktiv, kopf.PasswortStart);
+}
+
+std::optional<std::string> endePasswort(const TKopfdaten& kopf) {
+  return passwortFeld(kopf.PasswortEndeAktiv, kopf.PasswortEnde);
+}
+
+bool passwortStimmt(std::string_view erwartet, std::string_view eingabe) {
+  if (erwartet.size() != eingabe.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < erwartet.size(); ++i) {
+    if (grossAz(erwartet[i]) != grossAz(eingabe[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string passwortPrompt(PasswortArt art, const Sprache& sprache) {
+  return sprache.SprachText(art == PasswortArt::Start ? kPasswortStartText : kPasswortEndeText) +
+         ":";
+}
+
+void PasswortZustand::PasswortInit(std::string erwartet, PasswortArt art) {
+  m_erwartet = std::move(erwartet);
+  m_art = art;
+}
+
+PasswortZustand::Folge PasswortZustand::ok(std::string_view eingabe) {
+  if (!passwortStimmt(m_erwartet, eingabe)) {
+    return Folge::Falsch;
+  }
+  m_darfSchliessen = true;
+  return m_art == PasswortArt::Start ? Folge::Weiter : Folge::Beenden;
+}
+
+PasswortZustand::Folge PasswortZustand::abbruch() {
+  m_darfSchliessen = true;
+  return m_art == PasswortArt::Start ? Folge::ProgrammEnde : Folge::OffenBleiben;
+}
+
+}  // namespace pagora
