@@ -27,10 +27,14 @@
 #include <QWebEngineView>
 
 #include "failure.h"
+#include "frm_beenden.h"
+#include "frm_passwort.h"
 #include "meldungen.h"
 #include "mitglied_speicher.h"
 #include "seiten_anfrage.h"
+#include "passwort.h"
 #include "sprache.h"
+#include "tasten_sperre.h"
 #include "viewer_page.h"
 
 namespace pagora {
@@ -56,12 +60,13 @@ QWidget* trenner(int breitePx, QWidget* parent) {
 }  // namespace
 
 TfrmViewer::TfrmViewer(QWebEngineProfile* profile, Sprache& sprache, Meldungen& meldungen,
-                       ShellOeffner shell, QWidget* parent)
+                       ShellOeffner shell, TastenSperre& tastenSperre, QWidget* parent)
     : QMainWindow(parent),
       m_profile(profile),
       m_sprache(sprache),
       m_meldungen(meldungen),
-      m_shell(std::move(shell)) {
+      m_shell(std::move(shell)),
+      m_tastenSperre(tastenSperre) {
   setObjectName(QStringLiteral("frmViewer"));
   resize(kEntwurfBreitePx, kEntwurfHoehePx);
   oberflaecheAufbauen();
@@ -350,10 +355,16 @@ void TfrmViewer::konfigurationAnwenden(const FensterKonfiguration& k) {
   m_menBearbeiten->menuAction()->setVisible(k.menueLeiste && k.menBearbeiten);
   m_popTrennstrich2->setVisible(k.popTrennstrich2);
 
+  if (k.tastenSperre) {
+    m_tastenSperre.setzen(*k.tastenSperre, this);
+  }
+
   if (k.beendenFenster) {
-    // The exit-button window's width is its design's; it is placed by this rule when created.
-    constexpr int kBeendenFensterBreitePx = 100;
-    m_beendenPosition = beendenFensterPosition(k, kNavLeisteHoehePx, kBeendenFensterBreitePx);
+    if (m_frmBeenden == nullptr) {
+      m_frmBeenden = new TfrmBeenden(this);
+    }
+    m_beendenPosition = beendenFensterPosition(k, kNavLeisteHoehePx, m_frmBeenden->width());
+    m_frmBeenden->move(m_beendenPosition.linksPx, m_beendenPosition.obenPx);
   }
 }
 
@@ -399,6 +410,11 @@ void TfrmViewer::anzeigen() {
     showMaximized();
   } else {
     show();
+  }
+  // A grab taken before the window existed on screen reaches the desktop only now.
+  m_tastenSperre.zurueckgeben();
+  if (m_frmBeenden != nullptr) {
+    m_frmBeenden->show();
   }
 }
 
@@ -449,10 +465,37 @@ void TfrmViewer::kontextMenue(const QPoint& pos) {
 }
 
 void TfrmViewer::closeEvent(QCloseEvent* event) {
-  event->accept();
-  if (!m_geschlossen) {
+  if (m_geschlossen || m_meldungen.endet()) {
+    m_geschlossen = true;
+    event->accept();
+    return;
+  }
+  // Refused until the query below decides otherwise; a second close while the password window
+  // is up stays refused.
+  event->ignore();
+  if (m_passwortFragt) {
+    return;
+  }
+  m_meldungen.bewacht(ViewerLocation::kFensterSchliessen, [&] {
+    const std::optional<std::string> passwort =
+        m_speicher != nullptr ? endePasswort(m_speicher->kopf()) : std::nullopt;
+    if (passwort) {
+      m_passwortFragt = true;
+      TfrmPasswort fenster(m_sprache, m_meldungen, m_tastenSperre, this);
+      fenster.PasswortInit(*passwort, PasswortArt::Ende);
+      const PasswortZustand::Folge folge = fenster.zeigen();
+      m_passwortFragt = false;
+      if (folge != PasswortZustand::Folge::Beenden) {
+        return;
+      }
+    }
+    // The run's closing clean-up goes with the program's end.
     m_geschlossen = true;
     m_meldungen.beenden(0);
+  });
+  if (m_meldungen.endet()) {
+    m_geschlossen = true;
+    event->accept();
   }
 }
 

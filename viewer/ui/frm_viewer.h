@@ -30,6 +30,8 @@ class Meldungen;
 class MitgliedSpeicher;
 class SeitenAnfragen;
 class Sprache;
+class TastenSperre;
+class TfrmBeenden;
 struct LinkAktion;
 struct LinkUmgebung;
 
@@ -43,15 +45,16 @@ class TfrmViewer : public QMainWindow {
 
  public:
   // `profile` serves the container (scheme handler and request filter installed) and must
-  // outlive the window.
+  // outlive the window, as must `tastenSperre`, the run's key lock.
   TfrmViewer(QWebEngineProfile* profile, Sprache& sprache, Meldungen& meldungen,
-             ShellOeffner shell, QWidget* parent = nullptr);
+             ShellOeffner shell, TastenSperre& tastenSperre, QWidget* parent = nullptr);
   ~TfrmViewer() override;
 
   // The opened container; both must outlive the window. Called once the header is read.
   void containerSetzen(const MitgliedSpeicher& speicher, SeitenAnfragen& anfragen);
 
-  // Applies the header's window configuration, then the language. Location 11.
+  // Applies the header's window configuration (with the key lock and the exit-button window),
+  // then the language. Location 11.
   void FensterEinrichten();
   // Shows member 1 at 40 x 40 in the navigation bar (nothing when the bar is hidden).
   // Location 13 (and 15 for the image itself).
@@ -62,7 +65,8 @@ class TfrmViewer : public QMainWindow {
   bool linkOeffnen(const std::string& link);
   // Empties the page view and its history.
   void ansichtLeeren();
-  // Shows the window for the first time, maximized when the header asks for it.
+  // Shows the window for the first time, maximized when the header asks for it, and then the
+  // exit-button window when there is one.
   void anzeigen();
 
   // Button, menu and link-command handlers.
@@ -92,6 +96,8 @@ class TfrmViewer : public QMainWindow {
   const FensterKonfiguration& konfiguration() const noexcept { return m_konfiguration; }
   // Where the exit-button window goes (valid when the configuration asks for one).
   Position beendenFensterPos() const noexcept { return m_beendenPosition; }
+  // The exit-button window, when the header asks for one; it lives as long as this window.
+  TfrmBeenden* frmBeenden() const noexcept { return m_frmBeenden; }
   bool ladenAktiv() const noexcept { return m_ladenAktiv; }
   // The title of the document the view shows as a whole; empty when it has none.
   QString dokumentTitel() const;
@@ -108,6 +114,9 @@ class TfrmViewer : public QMainWindow {
   void seiteGeladen(bool ok);
 
  protected:
+  // The close query: without an end password the program ends (its closing clean-up runs as it
+  // ends); with one the close is refused and the password asked, and only a right one ends the
+  // program. While the program is ending anyway the window just closes. Location 16.
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -132,6 +141,7 @@ class TfrmViewer : public QMainWindow {
   Sprache& m_sprache;
   Meldungen& m_meldungen;
   ShellOeffner m_shell;
+  TastenSperre& m_tastenSperre;
   const MitgliedSpeicher* m_speicher = nullptr;
   SeitenAnfragen* m_anfragen = nullptr;
   QString m_ordner;
@@ -140,6 +150,8 @@ class TfrmViewer : public QMainWindow {
   Position m_beendenPosition;
   bool m_ladenAktiv = false;
   bool m_geschlossen = false;
+  bool m_passwortFragt = false;
+  TfrmBeenden* m_frmBeenden = nullptr;
 
   QWebEngineView* m_html = nullptr;
   QSplitter* m_splitter = nullptr;

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "failure.h"
+#include "frm_beenden.h"
 #include "frm_viewer.h"
 #include "meldungen.h"
 #include "sprache.h"
@@ -47,6 +48,9 @@ void TfrmViewer::SpracheAnwenden() {
   m_cbSuchenCaseSensitive->setText(s.text(39));
   m_sbSucheStarten->setText(s.text(40));
   m_lblSuchergebnis->setText(s.text(41) + QLatin1Char(':'));
+  if (m_frmBeenden != nullptr) {
+    m_frmBeenden->beschriften(s.text(10));
+  }
   setWindowTitle(dokumentTitel());
 }
 

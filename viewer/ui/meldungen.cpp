@@ -9,7 +9,7 @@ namespace pagora {
 
 void meldungsboxZeigen(const AngezeigteMeldung& meldung) {
   QMessageBox box(meldung.fehlerSymbol ? QMessageBox::Critical : QMessageBox::Warning,
-                  meldung.titel, meldung.text, QMessageBox::Ok);
+                  meldung.titel, meldung.text, QMessageBox::Ok, meldung.besitzer);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
 }
@@ -40,6 +40,13 @@ void Meldungen::melden(const Meldung& meldung) {
   m_exitCode = 1;
   m_anzeige(AngezeigteMeldung{box.fehlerSymbol, m_titel, QString::fromStdString(box.text)});
   emit endeAngefordert(m_exitCode);
+}
+
+void Meldungen::warnungZeigen(const QString& text, QWidget* besitzer) {
+  if (m_endet) {
+    return;
+  }
+  m_anzeige(AngezeigteMeldung{false, m_titel, text, besitzer});
 }
 
 void Meldungen::FehlerAnzeigen(std::string_view message, std::string_view typeName, int ort) {

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+class QWidget;
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,6 +21,7 @@ struct AngezeigteMeldung {
   bool fehlerSymbol = true;  // error icon; false: warning icon
   QString titel;
   QString text;
+  QWidget* besitzer = nullptr;  // the window that owns the box; none for the reports
 };
 
 // Shows a message box and returns when it is closed. Tests pass one that records instead.
@@ -49,6 +52,10 @@ class Meldungen : public QObject {
 
   // Shows the box for `meldung` unless the program is ending, then ends the program.
   void melden(const Meldung& meldung);
+
+  // A warning box with the report caption, owned by `besitzer`, that lets the program go on
+  // (the wrong-password box). Shows nothing while the program is ending.
+  void warnungZeigen(const QString& text, QWidget* besitzer);
 
   // The named reports, each one box that ends the program.
   void FehlerAnzeigen(std::string_view message, std::string_view typeName, int ort);

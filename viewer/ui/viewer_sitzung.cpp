@@ -11,7 +11,9 @@
 
 #include "feld_zahl.h"
 #include "frm_laden.h"
+#include "frm_passwort.h"
 #include "mitglied_speicher.h"
+#include "passwort.h"
 #include "seiten_anfrage.h"
 #include "start_parameter.h"
 
@@ -35,6 +37,7 @@ SitzungsOptionen ergaenzt(SitzungsOptionen o) {
   if (!o.dateiWaehlen) o.dateiWaehlen = containerWaehlen;
   if (!o.shell) o.shell = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   if (!o.beiEnde) o.beiEnde = [](int exitCode) { QCoreApplication::exit(exitCode); };
+  if (!o.tastaturGreifer) o.tastaturGreifer = tastaturGreifen;
   return o;
 }
 
@@ -53,7 +56,8 @@ ViewerSitzung::ViewerSitzung(const QString& programmDatei, SitzungsOptionen opti
                     m_optionen.meldungsAnzeige(meldung);
                   }),
       m_programmDatei(programmDatei),
-      m_quelldatei(programmDatei) {
+      m_quelldatei(programmDatei),
+      m_tastenSperre(m_optionen.tastaturGreifer) {
   // An off-the-record profile of its own: nothing of a container is kept on disk.
   m_profile = std::make_unique<QWebEngineProfile>();
   m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
@@ -70,6 +74,7 @@ ViewerSitzung::ViewerSitzung(const QString& programmDatei, SitzungsOptionen opti
       QByteArray(kPgxSchema.data(), static_cast<qsizetype>(kPgxSchema.size())), handler);
 
   connect(&m_meldungen, &Meldungen::endeAngefordert, this, [this](int exitCode) {
+    schlussAufraeumen();
     if (m_hauptfenster) {
       m_hauptfenster->close();
     }
@@ -81,6 +86,8 @@ ViewerSitzung::ViewerSitzung(const QString& programmDatei, SitzungsOptionen opti
 }
 
 ViewerSitzung::~ViewerSitzung() {
+  // A run that ends without the program's end (the title check of an output) cleans up too.
+  schlussAufraeumen();
   m_hauptfenster.reset();
   m_splash.reset();
 }
@@ -146,8 +153,8 @@ void ViewerSitzung::containerZeigen(const QString& pfad, std::uint64_t markenEnd
 
 void ViewerSitzung::hauptfensterErzeugen() {
   if (!m_hauptfenster) {
-    m_hauptfenster =
-        std::make_unique<TfrmViewer>(m_profile.get(), m_sprache, m_meldungen, m_optionen.shell);
+    m_hauptfenster = std::make_unique<TfrmViewer>(m_profile.get(), m_sprache, m_meldungen,
+                                                  m_optionen.shell, m_tastenSperre);
   }
 }
 
@@ -168,10 +175,41 @@ void ViewerSitzung::ContainerOeffnen(std::uint64_t markenEnde) {
     m_speicher->VerzeichnisLesen();
     m_hauptfenster->LogoAnzeigen();
     if (m_meldungen.endet()) return;
+    if (!startPasswortFragen()) return;
     if (m_splash && m_splash->isHidden()) {
       m_splash->show();
     }
   });
+}
+
+bool ViewerSitzung::startPasswortFragen() {
+  const std::optional<std::string> passwort = startPasswort(m_speicher->kopf());
+  if (!passwort) {
+    return true;
+  }
+  TfrmPasswort fenster(m_sprache, m_meldungen, m_tastenSperre, m_hauptfenster.get());
+  fenster.PasswortInit(*passwort, PasswortArt::Start);
+  if (m_splash) {
+    m_splash->hide();
+  }
+  if (fenster.zeigen() != PasswortZustand::Folge::Weiter) {
+    // Cancelled: no page is ever shown; the end releases the key lock.
+    m_meldungen.beenden(0);
+    return false;
+  }
+  return !m_meldungen.endet();
+}
+
+void ViewerSitzung::schlussAufraeumen() {
+  if (m_aufgeraeumt) {
+    return;
+  }
+  m_aufgeraeumt = true;
+  m_tastenSperre.loesen();
+  if (m_klangStoppen) {
+    m_klangStoppen();
+  }
+  m_offeneKopien.alleLoeschen();
 }
 
 void ViewerSitzung::StartseiteZeigen(const QString& parameter) {

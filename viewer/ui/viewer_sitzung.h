@@ -11,8 +11,10 @@
 
 #include "frm_viewer.h"
 #include "meldungen.h"
+#include "offene_kopien.h"
 #include "scheme_handler.h"
 #include "sprache.h"
+#include "tasten_sperre.h"
 
 class QWebEngineProfile;
 
@@ -35,6 +37,8 @@ struct SitzungsOptionen {
   std::function<void(int exitCode)> beiEnde;
   // Checks the ".pgx" association after a bare viewer opened a container.
   std::function<void()> assoziationPruefen;
+  // The key lock's keyboard grab (tastaturGreifen when empty).
+  TastaturGreifer tastaturGreifer;
 };
 
 // The viewer's process-wide records for one run: the language, the reports and their ending
@@ -66,12 +70,24 @@ class ViewerSitzung : public QObject {
   const MitgliedSpeicher* speicher() const noexcept { return m_speicher.get(); }
   SeitenAnfragen* anfragen() const noexcept { return m_anfragen.get(); }
   const QString& quelldatei() const noexcept { return m_quelldatei; }
+  TastenSperre& tastenSperre() noexcept { return m_tastenSperre; }
+
+  // The records that the closing clean-up empties: the temporary copies of opened downloads,
+  // and the stop of a playing sound (which also deletes its temporary copy).
+  OffeneKopien& offeneKopien() noexcept { return m_offeneKopien; }
+  void klangStoppenSetzen(std::function<void()> klangStoppen) {
+    m_klangStoppen = std::move(klangStoppen);
+  }
 
  private:
   void containerZeigen(const QString& pfad, std::uint64_t markenEnde, const QString& parameter);
   void ContainerOeffnen(std::uint64_t markenEnde);
   void StartseiteZeigen(const QString& parameter);
   void hauptfensterErzeugen();
+  bool startPasswortFragen();
+  // The closing clean-up, run once on every path by which the run ends: key lock released,
+  // sound stopped, temporary copies deleted.
+  void schlussAufraeumen();
   SchemeAntwort beantworten(const QUrl& url, const QMap<QByteArray, QByteArray>& kopfzeilen);
 
   SitzungsOptionen m_optionen;
@@ -79,6 +95,10 @@ class ViewerSitzung : public QObject {
   Meldungen m_meldungen;
   QString m_programmDatei;
   QString m_quelldatei;
+  TastenSperre m_tastenSperre;
+  OffeneKopien m_offeneKopien;
+  std::function<void()> m_klangStoppen;
+  bool m_aufgeraeumt = false;
   // Declared before the window: pages must go before the profile that serves them.
   std::unique_ptr<QWebEngineProfile> m_profile;
   std::unique_ptr<MitgliedSpeicher> m_speicher;

@@ -94,10 +94,15 @@ TestSitzung::TestSitzung(const QString& programmDatei) {
     return true;
   };
   o.beiEnde = [this](int exitCode) { m_enden.append(exitCode); };
+  o.tastaturGreifer = [this](QWidget* fenster) {
+    m_tastatur.append(fenster != nullptr ? QStringLiteral("greifen ") + fenster->objectName()
+                                         : QStringLiteral("loesen"));
+  };
   m_sitzung = std::make_unique<ViewerSitzung>(programmDatei, std::move(o));
 }
 
-TestSitzung::~TestSitzung() = default;
+// The run goes first: its end still reports to the records.
+TestSitzung::~TestSitzung() { m_sitzung.reset(); }
 
 void TestSitzung::starten(const QStringList& argumente) { m_sitzung->ProgrammStart(argumente); }
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -62,6 +63,8 @@ class TestSitzung {
   const QList<AngezeigteMeldung>& meldungen() const { return m_meldungen; }
   const QList<QUrl>& shellAufrufe() const { return m_shell; }
   const QList<int>& enden() const { return m_enden; }
+  // The key lock's grabs in order: "greifen <objectName of the window>" or "loesen".
+  const QStringList& tastatur() const { return m_tastatur; }
 
   // Moves the mouse over the page view to (x, y) of the page.
   void zeigen(int x, int y);
@@ -75,6 +78,7 @@ class TestSitzung {
   QList<AngezeigteMeldung> m_meldungen;
   QList<QUrl> m_shell;
   QList<int> m_enden;
+  QStringList m_tastatur;
 };
 
 // A folder of its own for each test, and a program file without a container in it.
