@@ -2,6 +2,8 @@
 #include "meldungen.h"
 
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 
 #include "sprache.h"
 
@@ -11,7 +13,15 @@ void meldungsboxZeigen(const AngezeigteMeldung& meldung) {
   QMessageBox box(meldung.fehlerSymbol ? QMessageBox::Critical : QMessageBox::Warning,
                   meldung.titel, meldung.text, QMessageBox::Ok, meldung.besitzer);
   box.setWindowModality(Qt::ApplicationModal);
+  // Under the key lock the keyboard belongs to one window: the box borrows it while it is up.
+  const QPointer<QWidget> greifer = QWidget::keyboardGrabber();
+  if (greifer) {
+    QTimer::singleShot(0, &box, [&box] { box.grabKeyboard(); });
+  }
   box.exec();
+  if (greifer) {
+    greifer->grabKeyboard();
+  }
 }
 
 Meldungen::Meldungen(const QString& programmDatei, const Sprache& sprache,
