@@ -75,26 +75,56 @@ Art artVon(const std::string& pfad) {
   return Art::Andere;
 }
 
-// The entry of `ordner` that matches `name` ignoring ASCII case and has the kind `gesucht`;
-// the first in byte order when several do. Empty when none.
-std::string fallfreiSuchen(const std::string& ordner, const std::string& name, Art gesucht) {
+// Every entry of `ordner`, grouped by ASCII upper-case name, each group in byte order.
+std::unordered_map<std::string, std::vector<std::string>> ordnerLesen(const std::string& ordner) {
+  std::unordered_map<std::string, std::vector<std::string>> gruppen;
   DIR* dir = ::opendir(ordner.c_str());
-  if (dir == nullptr) return {};
-  std::vector<std::string> treffer;
+  if (dir == nullptr) return gruppen;
   while (const dirent* e = ::readdir(dir)) {
-    const std::string_view n(e->d_name);
-    if (n != name && gleichOhneFall(n, name)) treffer.emplace_back(n);
+    std::string name(e->d_name);
+    if (name == "." || name == "..") continue;
+    std::string gross = name;
+    for (char& c : gross) c = grossZeichen(c);
+    gruppen[std::move(gross)].push_back(std::move(name));
   }
   ::closedir(dir);
-  std::sort(treffer.begin(), treffer.end());
+  for (auto& [gross, namen] : gruppen) std::sort(namen.begin(), namen.end());
+  return gruppen;
+}
+
+// The entry of `ordner` that matches `name` ignoring ASCII case and has the kind `gesucht`;
+// the first in byte order when several do. Empty when none.
+std::string fallfreiSuchen(const std::string& ordner, const std::string& name, Art gesucht,
+                           OrdnerListen* listen) {
+  std::string gross = name;
+  for (char& c : gross) c = grossZeichen(c);
+  std::unordered_map<std::string, std::vector<std::string>> einmal;
+  const std::vector<std::string>* treffer = nullptr;
+  if (listen != nullptr) {
+    treffer = &listen->kandidaten(ordner, gross);
+  } else {
+    einmal = ordnerLesen(ordner);
+    const auto it = einmal.find(gross);
+    if (it == einmal.end()) return {};
+    treffer = &it->second;
+  }
   const std::string basis = ordner == "/" ? std::string() : ordner;
-  for (const auto& t : treffer) {
-    if (artVon(basis + "/" + t) == gesucht) return t;
+  for (const auto& t : *treffer) {
+    if (t != name && artVon(basis + "/" + t) == gesucht) return t;
   }
   return {};
 }
 
 }  // namespace
+
+const std::vector<std::string>& OrdnerListen::kandidaten(const std::string& ordner,
+                                                         const std::string& grossName) {
+  static const std::vector<std::string> kKeine;
+  auto it = m_ordner.find(ordner);
+  if (it == m_ordner.end()) it = m_ordner.emplace(ordner, ordnerLesen(ordner)).first;
+  const auto treffer = it->second.find(grossName);
+  return treffer == it->second.end() ? kKeine : treffer->second;
+}
 
 std::string grossAscii(std::string_view text) {
   std::string out(text);
@@ -141,7 +171,7 @@ std::string PfadNormalisieren(std::string_view referenz) {
   return text;
 }
 
-Fundstelle pfadAufloesen(std::string_view ordner, std::string_view pfad) {
+Fundstelle pfadAufloesen(std::string_view ordner, std::string_view pfad, OrdnerListen* listen) {
   std::string voll;
   if (!pfad.empty() && pfad[0] == '/') {
     voll = std::string(pfad);
@@ -166,7 +196,7 @@ Fundstelle pfadAufloesen(std::string_view ordner, std::string_view pfad) {
     const std::string basis = echt.empty() ? std::string() : ordnerJetzt;
     std::string name = t[i];
     if (artVon(basis + "/" + name) != gesucht) {
-      std::string gefunden = fallfreiSuchen(ordnerJetzt, name, gesucht);
+      std::string gefunden = fallfreiSuchen(ordnerJetzt, name, gesucht, listen);
       if (gefunden.empty()) {
         // Not there: the rest stays as written.
         for (std::size_t k = i; k < t.size(); ++k) echt.push_back(t[k]);

@@ -3,6 +3,8 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace pagora {
 
@@ -32,12 +34,26 @@ struct Fundstelle {
   bool datei = false;
 };
 
+// Folder listings for case-tolerant lookups, each folder read once. A site's pages name the same
+// folders over and over (and every web or broken link misses the exact lookup), so one build
+// keeps one of these instead of reading a folder for every reference.
+class OrdnerListen {
+ public:
+  // The entries of `ordner` whose ASCII upper-case name is `grossName`, in byte order.
+  const std::vector<std::string>& kandidaten(const std::string& ordner, const std::string& grossName);
+
+ private:
+  using Liste = std::unordered_map<std::string, std::vector<std::string>>;
+  std::unordered_map<std::string, Liste> m_ordner;
+};
+
 // Looks up `pfad` (absolute, or relative to the absolute folder `ordner`), with "." and ".."
 // resolved lexically. The exact spelling wins; otherwise each component is matched against its
 // folder's entries ignoring ASCII case (the first match in byte order when several fit). Never
 // throws: unreadable folders, loops of symbolic links and folders where a file is wanted count
-// as "not found".
-Fundstelle pfadAufloesen(std::string_view ordner, std::string_view pfad);
+// as "not found". With `listen`, folder listings are taken from and kept in it; the kind of each
+// candidate is still checked on disk.
+Fundstelle pfadAufloesen(std::string_view ordner, std::string_view pfad, OrdnerListen* listen = nullptr);
 
 // The folder part of an absolute path (without the trailing "/"; "/" for the root).
 std::string ordnerVon(std::string_view pfad);

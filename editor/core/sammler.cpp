@@ -220,7 +220,7 @@ std::optional<std::string> Sammler::referenzRegel(const std::string& wert,
   const std::size_t raute = wert.find('#');
   const std::string u = wert.substr(0, raute);
   const std::string anker = raute == std::string::npos ? std::string() : wert.substr(raute);
-  const Fundstelle p = pfadAufloesen(seitenOrdner, getrimmtText(PfadNormalisieren(u)));
+  const Fundstelle p = pfadAufloesen(seitenOrdner, getrimmtText(PfadNormalisieren(u)), &m_ordnerListen);
   // "|" separates the member table's parts: such a file is left alone.
   if (dateinameVon(p.pfad).find('|') != std::string::npos) return std::nullopt;
   const std::string endung = endungGross(u);

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "pfade.h"
 #include "projekt_optionen.h"
 
 namespace pagora {
@@ -97,6 +98,7 @@ class Sammler {
   std::vector<std::string> m_endungen;
   std::vector<std::string> m_dateiListe;
   std::unordered_map<std::string, std::size_t> m_index;  // path -> index in m_dateiListe
+  OrdnerListen m_ordnerListen;  // folder listings, read once per build
   std::deque<std::size_t> m_seitenWarteschlange;  // member numbers of pages still to scan
   std::size_t m_naechsteDatei = 0;
   std::string m_basisverzeichnis;

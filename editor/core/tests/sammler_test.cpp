@@ -91,6 +91,19 @@ TEST(PfadeTest, AufloesenExaktDannOhneFall) {
   f = pfadAufloesen(root, "VERWEIS.gif");
   EXPECT_TRUE(f.datei);
   EXPECT_EQ(f.pfad, root + "/verweis.gif");  // the link is followed, not resolved in the key
+
+  // Kept folder listings give the same answers, twice over (the second from the cache).
+  OrdnerListen listen;
+  for (int runde = 0; runde < 2; ++runde) {
+    for (const char* ref : {"Sub/pic.gif", "sub/PIC.GIF", "SUB/only.GIF", "sub/missing.gif",
+                            "Sub/dir.htm", "schleife", "VERWEIS.gif", "http://example.org/x"}) {
+      SCOPED_TRACE(ref);
+      const Fundstelle ohne = pfadAufloesen(root, ref);
+      const Fundstelle mit = pfadAufloesen(root, ref, &listen);
+      EXPECT_EQ(mit.pfad, ohne.pfad);
+      EXPECT_EQ(mit.datei, ohne.datei);
+    }
+  }
 }
 
 TEST(EndungenTest, FestlegenAusDateitypen) {
