@@ -23,8 +23,26 @@ constexpr std::size_t kLeseBlock = 65000;
 
 }  // namespace
 
+namespace {
+
+// Opens `path` for reading if it is a regular file. Pipes and devices are refused without
+// blocking: a pipe would stall the open, a device like /dev/zero would never end.
+int regulaereDateiOeffnen(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
 std::optional<std::uint64_t> MarkeSuchen(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = regulaereDateiOeffnen(file);
   if (fd < 0) return std::nullopt;
   std::string block(kLeseBlock, '\0');
   std::uint64_t before = 0;
@@ -72,7 +90,7 @@ std::optional<std::uint64_t> MarkeSuchen(const std::filesystem::path& file) {
 
 ContainerReader::ContainerReader(std::filesystem::path quelldatei, std::uint64_t markenEnde)
     : m_path(std::move(quelldatei)), m_markenEnde(markenEnde) {
-  m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+  m_fd = regulaereDateiOeffnen(m_path);
   if (m_fd < 0) throw DefectFailure("cannot open " + m_path.string() + ": " + std::strerror(errno));
   struct stat st {};
   if (::fstat(m_fd, &st) != 0) {

@@ -13,7 +13,8 @@
 namespace pagora {
 
 // Scans `file` for the first container marker and returns the offset just past it (MarkenEnde),
-// or nothing when the file holds none or cannot be opened. A '*' directly before the marker
+// or nothing when the file holds none, cannot be opened, or is not a regular file (a pipe or a
+// device). A '*' directly before the marker
 // hides it. Throws IoFailure on a read error after opening.
 std::optional<std::uint64_t> MarkeSuchen(const std::filesystem::path& file);
 

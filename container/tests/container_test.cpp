@@ -183,6 +183,17 @@ TEST(MarkerScan, StatesAndBlockEdges) {
   EXPECT_EQ(MarkeSuchen(dir / "missing"), std::nullopt);
 }
 
+TEST(MarkerScan, OnlyRegularFilesAreRead) {
+  // A pipe would block the open and /dev/zero would never end: both are refused at once.
+  test::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  EXPECT_EQ(MarkeSuchen(dir / "pipe"), std::nullopt);
+  EXPECT_EQ(MarkeSuchen("/dev/zero"), std::nullopt);
+  EXPECT_EQ(MarkeSuchen(dir.path()), std::nullopt);
+  EXPECT_THROW(ContainerReader(dir / "pipe", 5), DefectFailure);
+  EXPECT_THROW(ContainerReader("/dev/zero", 5), DefectFailure);
+}
+
 TEST(HeaderOutcomes, FormatCharactersChooseTheOutcome) {
   test::TempDir dir;
   const Built b = buildSample(dir, "out.pgx", "");

@@ -2,6 +2,7 @@
 #include "container_commands.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,13 +48,16 @@ int report(const std::string& container, const std::exception_ptr& failure, CliS
 std::unique_ptr<ContainerReader> open(const std::string& container, bool withTable,
                                       CliStreams& io) {
   // MarkeSuchen treats an unopenable file as one without a marker; say what really failed.
-  const int fd = ::open(container.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    io.err << cliText(CliText::CannotOpen, io.sprachIndex, {container, std::strerror(errno)})
-           << '\n';
+  // Without blocking on a pipe; only a regular file can hold a container.
+  const int fd = ::open(container.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat st {};
+  const int err = fd < 0 ? errno : (::fstat(fd, &st) != 0 ? errno : 0);
+  if (fd >= 0) ::close(fd);
+  if (err != 0 || !S_ISREG(st.st_mode)) {
+    const std::string why = err != 0 ? std::strerror(err) : "not a regular file";
+    io.err << cliText(CliText::CannotOpen, io.sprachIndex, {container, why}) << '\n';
     return nullptr;
   }
-  ::close(fd);
   try {
     const std::optional<std::uint64_t> markenEnde = MarkeSuchen(container);
     if (!markenEnde) throw NotAContainerFailure(container + " holds no container marker");
