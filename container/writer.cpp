@@ -58,20 +58,41 @@ std::string zehnStellen(std::uint64_t value) {
   return buf;
 }
 
+// The process's file-mode mask, read without changing it (umask() would have to set it for a
+// moment, which races with other threads creating files).
+mode_t aktuelleUmask() {
+  std::FILE* status = std::fopen("/proc/self/status", "re");
+  unsigned mask = 022;
+  if (status != nullptr) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+      if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+    }
+    std::fclose(status);
+  }
+  return static_cast<mode_t>(mask);
+}
+
 }  // namespace
 
 ContainerWriter::ContainerWriter(std::filesystem::path output, bool executable)
     : m_output(std::move(output)) {
+  // An output that is a symbolic link is written where the link points, as other programs do;
+  // renaming over the link itself would leave its target untouched.
+  std::error_code ec;
+  if (std::filesystem::is_symlink(m_output, ec)) {
+    const std::filesystem::path ziel = std::filesystem::weakly_canonical(m_output, ec);
+    if (!ec) m_output = ziel;
+  }
   const std::filesystem::path folder =
       m_output.has_parent_path() ? m_output.parent_path() : std::filesystem::path(".");
-  std::string pattern = (folder / ("." + m_output.filename().string() + ".XXXXXX")).string();
+  // A short fixed name: the output's own name may already be near the file system's limit.
+  std::string pattern = (folder / ".pagora-XXXXXX").string();
   m_fd = ::mkstemp(pattern.data());
   if (m_fd < 0) throw IoFailure::fromErrno(errno, m_output.string());
   m_temp = pattern;
   // mkstemp creates 0600; give the output the mode a new file of its kind would have.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  const mode_t mode = (executable ? 0777 : 0666) & ~mask;
+  const mode_t mode = (executable ? 0777 : 0666) & ~aktuelleUmask();
   if (::fchmod(m_fd, mode) != 0) {
     const int err = errno;
     abbrechen();

@@ -150,6 +150,24 @@ TEST(Container, UnwritableFolderGivesIoFailureWithErrno) {
   }
 }
 
+TEST(Container, OutputThroughASymbolicLinkReachesItsTarget) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir / "real");
+  test::writeWholeFile(dir / "real" / "out.pgx", "old");
+  std::filesystem::create_symlink("real/out.pgx", dir / "link.pgx");
+  // A name as long as the file system allows still leaves room for the temporary file.
+  const std::string langerName(250, 'n');
+  for (const std::filesystem::path& ziel : {dir / "link.pgx", dir / langerName}) {
+    ContainerWriter writer(ziel, false);
+    writer.kopfSchreiben(optionen());
+    writer.mitgliedSchreiben(mitgliedPacken("x"), "X.HTM");
+    writer.abschliessen();
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.pgx"));
+  EXPECT_EQ(MarkeSuchen(dir / "real" / "out.pgx"), std::optional<std::uint64_t>(5));
+  EXPECT_EQ(MarkeSuchen(dir / langerName), std::optional<std::uint64_t>(5));
+}
+
 TEST(Container, NameWithBarIsRefused) {
   test::TempDir dir;
   ContainerWriter writer(dir / "out.pgx", false);

@@ -232,6 +232,8 @@ ErstellenErgebnis AusgabeErstellen(const OffenesProjekt& projekt, const std::ato
   erg.Kennung = einstellungen.kennung.empty() ? KennungBilden() : einstellungen.kennung;
   std::unique_ptr<ContainerWriter> writer;
   std::unique_ptr<Packerei> packerei;
+  // The collector writes through `bau`, and is read after the build: both live to the end.
+  std::unique_ptr<Bau> bau;
   std::unique_ptr<Sammler> sammler;
   bool abgebrochen = false;
   try {
@@ -261,10 +263,11 @@ ErstellenErgebnis AusgabeErstellen(const OffenesProjekt& projekt, const std::ato
     unsigned threads = einstellungen.threads;
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     const std::string vorlage =
-        ordnerVon(std::filesystem::absolute(ausgabe).string()) + "/." + dateinameVon(ausgabe) + ".m.XXXXXX";
+        ordnerVon(std::filesystem::absolute(ausgabe).string()) + "/.pagora-m-XXXXXX";
     packerei = std::make_unique<Packerei>(threads, einstellungen.stromSchwelleBytes, vorlage, abbruch);
-    Bau bau(*writer, *packerei, abbruch, fortschritt, einstellungen.stromSchwelleBytes, vorhanden);
-    sammler = std::make_unique<Sammler>(p, bau);
+    bau = std::make_unique<Bau>(*writer, *packerei, abbruch, fortschritt,
+                                einstellungen.stromSchwelleBytes, vorhanden);
+    sammler = std::make_unique<Sammler>(p, *bau);
     bool fertig = false;
     schritt(EditorLocation::kAusgabeErstellen, [&] { fertig = sammler->SammelnStarten(p.Startdatei); });
     abgebrochen = !fertig;

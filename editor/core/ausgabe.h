@@ -68,7 +68,7 @@ using FortschrittRueckruf = std::function<void(const std::string& aktuelleDatei,
 // its folder and takes its name only when complete, so on Cancel or failure no output is left
 // and an existing file at `Ausgabedatei` stays as it was. An output that is one of the build's
 // own inputs (a page, a file, the viewer program) is refused with an input/output report. `abbruch` is polled at every check point
-// (each character of a page scan, each member). Blocks until the build ends; never throws a
+// (every 4 KB of a page scan, each member). Blocks until the build ends; never throws a
 // Failure (the result carries it).
 ErstellenErgebnis AusgabeErstellen(const OffenesProjekt& projekt, const std::atomic<bool>& abbruch,
                                    const FortschrittRueckruf& fortschritt = {},

@@ -1,6 +1,8 @@
 // pgx build as a child process: outputs, options, projects, and failures that leave nothing behind.
 #include <sys/stat.h>
 
+#include <random>
+
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -157,10 +159,12 @@ TEST_F(PgxBuild, FailuresReportAndLeaveNothingBehind) {
 }
 
 TEST_F(PgxBuild, AnInterruptedBuildLeavesNothingBehind) {
-  // A page of many references to missing files keeps the build busy long enough.
-  std::string page;
-  for (int i = 0; i < 300000; ++i) page += "<a href=\"gone" + std::to_string(i) + ".htm\">x</a>";
-  writeFile(site / "index.htm", page);
+  // A large sound of random bytes (deflate gains nothing on it) keeps the build busy long enough.
+  std::mt19937 gen(7);
+  std::string sound(64u << 20, '\0');
+  for (auto& c : sound) c = static_cast<char>(gen() & 0xFF);
+  writeFile(site / "big.wav", sound);
+  writeFile(site / "index.htm", "<a href=\"big.wav\">sound</a>");
   fs::create_directories(out);
   writeFile(out / "b.pgx", "an older output");
 
