@@ -216,6 +216,7 @@ std::string groesseText(std::uint64_t groesseBytes) {
 
 std::string fertigText(const TextLookup& text) { return grossAscii(text(kTextFertig)) + " !!!"; }
 
+// Paths keep their real case: on a case-sensitive file system a lower-cased path names another file.
 std::vector<std::string> dateiListeZeilen(const std::vector<std::string>& dateiListe) {
   std::vector<std::string> zeilen;
   for (std::size_t i = 1; i < dateiListe.size(); ++i) {
