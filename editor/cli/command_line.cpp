@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "ascii.h"
 #include "cli_texts.h"
 #include "member_table.h"
 
@@ -35,11 +36,7 @@ bool takesOutput(CliCommandKind kind) {
 
 bool isProjectPath(const std::string& path) {
   if (path.size() < 4) return false;
-  std::string ending = path.substr(path.size() - 4);
-  for (char& c : ending) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return ending == ".pgj";
+  return kleinAscii(std::string_view(path).substr(path.size() - 4)) == ".pgj";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachIndex) {

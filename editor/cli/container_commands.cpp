@@ -11,6 +11,7 @@
 #include <iomanip>
 #include <memory>
 
+#include "ascii.h"
 #include "cli_texts.h"
 #include "failure.h"
 #include "header.h"
@@ -81,13 +82,6 @@ std::size_t startNummer(const ContainerReader& reader) {
 
 bool isPasswordField(std::string_view name) {
   return name == "PasswortStart" || name == "PasswortEnde";
-}
-
-std::string lowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
 }
 
 // `text` with every control character written as \xNN: names and fields come from a file that
@@ -251,7 +245,7 @@ int extractCommand(const std::string& container, std::size_t member,
   if (output) {
     target = *output;
   } else {
-    const std::string name = lowerAscii(std::string(getrimmt(reader->verzeichnis()[member - 1].name)));
+    const std::string name = kleinAscii(std::string(getrimmt(reader->verzeichnis()[member - 1].name)));
     if (name.empty()) {
       io.err << cliText(CliText::ExtractNoName, lang, {std::to_string(member)}) << '\n';
       return kExitFailed;

@@ -1,18 +1,15 @@
 // The editor's error reports, formatted from its text table.
 #include "berichte.h"
 
+#include "ascii.h"
 #include "texte.h"
 
 namespace pagora {
 
 std::string berichtTitel(std::string_view programmDatei) {
   const std::size_t schraegstrich = programmDatei.find_last_of('/');
-  std::string name(schraegstrich == std::string_view::npos ? programmDatei
+  return kleinAscii(schraegstrich == std::string_view::npos ? programmDatei
                                                            : programmDatei.substr(schraegstrich + 1));
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return name;
 }
 
 Bericht FehlerBericht(int sprachIndex, std::string_view programmDatei, std::string_view message,

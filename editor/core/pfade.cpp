@@ -10,8 +10,6 @@
 namespace pagora {
 namespace {
 
-char grossZeichen(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char kleinZeichen(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 int hexWert(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -124,26 +122,6 @@ const std::vector<std::string>& OrdnerListen::kandidaten(const std::string& ordn
   if (it == m_ordner.end()) it = m_ordner.emplace(ordner, ordnerLesen(ordner)).first;
   const auto treffer = it->second.find(grossName);
   return treffer == it->second.end() ? kKeine : treffer->second;
-}
-
-std::string grossAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = grossZeichen(c);
-  return out;
-}
-
-std::string kleinAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = kleinZeichen(c);
-  return out;
-}
-
-bool gleichOhneFall(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (grossZeichen(a[i]) != grossZeichen(b[i])) return false;
-  }
-  return true;
 }
 
 std::string PfadNormalisieren(std::string_view referenz) {

@@ -6,12 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ascii.h"
+
 namespace pagora {
 
-// ASCII-only case mapping, so UTF-8 names stay valid.
-std::string grossAscii(std::string_view text);
-std::string kleinAscii(std::string_view text);
-bool gleichOhneFall(std::string_view a, std::string_view b);
 
 // `PfadNormalisieren`: turns a reference (the part before "#") into a file path text.
 // 1. Percent decoding: while the first "%" stands at the second or a later character and two

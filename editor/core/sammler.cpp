@@ -19,8 +19,6 @@ constexpr std::string_view kFesteEndungen[] = {".HTM", ".HTML", ".SHTM", ".SHTML
                                                ".GIF", ".JPG",  ".JPEG", ".BMP"};
 constexpr std::size_t kLeseblockBytes = 65001;
 
-char gross(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool istZeilenZeichen(char c) { return c == '\t' || c == '\n' || c == '\r'; }
 
 // TAB, LF and CR left out, then blanks and control characters trimmed at both ends.
@@ -159,7 +157,7 @@ bool referenzenScannen(std::string& text, std::string_view attribut,
       }
       naechsteKontrolle = i + kKontrollAbstand;
     }
-    const char c = gross(text[i]);
+    const char c = grossZeichen(text[i]);
     if (c == '<') {
       inTag = true;
     } else if (c == '>') {
@@ -172,7 +170,7 @@ bool referenzenScannen(std::string& text, std::string_view attribut,
     if (c == erster) {
       if (i + laenge <= n) {
         bool gleich = true;
-        for (std::size_t k = 1; k < laenge && gleich; ++k) gleich = gross(text[i + k]) == attribut[k];
+        for (std::size_t k = 1; k < laenge && gleich; ++k) gleich = grossZeichen(text[i + k]) == attribut[k];
         if (gleich) {
           zustand = Zustand::Name;
           i += laenge - 1;

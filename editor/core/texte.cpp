@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "ascii.h"
 #include "header.h"
 #include "texte_tabelle.h"
 
@@ -22,13 +23,6 @@ const TextEintrag* eintragSuchen(int nummer) {
   return &*it;
 }
 
-std::string asciiGross(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -81,7 +75,7 @@ int SprachIndexLesen(const QSettings& settings) {
   if (!wert.isValid()) return kSprachIndexEnglisch;
   const QByteArray text = wert.toString().toUtf8();
   const std::string_view roh(text.constData(), static_cast<std::size_t>(text.size()));
-  return asciiGross(getrimmt(roh)) == "DEUTSCH" ? kSprachIndexDeutsch : kSprachIndexEnglisch;
+  return grossAscii(getrimmt(roh)) == "DEUTSCH" ? kSprachIndexDeutsch : kSprachIndexEnglisch;
 }
 
 void SprachIndexSchreiben(QSettings& settings, int sprachIndex) {

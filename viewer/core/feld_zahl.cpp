@@ -36,22 +36,6 @@ int zahlAusText(std::string_view text) {
   return *wert;
 }
 
-std::string asciiGross(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
-std::string asciiKlein(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 std::string_view ohneRand(std::string_view text) {
   auto rand = [](char c) { return static_cast<unsigned char>(c) <= 32; };
   std::size_t a = 0;

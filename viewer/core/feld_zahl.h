@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "ascii.h"
+
 namespace pagora {
 
 // The integer written in `text`: optional blanks, an optional sign, decimal digits, optional
@@ -13,10 +15,6 @@ std::optional<int> zahlLesen(std::string_view text);
 
 // zahlLesen, throwing ConvertFailure ("'<text>' is not a valid integer value") when it fails.
 int zahlAusText(std::string_view text);
-
-// Upper-cases (lower-cases) ASCII letters only, so UTF-8 text stays valid.
-std::string asciiGross(std::string_view text);
-std::string asciiKlein(std::string_view text);
 
 // `text` without leading and trailing blanks and control characters (bytes up to 32).
 std::string_view ohneRand(std::string_view text);

@@ -35,7 +35,7 @@ std::string dateiEndung(std::string_view pfad) {
   const std::size_t punkt = pfad.find_last_of('.');
   if (punkt == std::string_view::npos) return {};
   if (pfad.find_first_of("\\:/", punkt) != std::string_view::npos) return {};
-  return asciiGross(ohneRand(pfad.substr(punkt)));
+  return grossAscii(ohneRand(pfad.substr(punkt)));
 }
 
 bool anzeigbar(const std::string& endung) {
@@ -48,7 +48,7 @@ bool anzeigbar(const std::string& endung) {
 }
 
 bool beginntMitKlein(std::string_view text, std::string_view praefix) {
-  return text.size() >= praefix.size() && asciiKlein(text.substr(0, praefix.size())) == praefix;
+  return text.size() >= praefix.size() && kleinAscii(text.substr(0, praefix.size())) == praefix;
 }
 
 QString qs(std::string_view s) {
@@ -73,7 +73,7 @@ LinkAktion mitgliedLink(std::string_view link, std::string_view ziel, const Link
   if (u.dateiNamen == nullptr || n < 1 || static_cast<std::size_t>(n) > u.dateiNamen->size()) {
     throw RangeFailure("member " + std::to_string(n) + " is not in the member table");
   }
-  const std::string name(ohneRand(asciiKlein((*u.dateiNamen)[static_cast<std::size_t>(n) - 1])));
+  const std::string name(ohneRand(kleinAscii((*u.dateiNamen)[static_cast<std::size_t>(n) - 1])));
   LinkAktion a;
   a.mitglied = static_cast<std::size_t>(n);
   if (istAnzeigeendung(name)) {
@@ -89,7 +89,7 @@ LinkAktion mitgliedLink(std::string_view link, std::string_view ziel, const Link
 
 LinkAktion ankerLink(std::string_view link) {
   LinkAktion a;
-  if (asciiGross(ohneRand(link)) == "#TOP") {
+  if (grossAscii(ohneRand(link)) == "#TOP") {
     a.art = LinkAktion::Art::NachOben;
   } else {
     a.art = LinkAktion::Art::AnkerZeigen;
@@ -163,7 +163,7 @@ LinkAktion externerLink(std::string_view link, const LinkUmgebung& u) {
 
 BefehlsLink befehlLesen(std::string_view link) {
   const std::string_view befehl = ohneRand(link.empty() ? link : link.substr(1));
-  const std::string klein = asciiKlein(befehl);
+  const std::string klein = kleinAscii(befehl);
   BefehlsLink b;
   if (klein == "exit") {
     b.befehl = Befehl::Exit;

@@ -41,7 +41,7 @@ std::string dateiNameOhneOrdner(const std::string& pfad) {
 }
 
 std::string meldungsTitel(const std::string& programmDatei) {
-  return asciiKlein(dateiNameOhneOrdner(programmDatei));
+  return kleinAscii(dateiNameOhneOrdner(programmDatei));
 }
 
 MeldungsBox meldungsBox(const Meldung& m, const Sprache& sprache) {

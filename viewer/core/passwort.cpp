@@ -1,13 +1,12 @@
 // The access passwords: header fields, comparison, prompt and the password window's decisions.
 #include "passwort.h"
 
+#include "ascii.h"
 #include "sprache.h"
 
 namespace pagora {
 
 namespace {
-
-char grossAz(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::optional<std::string> passwortFeld(const std::string& aktiv, const std::string& passwort) {
   if (aktiv != "1") {
@@ -31,7 +30,7 @@ bool passwortStimmt(std::string_view erwartet, std::string_view eingabe) {
     return false;
   }
   for (std::size_t i = 0; i < erwartet.size(); ++i) {
-    if (grossAz(erwartet[i]) != grossAz(eingabe[i])) {
+    if (grossZeichen(erwartet[i]) != grossZeichen(eingabe[i])) {
       return false;
     }
   }

@@ -1,18 +1,18 @@
 // RahmenEinsetzen: the frame-source scanner.
 #include "rahmen_einsetzen.h"
 
+#include "ascii.h"
+
 namespace pagora {
 
 namespace {
 
 enum class Zustand { leer, frame, frameBlank, frameSrc, frameSrcGleich };
 
-char gross(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool liest(std::string_view s, std::size_t i, std::string_view wort) {
   if (s.size() - i < wort.size()) return false;
   for (std::size_t k = 0; k < wort.size(); ++k) {
-    if (gross(s[i + k]) != wort[k]) return false;
+    if (grossZeichen(s[i + k]) != wort[k]) return false;
   }
   return true;
 }

@@ -21,7 +21,7 @@ const QByteArray kHtmlTyp = QByteArrayLiteral("text/html");
 std::string endung(std::string_view name) {
   const std::size_t punkt = name.find_last_of("./");
   if (punkt == std::string_view::npos || name[punkt] != '.') return {};
-  return asciiGross(name.substr(punkt));
+  return grossAscii(name.substr(punkt));
 }
 
 bool istSeite(const std::string& e) {
