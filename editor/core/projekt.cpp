@@ -10,6 +10,7 @@
 
 #include "codec.h"
 #include "header.h"
+#include "member_table.h"
 
 namespace pagora {
 
@@ -63,13 +64,6 @@ bool istReserve(const KopfFeld& f) {
 
 QString dateiname(const std::string& pfad) { return QFile::decodeName(QByteArray::fromStdString(pfad)); }
 
-bool nurZiffern(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
 
 // Reads up to `anzahl` bytes; returns false on an input/output error.
 bool lesen(QFile& datei, std::size_t anzahl, std::string& ziel) {
@@ -181,8 +175,8 @@ ProjektErgebnis ProjektLaden(OffenesProjekt& offen, const std::string& pfad) {
   if (std::string_view(kopf).substr(0, kMagie.size()) != kMagie) return keinProjekt("no *PGJ* magic");
 
   const std::string_view versionText = std::string_view(kopf).substr(kVersionPos, 2);
-  if (!nurZiffern(versionText)) return keinProjekt("version is not two digits");
-  const int version = (versionText[0] - '0') * 10 + (versionText[1] - '0');
+  std::uint64_t version = 0;
+  if (!dezimalLesen(versionText, version)) return keinProjekt("version is not two digits");
   if (version >= kErsteUnbekannteVersion) {
     return fehlschlag(kTextNeuereVersion, MeldungSymbol::Warnung,
                       "version " + std::string(versionText) + " is newer than 03");
@@ -190,8 +184,8 @@ ProjektErgebnis ProjektLaden(OffenesProjekt& offen, const std::string& pfad) {
 
   const std::string_view laengeText =
       getrimmt(std::string_view(kopf).substr(kLaengePos, kLaengeZeichen));
-  if (!nurZiffern(laengeText)) return keinProjekt("length field is not a number");
-  const std::size_t laenge = std::stoul(std::string(laengeText));
+  std::uint64_t laenge = 0;
+  if (!dezimalLesen(laengeText, laenge)) return keinProjekt("length field is not a number");
   if (laenge > kMaxKoerperBytes) return keinProjekt("body length exceeds 65001 bytes");
 
   std::string koerper;
@@ -206,7 +200,7 @@ ProjektErgebnis ProjektLaden(OffenesProjekt& offen, const std::string& pfad) {
   }
 
   OffenesProjekt neu = offen;
-  if (!koerperLesen(Entwuerfeln(koerper, kKopfschluessel), version, neu)) {
+  if (!koerperLesen(Entwuerfeln(koerper, kKopfschluessel), static_cast<int>(version), neu)) {
     return keinProjekt("body does not have the fields of its version");
   }
   neu.Projekt.Projektdatei = pfad;
