@@ -1,4 +1,5 @@
 // pgx, the console twin of the editor: builds outputs and looks into finished ones.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -34,6 +35,11 @@ void catchInterrupts() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A build packs thousands of members on several threads, each through a fresh deflate state
+  // of a few hundred kilobytes. Served by mmap, every one of them costs a map, page faults and
+  // an unmap that stops the other threads; from the heap it costs almost nothing.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   std::vector<std::string> args(argv + 1, argv + argc);
   // Only for the program's folder; pgx needs no display and no event loop.
   QCoreApplication app(argc, argv);
