@@ -35,6 +35,18 @@ struct FileCloser {
   void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
+// A raw-deflate inflate state that lives as long as its thread.
+struct Inflater {
+  z_stream zs{};
+  bool bereit = inflateInit2(&zs, -MAX_WBITS) == Z_OK;
+  Inflater() = default;
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+  ~Inflater() {
+    if (bereit) inflateEnd(&zs);
+  }
+};
+
 }  // namespace
 
 std::string mitgliedPacken(std::string_view content) {
@@ -125,8 +137,11 @@ std::string Entpacken(std::string_view archiveBytes) {
   if (st.comp_method == ZIP_CM_STORE) return packed;
 
   std::string out(static_cast<std::size_t>(st.size), '\0');
-  z_stream zs{};
-  if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) throw ZipFailure("cannot start inflating");
+  // One inflate state per thread, reset for each member: a fresh one would allocate its window
+  // every time, a cost that weighs on small pages.
+  thread_local Inflater inflater;
+  if (!inflater.bereit || inflateReset(&inflater.zs) != Z_OK) throw ZipFailure("cannot start inflating");
+  z_stream& zs = inflater.zs;
   zs.next_in = reinterpret_cast<Bytef*>(packed.data());
   zs.avail_in = static_cast<uInt>(packed.size());
   // One spare byte catches data that runs past the declared size.
@@ -140,7 +155,6 @@ std::string Entpacken(std::string_view archiveBytes) {
     rc = inflate(&zs, Z_FINISH);
   }
   const bool exact = rc == Z_STREAM_END && zs.total_out == st.size;
-  inflateEnd(&zs);
   if (!exact) throw ZipFailure("the archive's entry is damaged");
   return out;
 }
