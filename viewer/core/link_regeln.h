@@ -119,4 +119,13 @@ std::string linkTextAusUrl(const QUrl& url, const QString& ordner, const QUrl& a
 // path resolved against `ordner` as a local file URL (without its "#anchor").
 QUrl shellUrl(std::string_view link, const QString& ordner);
 
+// True when opening the local file `pfad` with its associated program would run it as a program:
+// its type, by name or by content, is a program, script, launcher or archive that the desktop
+// runs. Pages of a container come from strangers, so a click must not start code.
+bool startetProgramm(const QString& pfad);
+
+// What the desktop is given for `url` (a shellUrl): the URL itself, or for a local file that
+// would run as a program, its folder, so the reader sees the file without running it.
+QUrl sichereShellUrl(const QUrl& url);
+
 }  // namespace pagora

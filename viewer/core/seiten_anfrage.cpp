@@ -136,8 +136,11 @@ Antwort SeitenAnfragen::dateiVonPlatte(std::string_view pfad) const {
   p.replace(QLatin1Char('\\'), QLatin1Char('/'));
   const QString voll = QDir::cleanPath(QDir::isAbsolutePath(p) ? p : m_speicher.ordner() + p);
   QFile f(voll);
-  if (!QFileInfo(voll).isFile() || !f.open(QIODevice::ReadOnly)) return {};
-  return {true, f.readAll(), mimeTypFuer(voll)};
+  const QFileInfo info(voll);
+  if (!info.isFile() || !f.open(QIODevice::ReadOnly)) return {};
+  // Never more than the file's own size: pseudo-files such as those under /proc report 0 and
+  // would otherwise be read without end.
+  return {true, f.read(info.size()), mimeTypFuer(voll)};
 }
 
 Antwort SeitenAnfragen::HTMLStreamRequest(std::string_view quelle) {

@@ -91,6 +91,8 @@ void TfrmViewer::oberflaecheAufbauen() {
       },
       m_html);
   QWebEngineSettings* s = page->settings();
+  // Pages that declare no charset are read as windows-1252, whatever the desktop's locale.
+  s->setDefaultTextEncoding(QStringLiteral("windows-1252"));
   // A reader opens files that others made: no scripts, no plug-ins, nothing from the network.
   s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
   s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);

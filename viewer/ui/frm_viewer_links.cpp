@@ -146,7 +146,7 @@ bool TfrmViewer::aktionAusfuehren(const LinkAktion& aktion, bool ausKlick) {
       return false;
     }
     case Art::ShellOeffnen:
-      m_shell(shellUrl(aktion.text, m_ordner));
+      m_shell(sichereShellUrl(shellUrl(aktion.text, m_ordner)));
       return false;
     case Art::SelbstFolgen:
       return true;

@@ -48,7 +48,8 @@ void TfrmViewer::SpracheAnwenden() {
   m_cbSuchenCaseSensitive->setText(s.text(39));
   m_sbSucheStarten->setText(s.text(40));
   m_lblSuchergebnis->setText(s.text(41) + QLatin1Char(':'));
-  if (m_frmBeenden != nullptr) {
+  // The exit-button window keeps the language it was created in: it is labelled only once.
+  if (m_frmBeenden != nullptr && m_frmBeenden->windowTitle().isEmpty()) {
     m_frmBeenden->beschriften(s.text(10));
   }
   setWindowTitle(dokumentTitel());

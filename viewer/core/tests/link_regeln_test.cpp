@@ -305,5 +305,36 @@ TEST(LinkUrl, ShellAddresses) {
   EXPECT_EQ(shellUrl("/tmp/x.txt", ordner), QUrl::fromLocalFile("/tmp/x.txt"));
 }
 
+TEST(LinkUrl, FilesThatWouldRunAreShownInTheirFolder) {
+  test::TempDir dir;
+  const std::string elf = test::readWholeFile("/bin/true");
+  struct Case {
+    const char* name;
+    std::string inhalt;
+    bool startet;
+  };
+  const Case cases[] = {
+      {"tool.sh", "echo hi\n", true},
+      {"notes.txt", "#!/bin/sh\necho hi\n", true},  // a script by its content
+      {"run.desktop", "[Desktop Entry]\nType=Application\nExec=xterm\n", true},
+      {"setup.exe", "MZ\x90\0", true},
+      {"manual.pdf", elf, true},  // a program by its content, whatever its name
+      {"game.jar", "PK\x03\x04", true},
+      {"manual.txt", "Plain words for the reader.\n", false},
+      {"picture.gif", "GIF89a", false},
+      {"page.htm", "<html><body>x</body></html>", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::writeWholeFile(dir / c.name, c.inhalt);
+    const QString pfad = QString::fromStdString((dir / c.name).string());
+    EXPECT_EQ(startetProgramm(pfad), c.startet);
+    const QUrl url = QUrl::fromLocalFile(pfad);
+    EXPECT_EQ(sichereShellUrl(url),
+              c.startet ? QUrl::fromLocalFile(QString::fromStdString(dir.path().string())) : url);
+  }
+  EXPECT_EQ(sichereShellUrl(QUrl("http://example.org/setup.exe")), QUrl("http://example.org/setup.exe"));
+}
+
 }  // namespace
 }  // namespace pagora

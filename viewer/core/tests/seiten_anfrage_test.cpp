@@ -165,6 +165,8 @@ TEST_F(Anfragen, DiskFilesWhenExternalLinksAreAllowed) {
   EXPECT_FALSE(anfragen->HTMLStreamRequest("sub").beantwortet);  // a folder is no file
   EXPECT_EQ(anfragen->HTMLImageRequest("sub\\pic.gif"), (Antwort{true, "GIF89a-outside", "image/gif"}));
   EXPECT_FALSE(anfragen->HTMLImageRequest("sub/none.gif").beantwortet);
+  // A pseudo-file reports no size and would never end: it is read as empty, at once.
+  EXPECT_EQ(anfragen->HTMLImageRequest("/proc/self/pagemap").daten, QByteArray());
 }
 
 TEST_F(Anfragen, DiskFilesWhenExternalLinksAreOff) {
