@@ -5,19 +5,21 @@ namespace pagora {
 
 namespace {
 
-// Receives the one navigation of a link that asked for a new window, passes it on as a click
-// in the main frame and never loads anything itself.
+// Receives the one navigation of a link that asked for a new window and passes it on as a click
+// in the main frame ("_top"); what the link handler lets the view load is loaded there. It never
+// loads anything itself.
 class NeuesFensterFaenger : public QWebEnginePage {
  public:
   NeuesFensterFaenger(QWebEngineProfile* profile, ViewerPage::Navigation navigation,
-                      QObject* parent)
-      : QWebEnginePage(profile, parent), m_navigation(std::move(navigation)) {}
+                      ViewerPage* hauptseite)
+      : QWebEnginePage(profile, hauptseite), m_navigation(std::move(navigation)),
+        m_hauptseite(hauptseite) {}
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
     if (m_navigation) {
       auto navigation = std::move(m_navigation);
-      navigation(url, NavigationTypeLinkClicked, true);
+      if (navigation(url, NavigationTypeLinkClicked, true)) m_hauptseite->load(url);
     }
     deleteLater();
     return false;
@@ -25,6 +27,7 @@ class NeuesFensterFaenger : public QWebEnginePage {
 
  private:
   ViewerPage::Navigation m_navigation;
+  ViewerPage* m_hauptseite;
 };
 
 }  // namespace

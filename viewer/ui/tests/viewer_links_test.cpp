@@ -57,6 +57,7 @@ class ViewerLinksTest : public QObject {
  private slots:
   void mitgliedMitAnkerUndVerlauf();
   void mitgliedOhneSeitenTypWirdNichtGezeigt();
+  void linkMitNeuemFensterZeigtImHauptfenster();
   void exitBefehlBeendet();
   void rahmenAusStartParameter();
   void webLinkGehtZumDesktopUndNichtsAusDemNetz();
@@ -95,6 +96,19 @@ void ViewerLinksTest::mitgliedMitAnkerUndVerlauf() {
   t.fenster()->sbStartseiteClick();
   QVERIFY(t.warteAufSeite(QStringLiteral("2")));
   QCOMPARE(page->url().fragment(), QString());
+  QVERIFY(t.meldungen().isEmpty());
+}
+
+void ViewerLinksTest::linkMitNeuemFensterZeigtImHauptfenster() {
+  // A link that asks for a new window (or names no frame) opens in the whole view.
+  Lauf lauf({{"", ""},
+             {"INDEX.HTM", seite("Start", "<A HREF=\"?3\" TARGET=\"_blank\" STYLE=\"position:absolute;"
+                                          "display:block;left:0;top:0;width:120px;height:24px\">new</A>")},
+             {"ZIEL.HTM", seite("Target", "<P>target page</P>")}});
+  TestSitzung& t = *lauf.t;
+  t.klicken(10, 10);
+  QVERIFY(t.warteAufSeite(QStringLiteral("3")));
+  QTRY_COMPARE(t.fenster()->windowTitle(), QStringLiteral("Target"));
   QVERIFY(t.meldungen().isEmpty());
 }
 
