@@ -115,6 +115,25 @@ QUrl mitgliedUrl(const QString& ordner, std::size_t n, std::string_view anker) {
   return url;
 }
 
+QByteArray auswahlSperren(const QByteArray& seite) {
+  static const QByteArray kStil =
+      "<STYLE>*{-webkit-user-select:none !important;user-select:none !important}</STYLE>";
+  if (seite.startsWith("\xFF\xFE") || seite.startsWith("\xFE\xFF")) return seite;
+  qsizetype pos = seite.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  qsizetype nach = pos;
+  while (nach < seite.size() && (seite[nach] == ' ' || seite[nach] == '\t' || seite[nach] == '\r' ||
+                                 seite[nach] == '\n')) {
+    ++nach;
+  }
+  if (seite.mid(nach, 9).toUpper() == "<!DOCTYPE") {
+    const qsizetype ende = seite.indexOf('>', nach);
+    if (ende >= 0) pos = ende + 1;
+  }
+  QByteArray out = seite;
+  out.insert(pos, kStil);
+  return out;
+}
+
 SeitenAnfragen::SeitenAnfragen(const MitgliedSpeicher& speicher, bool externeLinksGesperrt)
     : m_speicher(speicher), m_externeLinksGesperrt(externeLinksGesperrt) {
   m_seitenstrom = {true, {}, kHtmlTyp};
@@ -149,7 +168,9 @@ Antwort SeitenAnfragen::HTMLStreamRequest(std::string_view quelle) {
       m_seitenstrom = {true, {}, kHtmlTyp};
       return m_seitenstrom;
     }
-    return dateiVonPlatte(quelle);
+    Antwort datei = dateiVonPlatte(quelle);
+    if (m_auswahlGesperrt && datei.mimeTyp == kHtmlTyp) datei.daten = auswahlSperren(datei.daten);
+    return datei;
   }
   std::size_t n = 0;
   std::string art;
@@ -171,8 +192,11 @@ Antwort SeitenAnfragen::HTMLStreamRequest(std::string_view quelle) {
     m_seitenstrom = {true, bildSeite(n), kHtmlTyp};
   } else if (istKlang(art)) {
     m_seitenstrom = {true, klangSeite(n), kHtmlTyp};
+  } else {
+    // Any other kind: Seitenstrom goes out as the previous request left it.
+    return m_seitenstrom;
   }
-  // Any other kind: Seitenstrom goes out as the previous request left it.
+  if (m_auswahlGesperrt) m_seitenstrom.daten = auswahlSperren(m_seitenstrom.daten);
   return m_seitenstrom;
 }
 

@@ -63,6 +63,11 @@ QUrl mitgliedUrl(const QString& ordner, std::size_t n, std::string_view anker = 
 
 // The page view's requests over one container. Owns Seitenstrom (the shared answer, kept with
 // its MIME type) and StartRahmen / StartRahmenAktiv.
+// `seite` with a style element that turns text selection off, put where it changes nothing else:
+// behind a leading BOM and doctype (so the page keeps its rendering mode), else at the start.
+// A page in UTF-16 is returned unchanged.
+QByteArray auswahlSperren(const QByteArray& seite);
+
 class SeitenAnfragen {
  public:
   // `externeLinksGesperrt`: EinschraenkungenExterneLinks is "1".
@@ -97,6 +102,9 @@ class SeitenAnfragen {
   // EndeMeldung: location 15, and the reports of DateiLaden.
   Antwort logoBildAnfrage(std::string_view quelle);
 
+  // Copying forbidden (NoSelect): every page answer carries the style that turns selection off.
+  void auswahlSperrenSetzen(bool gesperrt) { m_auswahlGesperrt = gesperrt; }
+
   // What Seitenstrom holds now (empty before the first answer).
   const Antwort& seitenstrom() const noexcept { return m_seitenstrom; }
 
@@ -104,6 +112,7 @@ class SeitenAnfragen {
   Antwort dateiVonPlatte(std::string_view pfad) const;
 
   const MitgliedSpeicher& m_speicher;
+  bool m_auswahlGesperrt = false;
   bool m_externeLinksGesperrt;
   std::vector<std::string> m_startRahmen;
   bool m_startRahmenAktiv = false;

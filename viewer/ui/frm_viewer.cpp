@@ -302,6 +302,9 @@ void TfrmViewer::FensterEinrichten() {
 
 void TfrmViewer::konfigurationAnwenden(const FensterKonfiguration& k) {
   m_konfiguration = k;
+  // Copying forbidden: the pages served from now on allow no selection, so neither a shortcut
+  // nor a drag can take text out of them.
+  if (m_anfragen != nullptr) m_anfragen->auswahlSperrenSetzen(k.noSelect);
   using Rahmen = FensterKonfiguration::Rahmen;
 
   Qt::WindowFlags flags = Qt::Window;

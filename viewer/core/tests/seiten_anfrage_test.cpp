@@ -91,6 +91,15 @@ TEST_F(Anfragen, PageRequestByMemberKind) {
   }
 }
 
+TEST_F(Anfragen, SelectionLockOnEveryPageAnswer) {
+  anfragen->auswahlSperrenSetzen(true);
+  EXPECT_EQ(anfragen->HTMLStreamRequest("?2").daten, auswahlSperren("<HTML>start</HTML>"));
+  EXPECT_EQ(anfragen->HTMLStreamRequest("?4").daten, auswahlSperren(bildSeite(4)));
+  EXPECT_EQ(anfragen->HTMLStreamRequest("outside.htm").daten, auswahlSperren("<p>outside</p>"));
+  // Images stay as they are.
+  EXPECT_EQ(anfragen->HTMLImageRequest("?1").daten.left(6), QByteArray("GIF89a").left(6));
+}
+
 TEST_F(Anfragen, OtherKindsHandOverThePreviousContent) {
   // Before any request the shared stream is an empty document.
   EXPECT_EQ(anfragen->HTMLStreamRequest("?6"), (Antwort{true, {}, "text/html"}));
@@ -240,6 +249,29 @@ TEST(SeitenAnfrage, FileUrlBecomesTheContainerUrlOfItsPath) {
   }
   EXPECT_EQ(quelleAusUrl(containerUrlFuerDatei(QUrl("file:///home/ann/50%25%20x/a%23b.gif"))),
             "/home/ann/50% x/a#b.gif");
+}
+
+TEST(SeitenAnfrage, SelectionLockGoesWhereItChangesNothingElse) {
+  const QByteArray stil =
+      "<STYLE>*{-webkit-user-select:none !important;user-select:none !important}</STYLE>";
+  struct Case {
+    const char* name;
+    QByteArray seite;
+    QByteArray erwartet;
+  };
+  const Case cases[] = {
+      {"plain page", "<HTML><BODY>x</BODY></HTML>", stil + "<HTML><BODY>x</BODY></HTML>"},
+      {"doctype stays first", "<!doctype html><p>x", "<!doctype html>" + stil + "<p>x"},
+      {"blanks before the doctype", "\n <!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">x",
+       "\n <!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">" + stil + "x"},
+      {"UTF-8 BOM stays first", "\xEF\xBB\xBF<p>x", "\xEF\xBB\xBF" + stil + "<p>x"},
+      {"UTF-16 unchanged", QByteArray("\xFF\xFE<\0p\0", 6), QByteArray("\xFF\xFE<\0p\0", 6)},
+      {"empty page", "", stil},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(auswahlSperren(c.seite), c.erwartet);
+  }
 }
 
 TEST(SeitenAnfrage, MimeTypes) {

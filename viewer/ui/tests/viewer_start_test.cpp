@@ -41,6 +41,7 @@ class ViewerStartTest : public QObject {
   void defekteStartseiteBeendetMitMeldung();
   void defektesMitgliedBeimKlickBeendet();
   void fensterStandardUndSondergroesse();
+  void kopierenVerbotenSperrtDieAuswahl();
   void spracheAusKopfUndMenue();
   void ausfuehrbareAusgabeZeigtStartseite();
 };
@@ -161,6 +162,25 @@ void ViewerStartTest::defektesMitgliedBeimKlickBeendet() {
   // Requests that still arrive while the program ends show nothing further.
   QTest::qWait(300);
   QCOMPARE(t.meldungen().size(), 1);
+}
+
+void ViewerStartTest::kopierenVerbotenSperrtDieAuswahl() {
+  for (const bool verboten : {false, true}) {
+    QTest::qWait(0);
+    TestOrdner ordner;
+    const auto pgx = ordner.pfad("site.pgx");
+    TKopfdaten kopf = testKopf();
+    feldSetzen(kopf, "EinschraenkungenKopieren", verboten ? "1" : "0");
+    containerSchreiben(pgx, kleineSite(), kopf);
+    TestSitzung t(ordner.programmDatei());
+    t.starten({QString::fromStdString(pgx.string())});
+    QVERIFY(t.meldungen().isEmpty());
+    // The page as the view holds it carries the style that turns selection off.
+    QString html;
+    t.fenster()->seite()->toHtml([&](const QString& h) { html = h; });
+    QTRY_VERIFY(!html.isEmpty());
+    QCOMPARE(html.contains(QStringLiteral("user-select:none")), verboten);
+  }
 }
 
 void ViewerStartTest::fensterStandardUndSondergroesse() {
