@@ -119,8 +119,4 @@ class SeitenAnfragen {
   Antwort m_seitenstrom;
 };
 
-// The page a logo view shows: member 1 at 40 × 40.
-inline constexpr std::string_view kLogoSeite =
-    "<HTML><BODY><IMG SRC=\"?1\" BORDER=0 WIDTH=40 HEIGHT=40></BODY></HTML>";
-
 }  // namespace pagora

@@ -132,7 +132,11 @@ void TfrmPasswort::sbOKClick() {
   // The text as typed, blanks included; compared as the bytes the header holds.
   const PasswortZustand::Folge folge = m_zustand.ok(m_edPasswort->text().toStdString());
   if (folge == PasswortZustand::Folge::Falsch) {
-    m_meldungen.warnungZeigen(m_sprache.text(kPasswortFalschText), this);
+    // A damaged language table must end the program with its fixed report, not escape this slot
+    // (that report names no location, so the guard's number is never shown).
+    m_meldungen.bewacht(ViewerLocation::kFensterSchliessen, [&] {
+      m_meldungen.warnungZeigen(m_sprache.text(kPasswortFalschText), this);
+    });
     return;
   }
   if (folge == PasswortZustand::Folge::Beenden) {

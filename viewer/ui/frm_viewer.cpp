@@ -390,7 +390,6 @@ void TfrmViewer::LogoAnzeigen() {
     puffer->setParent(film);
     if (film->isValid()) {
       film->setScaledSize(QSize(kLogoSeitePx, kLogoSeitePx));
-      m_logoFilm = film;
       m_htmlToolbarLogo->setMovie(film);
       film->start();
       return;

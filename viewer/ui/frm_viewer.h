@@ -164,7 +164,6 @@ class TfrmViewer : public QMainWindow {
   QAction* m_sbSuchenAktion = nullptr;
   QAction* m_sbDruckenAktion = nullptr;
   QLabel* m_htmlToolbarLogo = nullptr;
-  QMovie* m_logoFilm = nullptr;
   QLabel* m_statusText = nullptr;
 
   QMenu* m_menDatei = nullptr;
