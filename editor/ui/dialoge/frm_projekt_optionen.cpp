@@ -1,0 +1,339 @@
+// The project options dialog: every option of the open project on four pages.
+#include "frm_projekt_optionen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "dateityp_symbol.h"
+#include "dialog_umgebung.h"
+#include "klick_label.h"
+#include "optionen_felder.h"
+#include "optionen_regeln.h"
+#include "texte.h"
+
+namespace pagora {
+
+namespace {
+
+constexpr int kTextTitel = 107;
+constexpr int kTextListeVoll = 153;
+
+// Help pages of the dialog (English, German) and the topic of each page.
+constexpr int kHilfeSeiteEnglisch = 23;
+constexpr int kHilfeSeiteDeutsch = 24;
+constexpr const char* kHilfeThemen[] = {"laschestartausgabedatei", "laschefenster", "lascheeinschraenkungen",
+                                         "laschedateitypen"};
+
+// Indent of a dependent control under the one it depends on.
+constexpr int kEinzug = 20;
+
+QGroupBox* gruppe(QWidget* eltern, const char* name, const QString& titel) {
+  auto* g = new QGroupBox(titel, eltern);
+  g->setObjectName(QLatin1String(name));
+  return g;
+}
+
+QWidget* eingerueckt(QWidget* w, int stufen = 1) {
+  auto* huelle = new QWidget;
+  auto* l = new QHBoxLayout(huelle);
+  l->setContentsMargins(kEinzug * stufen, 0, 0, 0);
+  l->addWidget(w);
+  return huelle;
+}
+
+QHBoxLayout* pfadZeile(QWidget* box, QWidget* knopf) {
+  auto* zeile = new QHBoxLayout;
+  zeile->addWidget(box, 1);
+  zeile->addWidget(knopf);
+  return zeile;
+}
+
+}  // namespace
+
+TfrmProjektOptionen::TfrmProjektOptionen(OffenesProjekt& projekt, DialogUmgebung& umgebung, OptionenSeite seite,
+                                         QWidget* parent)
+    : QDialog(parent), m_projekt(projekt), m_umgebung(umgebung) {
+  setObjectName(QStringLiteral("frmProjektOptionen"));
+  m_felder = new OptionenFelder(this, umgebung, FelderArt{});
+  setWindowTitle(m_felder->text(kTextTitel));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+
+  pcProjektOptionen = new QTabWidget(this);
+  pcProjektOptionen->setObjectName(QStringLiteral("pcProjektOptionen"));
+  tsStartAusgabedatei = startAusgabeSeite();
+  tsFenster = fensterSeite();
+  tsEinschraenkungen = einschraenkungenSeite();
+  tsDateitypen = dateitypenSeite();
+  pcProjektOptionen->addTab(tsStartAusgabedatei, m_felder->text(119));
+  pcProjektOptionen->addTab(tsFenster, m_felder->text(73));
+  pcProjektOptionen->addTab(tsEinschraenkungen, m_felder->text(65));
+  pcProjektOptionen->addTab(tsDateitypen, m_felder->text(147));
+
+  sbAbbruch = new QPushButton(m_felder->text(25), this);
+  sbAbbruch->setObjectName(QStringLiteral("sbAbbruch"));
+  sbOK = new QPushButton(m_felder->text(102), this);
+  sbOK->setObjectName(QStringLiteral("sbOK"));
+  sbOK->setDefault(true);
+  auto* knoepfe = new QHBoxLayout;
+  knoepfe->addStretch(1);
+  knoepfe->addWidget(sbAbbruch);
+  knoepfe->addWidget(sbOK);
+
+  auto* haupt = new QVBoxLayout(this);
+  haupt->addWidget(pcProjektOptionen);
+  haupt->addLayout(knoepfe);
+  haupt->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(sbOK, &QPushButton::clicked, this, &TfrmProjektOptionen::sbOKClick);
+  connect(sbAbbruch, &QPushButton::clicked, this, &TfrmProjektOptionen::sbAbbruchClick);
+  connect(sbDateitypenHinzufuegen, &QPushButton::clicked, this, &TfrmProjektOptionen::sbDateitypenHinzufuegenClick);
+  connect(sbDateitypenEntfernen, &QPushButton::clicked, this, &TfrmProjektOptionen::sbDateitypenEntfernenClick);
+  connect(lvDateitypen, &QListWidget::itemSelectionChanged, this,
+          [this] { sbDateitypenEntfernen->setEnabled(!lvDateitypen->selectedItems().isEmpty()); });
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(f1, &QShortcut::activated, this, &TfrmProjektOptionen::hilfeZeigen);
+
+  m_felder->fuellen(projekt);
+  for (const auto& eintrag : dateitypenZerlegen(projekt.Projekt.Dateitypen)) {
+    const int zeile = dateitypAufnehmen(eintrag.endung);
+    if (eintrag.eingebettet) lvDateitypen->item(zeile)->setCheckState(Qt::Checked);
+  }
+  sbDateitypenEntfernen->setEnabled(false);
+  pcProjektOptionen->setCurrentIndex(static_cast<int>(seite));
+  // The first focus goes to the page tabs, so that no path box opens its dialog by itself.
+  pcProjektOptionen->tabBar()->setFocus(Qt::OtherFocusReason);
+}
+
+TfrmProjektOptionen::~TfrmProjektOptionen() = default;
+
+OptionenSeite TfrmProjektOptionen::seite() const {
+  return static_cast<OptionenSeite>(pcProjektOptionen->currentIndex());
+}
+
+QWidget* TfrmProjektOptionen::startAusgabeSeite() {
+  OptionenFelder& f = *m_felder;
+  auto* seite = new QWidget;
+  seite->setObjectName(QStringLiteral("tsStartAusgabedatei"));
+  auto* start = gruppe(seite, "gbStartdatei", f.text(120) + QStringLiteral(" :"));
+  auto* startLayout = new QVBoxLayout(start);
+  startLayout->addLayout(pfadZeile(f.edStartdatei, f.sbStartdateiBrowse));
+
+  auto* ausgabe = gruppe(seite, "gbKompilieren", f.text(30) + QStringLiteral(" :"));
+  auto* ausgabeLayout = new QVBoxLayout(ausgabe);
+  ausgabeLayout->addLayout(pfadZeile(f.edAusgabedatei, f.sbAusgabedateiBrowse));
+  ausgabeLayout->addWidget(f.rbAusgabedateiExe);
+  ausgabeLayout->addWidget(f.rbAusgabedateiPgx);
+
+  auto* sprache = gruppe(seite, "gbSprache", f.text(118) + QStringLiteral(" :"));
+  auto* spracheLayout = new QVBoxLayout(sprache);
+  spracheLayout->addWidget(f.cbSpracheAuswahl);
+
+  auto* layout = new QVBoxLayout(seite);
+  layout->addWidget(start);
+  layout->addWidget(ausgabe);
+  layout->addWidget(sprache);
+  layout->addStretch(1);
+  return seite;
+}
+
+QWidget* TfrmProjektOptionen::fensterSeite() {
+  OptionenFelder& f = *m_felder;
+  auto* seite = new QWidget;
+  seite->setObjectName(QStringLiteral("tsFenster"));
+
+  auto* fenster = new QVBoxLayout;
+  fenster->addWidget(f.rbFensterStandard);
+  fenster->addWidget(f.rbFensterMaximiert);
+  fenster->addWidget(eingerueckt(f.cbFensterRahmen));
+  fenster->addWidget(eingerueckt(f.cbFensterBeenden, 2));
+  fenster->addWidget(f.rbFensterSpezielleGroesse);
+  auto* groesse = new QGridLayout;
+  groesse->setContentsMargins(kEinzug, 0, 0, 0);
+  groesse->addWidget(f.lblFensterBreite, 0, 0);
+  groesse->addWidget(f.edFensterBreite, 0, 1);
+  groesse->addWidget(f.lblFensterHoehe, 1, 0);
+  groesse->addWidget(f.edFensterHoehe, 1, 1);
+  groesse->setColumnStretch(2, 1);
+  f.edFensterBreite->setMaximumWidth(f.edFensterBreite->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+  f.edFensterHoehe->setMaximumWidth(f.edFensterBreite->maximumWidth());
+  fenster->addLayout(groesse);
+  fenster->addWidget(eingerueckt(f.cbFensterFixiert));
+  fenster->addStretch(1);
+
+  auto* leisten = gruppe(seite, "gbLeisten", f.text(90) + QStringLiteral(" :"));
+  auto* leistenLayout = new QVBoxLayout(leisten);
+  leistenLayout->addWidget(f.cbLeistenMenue);
+  leistenLayout->addWidget(f.cbLeistenNav);
+  leistenLayout->addWidget(f.cbLeistenStat);
+  bgBrandmarke = gruppe(leisten, "bgBrandmarke", f.text(41));
+  auto* marke = new QGridLayout(bgBrandmarke);
+  marke->addWidget(f.HTMLBrandmarkeVorschau, 0, 0, 2, 1);
+  marke->addWidget(f.edLeistenBrandmarke, 0, 1);
+  marke->addWidget(f.sbLeistenBrandmarkeBrowse, 1, 1, Qt::AlignRight);
+  leistenLayout->addWidget(bgBrandmarke);
+  leistenLayout->addStretch(1);
+  f.navigationAbhaengig(bgBrandmarke);
+
+  auto* layout = new QHBoxLayout(seite);
+  layout->addLayout(fenster);
+  layout->addWidget(leisten, 1);
+  return seite;
+}
+
+QWidget* TfrmProjektOptionen::einschraenkungenSeite() {
+  OptionenFelder& f = *m_felder;
+  auto* seite = new QWidget;
+  seite->setObjectName(QStringLiteral("tsEinschraenkungen"));
+
+  auto* einschraenkungen = gruppe(seite, "gbEinschraenkungen", f.text(65) + QStringLiteral(" :"));
+  auto* e = new QVBoxLayout(einschraenkungen);
+  e->addWidget(f.cbEinschraenkungenKopieren);
+  e->addWidget(f.cbEinschraenkungenSuchen);
+  e->addWidget(f.cbEinschraenkungenDrucken);
+  e->addWidget(f.cbEinschraenkungenExterneLinks);
+  auto* tasten = new QHBoxLayout;
+  tasten->addWidget(f.cbEinschraenkungenTastenkombinationen, 0, Qt::AlignTop);
+  tasten->addWidget(f.lblEinschraenkungenTastenkombinationen, 1);
+  e->addLayout(tasten);
+  e->addWidget(f.cbEinschraenkungenBildSpeichernUnter);
+  e->addStretch(1);
+
+  auto* passwort = gruppe(seite, "gbPasswort", f.text(105) + QStringLiteral(" :"));
+  auto* p = new QGridLayout(passwort);
+  p->addWidget(f.cbPasswortStart, 0, 0);
+  p->addWidget(f.edPasswortStart, 0, 1);
+  p->addWidget(f.cbPasswortEnde, 1, 0);
+  p->addWidget(f.edPasswortEnde, 1, 1);
+
+  auto* volltext = gruppe(seite, "gbVolltextsuche", f.text(141) + QStringLiteral(" :"));
+  auto* v = new QGridLayout(volltext);
+  v->addWidget(f.cbVolltextsucheAktivieren, 0, 0, 1, 2);
+  v->addWidget(f.lblVolltextsucheErgebnisframe, 1, 0);
+  v->addWidget(f.edVolltextsucheErgebnisframe, 1, 1);
+
+  auto* rechts = new QVBoxLayout;
+  rechts->addWidget(passwort);
+  rechts->addWidget(volltext);
+  rechts->addStretch(1);
+  auto* layout = new QHBoxLayout(seite);
+  layout->addWidget(einschraenkungen, 1);
+  layout->addLayout(rechts, 1);
+  return seite;
+}
+
+QWidget* TfrmProjektOptionen::dateitypenSeite() {
+  auto* seite = new QWidget;
+  seite->setObjectName(QStringLiteral("tsDateitypen"));
+  auto* texte = new QVBoxLayout;
+  for (int i = 0; i < 3; ++i) {
+    auto* label = new QLabel(m_felder->text(148 + i), seite);
+    label->setObjectName(QStringLiteral("lblDateitypenText%1").arg(i + 1));
+    label->setWordWrap(true);
+    texte->addWidget(label);
+  }
+  texte->addStretch(1);
+
+  lvDateitypen = new QListWidget(seite);
+  lvDateitypen->setObjectName(QStringLiteral("lvDateitypen"));
+  lvDateitypen->setSelectionMode(QAbstractItemView::SingleSelection);
+  lvDateitypen->setSelectionBehavior(QAbstractItemView::SelectRows);
+  lvDateitypen->setIconSize(QSize(16, 16));
+  lvDateitypen->setFixedWidth(120);
+  sbDateitypenHinzufuegen = new QPushButton(m_felder->text(151), seite);
+  sbDateitypenHinzufuegen->setObjectName(QStringLiteral("sbDateitypenHinzufuegen"));
+  sbDateitypenHinzufuegen->setAutoDefault(false);
+  sbDateitypenEntfernen = new QPushButton(m_felder->text(152), seite);
+  sbDateitypenEntfernen->setObjectName(QStringLiteral("sbDateitypenEntfernen"));
+  sbDateitypenEntfernen->setAutoDefault(false);
+
+  auto* liste = new QVBoxLayout;
+  liste->addWidget(lvDateitypen, 1);
+  liste->addWidget(sbDateitypenHinzufuegen);
+  liste->addWidget(sbDateitypenEntfernen);
+  auto* layout = new QHBoxLayout(seite);
+  layout->addLayout(texte, 1);
+  layout->addLayout(liste);
+  return seite;
+}
+
+int TfrmProjektOptionen::dateitypAufnehmen(const QString& endung) {
+  for (int i = 0; i < DateitypenListe.size(); ++i) {
+    if (DateitypenListe[i].compare(endung, Qt::CaseInsensitive) == 0) return i;
+  }
+  const QString eintrag = endung.toUpper().trimmed();
+  DateitypenListe.append(eintrag);
+  auto* zeile = new QListWidgetItem(dateitypSymbol(eintrag), QLatin1Char(' ') + eintrag);
+  zeile->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+  zeile->setCheckState(Qt::Unchecked);
+  lvDateitypen->addItem(zeile);
+  return lvDateitypen->count() - 1;
+}
+
+void TfrmProjektOptionen::sbDateitypenHinzufuegenClick() {
+  if (lvDateitypen->count() >= kDateitypenHoechstens) {
+    m_umgebung.warnungZeigen(this, QStringLiteral("!!!"), m_felder->text(kTextListeVoll));
+    return;
+  }
+  const auto endung = m_umgebung.dateitypErfragen(this);
+  if (!endung) {
+    return;
+  }
+  const int zeile = dateitypAufnehmen(*endung);
+  lvDateitypen->clearSelection();
+  lvDateitypen->setCurrentRow(zeile, QItemSelectionModel::ClearAndSelect);
+  lvDateitypen->item(zeile)->setCheckState(Qt::Checked);
+  lvDateitypen->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmProjektOptionen::sbDateitypenEntfernenClick() {
+  const auto gewaehlt = lvDateitypen->selectedItems();
+  if (gewaehlt.isEmpty()) {
+    return;
+  }
+  const int zeile = lvDateitypen->row(gewaehlt.constFirst());
+  DateitypenListe.removeAt(zeile);
+  delete lvDateitypen->takeItem(zeile);
+}
+
+void TfrmProjektOptionen::meldung(OptionenSeite seite, int nummer) {
+  pcProjektOptionen->setCurrentIndex(static_cast<int>(seite));
+  m_umgebung.warnungZeigen(this, m_felder->text(kTextTitel), m_felder->text(nummer));
+}
+
+void TfrmProjektOptionen::sbOKClick() {
+  OptionenFelder& f = *m_felder;
+  if (auto fehler = f.startPruefen()) return meldung(OptionenSeite::StartAusgabedatei, *fehler);
+  if (auto fehler = f.ausgabePruefen()) return meldung(OptionenSeite::StartAusgabedatei, *fehler);
+  if (auto fehler = f.markePruefen()) return meldung(OptionenSeite::Fenster, *fehler);
+  if (auto fehler = f.passwortPruefen()) return meldung(OptionenSeite::Einschraenkungen, *fehler);
+
+  f.zurueckschreiben(m_projekt);
+  std::vector<DateitypEintrag> typen;
+  for (int i = 0; i < lvDateitypen->count(); ++i) {
+    typen.push_back({DateitypenListe.value(i), lvDateitypen->item(i)->checkState() == Qt::Checked});
+  }
+  m_projekt.Projekt.Dateitypen = dateitypenZusammensetzen(typen);
+  m_projekt.Projekt.Gespeichert = false;
+  m_umgebung.vorschauLaden(QString::fromStdString(m_projekt.Projekt.Startdatei));
+  m_umgebung.erstellenBefehlPruefen();
+  accept();
+}
+
+void TfrmProjektOptionen::hilfeZeigen() {
+  const int seite = m_umgebung.sprachIndex() == kSprachIndexEnglisch ? kHilfeSeiteEnglisch : kHilfeSeiteDeutsch;
+  m_umgebung.hilfeAnzeigen(seite, QLatin1String(kHilfeThemen[pcProjektOptionen->currentIndex()]));
+}
+
+}  // namespace pagora

@@ -1,0 +1,314 @@
+// The project wizard: a new project in ten pages, ending with a build.
+#include "frm_wizard.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "dialog_umgebung.h"
+#include "klick_label.h"
+#include "optionen_felder.h"
+#include "optionen_regeln.h"
+#include "texte.h"
+
+namespace pagora {
+
+namespace {
+
+constexpr int kTextTitel = 108;
+constexpr int kHilfeSeiteEnglisch = 25;
+constexpr int kHilfeSeiteDeutsch = 26;
+constexpr const char* kHilfeThemen[kWizardSeiten] = {
+    "willkommen", "startdatei", "ausgabedatei", "fenster", "leisten",
+    "einschraenkungen", "volltextsuche", "passwortschutzablaufdatum", "sprache", "letzterschritt"};
+constexpr int kEinzug = 20;
+
+QWidget* eingerueckt(QWidget* w, int stufen = 1) {
+  auto* huelle = new QWidget;
+  auto* l = new QHBoxLayout(huelle);
+  l->setContentsMargins(kEinzug * stufen, 0, 0, 0);
+  l->addWidget(w);
+  return huelle;
+}
+
+QVBoxLayout* spalte(QWidget* panel) { return static_cast<QVBoxLayout*>(panel->layout()); }
+
+}  // namespace
+
+TfrmWizard::TfrmWizard(OffenesProjekt& projekt, DialogUmgebung& umgebung, QWidget* parent)
+    : QDialog(parent), m_projekt(projekt), m_umgebung(umgebung) {
+  setObjectName(QStringLiteral("frmWizard"));
+  m_felder = new OptionenFelder(this, umgebung, FelderArt{.startFuelltAusgabe = false, .passwortTickImmer = true});
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+  // The wizard shows no logo preview.
+  m_felder->HTMLBrandmarkeVorschau->hide();
+
+  auto* bild = new QLabel(this);
+  bild->setObjectName(QStringLiteral("imgWizard"));
+  bild->setPixmap(QPixmap(QStringLiteral(":/pagora_dialoge/wizard.png")));
+  bild->setFixedSize(97, 224);
+  bild->setFrameShape(QFrame::Box);
+  bild->setStyleSheet(QStringLiteral("background: white;"));
+  bild->setAlignment(Qt::AlignCenter);
+
+  m_stapel = new QStackedWidget(this);
+  m_stapel->setMinimumSize(345, 225);
+  seitenBauen();
+
+  auto* linie = new QFrame(this);
+  linie->setFrameShape(QFrame::HLine);
+  linie->setFrameShadow(QFrame::Sunken);
+
+  const auto knopf = [this](const char* name) {
+    auto* k = new QPushButton(this);
+    k->setObjectName(QLatin1String(name));
+    k->setAutoDefault(false);
+    return k;
+  };
+  btnAbbruch = knopf("btnAbbruch");
+  btnAbbruch->setText(m_felder->text(25));
+  btnZurueck = knopf("btnZurueck");
+  btnZurueck->setText(QStringLiteral("<  ") + m_felder->text(140));
+  btnVorwaerts = knopf("btnVorwaerts");
+  btnVorwaerts->setDefault(true);
+  btnHilfe = knopf("btnHilfe");
+  btnHilfe->setText(m_felder->text(80));
+
+  auto* oben = new QHBoxLayout;
+  oben->addWidget(bild, 0, Qt::AlignTop);
+  oben->addWidget(m_stapel, 1);
+  auto* unten = new QHBoxLayout;
+  unten->addWidget(btnAbbruch);
+  unten->addStretch(1);
+  unten->addWidget(btnZurueck);
+  unten->addWidget(btnVorwaerts);
+  unten->addWidget(btnHilfe);
+  auto* haupt = new QVBoxLayout(this);
+  haupt->addLayout(oben);
+  haupt->addWidget(linie);
+  haupt->addLayout(unten);
+  haupt->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(btnAbbruch, &QPushButton::clicked, this, &TfrmWizard::btnAbbruchClick);
+  connect(btnZurueck, &QPushButton::clicked, this, &TfrmWizard::btnZurueckClick);
+  connect(btnVorwaerts, &QPushButton::clicked, this, &TfrmWizard::btnVorwaertsClick);
+  connect(btnHilfe, &QPushButton::clicked, this, &TfrmWizard::btnHilfeClick);
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(f1, &QShortcut::activated, this, &TfrmWizard::btnHilfeClick);
+
+  m_felder->fuellen(projekt);
+  seiteZeigen(1);
+}
+
+TfrmWizard::~TfrmWizard() = default;
+
+QWidget* TfrmWizard::panel(int nummer, const char* name, int ueberschrift) {
+  auto* p = new QWidget;
+  p->setObjectName(QLatin1String(name));
+  auto* layout = new QVBoxLayout(p);
+  layout->setContentsMargins(4, 4, 4, 4);
+  auto* kopf = new QLabel(m_felder->text(ueberschrift), p);
+  QFont fett = kopf->font();
+  fett.setBold(true);
+  kopf->setFont(fett);
+  layout->addWidget(kopf);
+  panels[static_cast<std::size_t>(nummer - 1)] = p;
+  m_stapel->addWidget(p);
+  return p;
+}
+
+QLabel* TfrmWizard::erklaerung(QWidget* p, const QString& text) {
+  auto* label = new QLabel(text, p);
+  label->setWordWrap(true);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  spalte(p)->addWidget(label);
+  return label;
+}
+
+void TfrmWizard::seitenBauen() {
+  OptionenFelder& f = *m_felder;
+  const auto t = [&f](int n) { return f.text(n); };
+  const auto pfadZeile = [](QWidget* box, QWidget* knopf) {
+    auto* zeile = new QHBoxLayout;
+    zeile->addWidget(box, 1);
+    zeile->addWidget(knopf);
+    return zeile;
+  };
+
+  QWidget* p = panel(1, "pnlWillkommen", 138);
+  erklaerung(p, t(13) + QStringLiteral("\n\n") + t(14) + QStringLiteral("\n\n") + t(15) + QStringLiteral("\n\n") + t(16));
+  spalte(p)->addStretch(1);
+
+  p = panel(2, "pnlStartdatei", 120);
+  erklaerung(p, t(12));
+  spalte(p)->addLayout(pfadZeile(f.edStartdatei, f.sbStartdateiBrowse));
+  spalte(p)->addStretch(1);
+
+  p = panel(3, "pnlAusgabedatei", 30);
+  erklaerung(p, t(37));
+  spalte(p)->addLayout(pfadZeile(f.edAusgabedatei, f.sbAusgabedateiBrowse));
+  erklaerung(p, t(36));
+  spalte(p)->addWidget(f.rbAusgabedateiExe);
+  spalte(p)->addWidget(f.rbAusgabedateiPgx);
+  spalte(p)->addStretch(1);
+
+  p = panel(4, "pnlFenster", 73);
+  erklaerung(p, t(6));
+  spalte(p)->addWidget(f.rbFensterStandard);
+  spalte(p)->addWidget(f.rbFensterMaximiert);
+  spalte(p)->addWidget(eingerueckt(f.cbFensterRahmen));
+  spalte(p)->addWidget(eingerueckt(f.cbFensterBeenden, 2));
+  spalte(p)->addWidget(f.rbFensterSpezielleGroesse);
+  auto* groesse = new QHBoxLayout;
+  groesse->setContentsMargins(kEinzug, 0, 0, 0);
+  groesse->addWidget(f.lblFensterBreite);
+  groesse->addWidget(f.edFensterBreite);
+  groesse->addWidget(f.lblFensterHoehe);
+  groesse->addWidget(f.edFensterHoehe);
+  groesse->addWidget(f.cbFensterFixiert);
+  groesse->addStretch(1);
+  spalte(p)->addLayout(groesse);
+  spalte(p)->addStretch(1);
+
+  p = panel(5, "pnlLeisten", 90);
+  erklaerung(p, t(7));
+  spalte(p)->addWidget(f.cbLeistenMenue);
+  spalte(p)->addWidget(f.cbLeistenNav);
+  spalte(p)->addWidget(f.cbLeistenStat);
+  f.navigationAbhaengig(erklaerung(p, t(8)));
+  spalte(p)->addLayout(pfadZeile(f.edLeistenBrandmarke, f.sbLeistenBrandmarkeBrowse));
+  spalte(p)->addStretch(1);
+
+  p = panel(6, "pnlEinschraenkungen", 65);
+  erklaerung(p, t(4));
+  spalte(p)->addWidget(f.cbEinschraenkungenKopieren);
+  spalte(p)->addWidget(f.cbEinschraenkungenSuchen);
+  spalte(p)->addWidget(f.cbEinschraenkungenDrucken);
+  spalte(p)->addWidget(f.cbEinschraenkungenExterneLinks);
+  auto* tasten = new QHBoxLayout;
+  tasten->addWidget(f.cbEinschraenkungenTastenkombinationen, 0, Qt::AlignTop);
+  tasten->addWidget(f.lblEinschraenkungenTastenkombinationen, 1);
+  spalte(p)->addLayout(tasten);
+  spalte(p)->addWidget(f.cbEinschraenkungenBildSpeichernUnter);
+  spalte(p)->addStretch(1);
+
+  p = panel(7, "pnlVolltextsuche", 141);
+  erklaerung(p, t(144));
+  spalte(p)->addWidget(f.cbVolltextsucheAktivieren);
+  auto* rahmen = new QHBoxLayout;
+  rahmen->addWidget(f.lblVolltextsucheErgebnisframe);
+  rahmen->addWidget(f.edVolltextsucheErgebnisframe, 1);
+  spalte(p)->addLayout(rahmen);
+  erklaerung(p, t(145));
+  spalte(p)->addStretch(1);
+
+  p = panel(8, "pnlPasswort", 105);
+  erklaerung(p, t(9));
+  auto* passwort = new QGridLayout;
+  passwort->addWidget(f.cbPasswortStart, 0, 0);
+  passwort->addWidget(f.edPasswortStart, 0, 1);
+  passwort->addWidget(f.cbPasswortEnde, 1, 0);
+  passwort->addWidget(f.edPasswortEnde, 1, 1);
+  spalte(p)->addLayout(passwort);
+  spalte(p)->addStretch(1);
+
+  p = panel(9, "pnlSprache", 118);
+  erklaerung(p, t(11));
+  spalte(p)->addWidget(f.cbSpracheAuswahl);
+  spalte(p)->addStretch(1);
+
+  p = panel(10, "pnlErstellen", 79);
+  erklaerung(p, QStringLiteral("\n") + t(5));
+  spalte(p)->addStretch(1);
+}
+
+void TfrmWizard::seiteZeigen(int seite) {
+  m_seite = seite;
+  m_stapel->setCurrentIndex(seite - 1);
+  btnZurueck->setEnabled(seite > 1);
+  btnVorwaerts->setText(seite == kWizardSeiten ? m_felder->text(67) : m_felder->text(131) + QStringLiteral("  >"));
+  setWindowTitle(m_felder->text(kTextTitel) + QStringLiteral(" - %1/%2").arg(seite).arg(kWizardSeiten));
+}
+
+bool TfrmWizard::gescheitert(std::optional<int> nummer) {
+  if (!nummer) {
+    return false;
+  }
+  m_umgebung.warnungZeigen(this, m_felder->text(kTextTitel), m_felder->text(*nummer));
+  return true;
+}
+
+void TfrmWizard::btnVorwaertsClick() {
+  OptionenFelder& f = *m_felder;
+  switch (m_seite) {
+    case 2: {
+      if (gescheitert(f.startPruefen())) return;
+      const QString start = f.edStartdatei->text().trimmed();
+      m_umgebung.vorschauLaden(start);
+      if (f.edAusgabedatei->text().isEmpty()) {
+        f.edAusgabedatei->setText(ohneEndung(start));
+        f.ausgabeArtAnwenden();
+      }
+      break;
+    }
+    case 3:
+      if (gescheitert(f.ausgabePruefen())) return;
+      break;
+    case 5:
+      if (gescheitert(f.markePruefen())) return;
+      break;
+    case 8:
+      if (gescheitert(f.passwortPruefen())) return;
+      break;
+    case kWizardSeiten:
+      fertigstellen();
+      return;
+    default:
+      break;
+  }
+  seiteZeigen(m_seite + 1);
+}
+
+void TfrmWizard::btnZurueckClick() {
+  if (m_seite > 1) {
+    seiteZeigen(m_seite - 1);
+  }
+}
+
+void TfrmWizard::btnHilfeClick() {
+  const int seite = m_umgebung.sprachIndex() == kSprachIndexEnglisch ? kHilfeSeiteEnglisch : kHilfeSeiteDeutsch;
+  m_umgebung.hilfeAnzeigen(seite, QLatin1String(kHilfeThemen[m_seite - 1]));
+}
+
+void TfrmWizard::fertigstellen() {
+  // The file-type list keeps its new-project value: the wizard does not show it.
+  m_felder->zurueckschreiben(m_projekt);
+  hide();
+  m_umgebung.ausgabeErstellen();
+  m_umgebung.projektBefehleFreigeben();
+  m_umgebung.erstellenBefehlPruefen();
+  m_projekt.Projekt.Gespeichert = false;
+  schliessen(QDialog::Accepted);
+}
+
+void TfrmWizard::reject() { schliessen(QDialog::Rejected); }
+
+void TfrmWizard::schliessen(int ergebnis) {
+  // Leaving page 2 put the start file into the preview; the records may say otherwise.
+  if (m_seite != 1) {
+    m_umgebung.vorschauLaden(QString::fromStdString(m_projekt.Projekt.Startdatei));
+  }
+  done(ergebnis);
+}
+
+}  // namespace pagora

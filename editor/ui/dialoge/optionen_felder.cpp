@@ -1,0 +1,426 @@
+// The option controls that the project options dialog and the wizard share.
+#include "optionen_felder.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMovie>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "dialog_umgebung.h"
+#include "header.h"
+#include "klick_label.h"
+#include "optionen_regeln.h"
+#include "texte.h"
+
+static void dialogeRessourcenLaden() { Q_INIT_RESOURCE(dialoge); }
+
+namespace pagora {
+
+namespace {
+
+// Text numbers of the captions.
+constexpr int kTextSprachen = 3;
+constexpr int kTextTastenkombinationen = 125;
+constexpr int kTextDateien = 68;
+constexpr int kTextBilddateien = 77;
+
+// The flag strip: eight flags of 25 x 15 side by side, in the order of the language list.
+constexpr int kFlaggeBreite = 25;
+constexpr int kFlaggeHoehe = 15;
+
+// Field texts of the flags, with the sense of each: true when "0" means ticked.
+struct Schalter {
+  QCheckBox* OptionenFelder::*box;
+  std::string TKopfdaten::*feld;
+  bool nullIstAn;
+};
+
+constexpr Schalter kSchalter[] = {
+    {&OptionenFelder::cbFensterRahmen, &TKopfdaten::FensterRahmen, true},
+    {&OptionenFelder::cbFensterBeenden, &TKopfdaten::FensterBeenden, true},
+    {&OptionenFelder::cbFensterFixiert, &TKopfdaten::FensterFixiert, true},
+    {&OptionenFelder::cbLeistenMenue, &TKopfdaten::LeistenMenue, true},
+    {&OptionenFelder::cbLeistenNav, &TKopfdaten::LeistenNav, true},
+    {&OptionenFelder::cbLeistenStat, &TKopfdaten::LeistenStat, true},
+    {&OptionenFelder::cbVolltextsucheAktivieren, &TKopfdaten::VolltextsucheAktivieren, true},
+    {&OptionenFelder::cbEinschraenkungenKopieren, &TKopfdaten::EinschraenkungenKopieren, false},
+    {&OptionenFelder::cbEinschraenkungenSuchen, &TKopfdaten::EinschraenkungenSuchen, false},
+    {&OptionenFelder::cbEinschraenkungenDrucken, &TKopfdaten::EinschraenkungenDrucken, false},
+    {&OptionenFelder::cbEinschraenkungenExterneLinks, &TKopfdaten::EinschraenkungenExterneLinks, false},
+    {&OptionenFelder::cbEinschraenkungenTastenkombinationen, &TKopfdaten::EinschraenkungenTastenkombinationen,
+     false},
+    {&OptionenFelder::cbEinschraenkungenBildSpeichernUnter, &TKopfdaten::EinschraenkungenBildSpeichernUnter,
+     false},
+    {&OptionenFelder::cbPasswortStart, &TKopfdaten::PasswortStartAktiv, false},
+    {&OptionenFelder::cbPasswortEnde, &TKopfdaten::PasswortEndeAktiv, false},
+};
+
+const KopfFeld& kopfFeld(std::string TKopfdaten::*feld) {
+  for (const auto& f : kKopfFelder) {
+    if (f.field == feld) return f;
+  }
+  throw std::logic_error("no such header field");
+}
+
+void setzen(TKopfdaten& kopf, std::string TKopfdaten::*feld, const std::string& wert) {
+  feldSetzen(kopf, kopfFeld(feld), wert);
+}
+
+QString getrimmtQ(const std::string& text) { return QString::fromStdString(text).trimmed(); }
+
+template <class W>
+W* neu(QWidget* form, const char* name) {
+  auto* w = new W(form);
+  w->setObjectName(QLatin1String(name));
+  return w;
+}
+
+bool dateiDa(const QString& pfad) { return QFileInfo(pfad).isFile(); }
+
+}  // namespace
+
+OptionenFelder::OptionenFelder(QWidget* form, DialogUmgebung& umgebung, FelderArt art)
+    : QObject(form), m_form(form), m_umgebung(umgebung), m_art(art) {
+  dialogeRessourcenLaden();
+  const auto knopf = [&](const char* name) {
+    auto* k = neu<QPushButton>(form, name);
+    k->setText(text(135));
+    k->setAutoDefault(false);
+    return k;
+  };
+  const auto tick = [&](const char* name, int nummer) {
+    auto* b = neu<QCheckBox>(form, name);
+    if (nummer > 0) b->setText(text(nummer));
+    return b;
+  };
+  const auto radio = [&](const char* name, int nummer) {
+    auto* b = neu<QRadioButton>(form, name);
+    b->setText(text(nummer));
+    return b;
+  };
+  const auto zeile = [&](const char* name, int laenge) {
+    auto* e = neu<QLineEdit>(form, name);
+    e->setMaxLength(laenge);
+    return e;
+  };
+
+  edStartdatei = neu<QLineEdit>(form, "edStartdatei");
+  sbStartdateiBrowse = knopf("sbStartdateiBrowse");
+  edAusgabedatei = neu<QLineEdit>(form, "edAusgabedatei");
+  sbAusgabedateiBrowse = knopf("sbAusgabedateiBrowse");
+  rbAusgabedateiExe = radio("rbAusgabedateiExe", 89);
+  rbAusgabedateiPgx = radio("rbAusgabedateiPgx", 100);
+  cbSpracheAuswahl = neu<QComboBox>(form, "cbSpracheAuswahl");
+
+  rbFensterStandard = radio("rbFensterStandard", 139);
+  rbFensterMaximiert = radio("rbFensterMaximiert", 91);
+  cbFensterRahmen = tick("cbFensterRahmen", 93);
+  cbFensterBeenden = tick("cbFensterBeenden", 70);
+  rbFensterSpezielleGroesse = radio("rbFensterSpezielleGroesse", 117);
+  lblFensterBreite = neu<QLabel>(form, "lblFensterBreite");
+  lblFensterBreite->setText(text(42));
+  edFensterBreite = zeile("edFensterBreite", 4);
+  lblFensterHoehe = neu<QLabel>(form, "lblFensterHoehe");
+  lblFensterHoehe->setText(text(83));
+  edFensterHoehe = zeile("edFensterHoehe", 4);
+  cbFensterFixiert = tick("cbFensterFixiert", 74);
+
+  cbLeistenMenue = tick("cbLeistenMenue", 92);
+  cbLeistenNav = tick("cbLeistenNav", 97);
+  cbLeistenStat = tick("cbLeistenStat", 123);
+  HTMLBrandmarkeVorschau = neu<KlickLabel>(form, "HTMLBrandmarkeVorschau");
+  HTMLBrandmarkeVorschau->setFixedSize(40, 40);
+  HTMLBrandmarkeVorschau->setAlignment(Qt::AlignCenter);
+  edLeistenBrandmarke = neu<QLineEdit>(form, "edLeistenBrandmarke");
+  sbLeistenBrandmarkeBrowse = knopf("sbLeistenBrandmarkeBrowse");
+
+  cbEinschraenkungenKopieren = tick("cbEinschraenkungenKopieren", 88);
+  cbEinschraenkungenSuchen = tick("cbEinschraenkungenSuchen", 124);
+  cbEinschraenkungenDrucken = tick("cbEinschraenkungenDrucken", 63);
+  cbEinschraenkungenExterneLinks = tick("cbEinschraenkungenExterneLinks", 69);
+  cbEinschraenkungenTastenkombinationen = tick("cbEinschraenkungenTastenkombinationen", 0);
+  lblEinschraenkungenTastenkombinationen = neu<KlickLabel>(form, "lblEinschraenkungenTastenkombinationen");
+  lblEinschraenkungenTastenkombinationen->setText(text(kTextTastenkombinationen));
+  lblEinschraenkungenTastenkombinationen->setWordWrap(true);
+  cbEinschraenkungenBildSpeichernUnter = tick("cbEinschraenkungenBildSpeichernUnter", 24);
+
+  cbPasswortStart = tick("cbPasswortStart", 121);
+  edPasswortStart = zeile("edPasswortStart", 20);
+  edPasswortStart->setEchoMode(QLineEdit::Password);
+  cbPasswortEnde = tick("cbPasswortEnde", 66);
+  edPasswortEnde = zeile("edPasswortEnde", 20);
+  edPasswortEnde->setEchoMode(QLineEdit::Password);
+
+  cbVolltextsucheAktivieren = tick("cbVolltextsucheAktivieren", 142);
+  lblVolltextsucheErgebnisframe = neu<QLabel>(form, "lblVolltextsucheErgebnisframe");
+  lblVolltextsucheErgebnisframe->setText(text(143) + QLatin1Char(':'));
+  edVolltextsucheErgebnisframe = zeile("edVolltextsucheErgebnisframe", 20);
+
+  // The two radio groups sit on different pages in the wizard; the groups keep each exclusive.
+  auto* ausgabeGruppe = new QButtonGroup(this);
+  ausgabeGruppe->addButton(rbAusgabedateiExe);
+  ausgabeGruppe->addButton(rbAusgabedateiPgx);
+  auto* fensterGruppe = new QButtonGroup(this);
+  fensterGruppe->addButton(rbFensterStandard);
+  fensterGruppe->addButton(rbFensterMaximiert);
+  fensterGruppe->addButton(rbFensterSpezielleGroesse);
+
+  // The languages with their flags; rows are as high as a flag and a margin.
+  const QPixmap streifen(QStringLiteral(":/pagora_dialoge/flaggen.png"));
+  const auto namen = editorTextZeilen(kTextSprachen, m_umgebung.sprachIndex());
+  cbSpracheAuswahl->setIconSize(QSize(kFlaggeBreite, kFlaggeHoehe));
+  for (std::size_t i = 0; i < namen.size(); ++i) {
+    const int x = static_cast<int>(i) * kFlaggeBreite;
+    QIcon flagge;
+    if (!streifen.isNull() && x + kFlaggeBreite <= streifen.width()) {
+      flagge = QIcon(streifen.copy(x, 0, kFlaggeBreite, kFlaggeHoehe));
+    }
+    cbSpracheAuswahl->addItem(flagge, QString::fromStdString(namen[i]));
+  }
+
+  for (auto* box : {edStartdatei, edAusgabedatei, edLeistenBrandmarke}) {
+    box->installEventFilter(this);
+  }
+
+  connect(sbStartdateiBrowse, &QPushButton::clicked, this, &OptionenFelder::startdateiWaehlen);
+  connect(sbAusgabedateiBrowse, &QPushButton::clicked, this, &OptionenFelder::ausgabedateiWaehlen);
+  connect(sbLeistenBrandmarkeBrowse, &QPushButton::clicked, this, &OptionenFelder::brandmarkeWaehlen);
+  connect(HTMLBrandmarkeVorschau, &KlickLabel::geklickt, this, [this] {
+    if (HTMLBrandmarkeVorschau->isEnabled()) brandmarkeWaehlen();
+  });
+  connect(rbAusgabedateiExe, &QRadioButton::clicked, this, &OptionenFelder::ausgabeArtAnwenden);
+  connect(rbAusgabedateiPgx, &QRadioButton::clicked, this, &OptionenFelder::ausgabeArtAnwenden);
+  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
+           rbFensterStandard, rbFensterMaximiert, rbFensterSpezielleGroesse, cbFensterRahmen, cbLeistenNav,
+           cbVolltextsucheAktivieren}) {
+    connect(b, &QAbstractButton::toggled, this, &OptionenFelder::regelnAnwenden);
+  }
+  connect(lblEinschraenkungenTastenkombinationen, &KlickLabel::geklickt, cbEinschraenkungenTastenkombinationen,
+          &QCheckBox::toggle);
+  connect(edPasswortStart, &QLineEdit::textChanged, this,
+          [this] { passwortGetippt(edPasswortStart, cbPasswortStart); });
+  connect(edPasswortEnde, &QLineEdit::textChanged, this, [this] { passwortGetippt(edPasswortEnde, cbPasswortEnde); });
+}
+
+QString OptionenFelder::text(int nummer) const {
+  return QString::fromStdString(editorText(nummer, m_umgebung.sprachIndex()));
+}
+
+void OptionenFelder::fuellen(const OffenesProjekt& offen) {
+  const TProjektOptionen& p = offen.Projekt;
+  const TKopfdaten& k = offen.Kopfdaten;
+  edStartdatei->setText(getrimmtQ(p.Startdatei));
+  edAusgabedatei->setText(getrimmtQ(p.Ausgabedatei));
+  edLeistenBrandmarke->setText(getrimmtQ(p.LeistenBrandmarke));
+  vorschauZeigen(edLeistenBrandmarke->text());
+  (p.AusgabedateiArt == "0" ? rbAusgabedateiExe : rbAusgabedateiPgx)->setChecked(true);
+
+  const QString art = getrimmtQ(k.FensterArt);
+  QRadioButton* fenster[] = {rbFensterStandard, rbFensterMaximiert, rbFensterSpezielleGroesse};
+  for (int i = 0; i < 3; ++i) {
+    if (art == QString::number(i)) fenster[i]->setChecked(true);
+  }
+
+  for (const auto& s : kSchalter) {
+    const std::string_view wert = getrimmt(k.*s.feld);
+    (this->*s.box)->setChecked(wert == (s.nullIstAn ? "0" : "1"));
+  }
+
+  edFensterBreite->setText(zahlAnzeige(k.FensterBreite));
+  edFensterHoehe->setText(zahlAnzeige(k.FensterHoehe));
+  edPasswortStart->setText(getrimmtQ(k.PasswortStart));
+  edPasswortEnde->setText(getrimmtQ(k.PasswortEnde));
+  edVolltextsucheErgebnisframe->setText(getrimmtQ(k.VolltextsucheErgebnisframe));
+
+  // A language number outside the list selects nothing, and the field then stays as it is.
+  const int sprache = feldZahl(k.SpracheAuswahl);
+  cbSpracheAuswahl->setCurrentIndex(sprache >= 0 && sprache < cbSpracheAuswahl->count() ? sprache : -1);
+
+  regelnAnwenden();
+}
+
+void OptionenFelder::zurueckschreiben(OffenesProjekt& offen) const {
+  TProjektOptionen& p = offen.Projekt;
+  TKopfdaten& k = offen.Kopfdaten;
+  p.Startdatei = edStartdatei->text().trimmed().toStdString();
+  p.Ausgabedatei = edAusgabedatei->text().trimmed().toStdString();
+  p.AusgabedateiArt = rbAusgabedateiExe->isChecked() ? "0" : "1";
+  p.LeistenBrandmarke = cbLeistenNav->isChecked() ? edLeistenBrandmarke->text().trimmed().toStdString() : std::string();
+
+  if (rbFensterStandard->isChecked()) setzen(k, &TKopfdaten::FensterArt, "0");
+  if (rbFensterMaximiert->isChecked()) setzen(k, &TKopfdaten::FensterArt, "1");
+  if (rbFensterSpezielleGroesse->isChecked()) setzen(k, &TKopfdaten::FensterArt, "2");
+
+  for (const auto& s : kSchalter) {
+    const bool an = (this->*s.box)->isChecked();
+    setzen(k, s.feld, an == s.nullIstAn ? "0" : "1");
+  }
+
+  setzen(k, &TKopfdaten::FensterBreite, feldText(edFensterBreite->text(), 4));
+  setzen(k, &TKopfdaten::FensterHoehe, feldText(edFensterHoehe->text(), 4));
+  setzen(k, &TKopfdaten::VolltextsucheErgebnisframe, feldText(edVolltextsucheErgebnisframe->text().trimmed(), 20));
+  setzen(k, &TKopfdaten::PasswortStart, feldText(edPasswortStart->text().trimmed(), 20));
+  setzen(k, &TKopfdaten::PasswortEnde, feldText(edPasswortEnde->text().trimmed(), 20));
+  if (cbSpracheAuswahl->currentIndex() >= 0) {
+    setzen(k, &TKopfdaten::SpracheAuswahl, std::to_string(cbSpracheAuswahl->currentIndex()));
+  }
+}
+
+std::optional<int> OptionenFelder::startPruefen() const {
+  const QString start = edStartdatei->text().trimmed();
+  if (start.isEmpty()) return kTextStartLeer;
+  if (!dateiDa(start)) return kTextStartFehlt;
+  return std::nullopt;
+}
+
+std::optional<int> OptionenFelder::ausgabePruefen() const {
+  if (edAusgabedatei->text().trimmed().isEmpty()) return kTextAusgabeLeer;
+  return std::nullopt;
+}
+
+std::optional<int> OptionenFelder::markePruefen() const {
+  if (!cbLeistenNav->isChecked()) return std::nullopt;
+  const QString marke = edLeistenBrandmarke->text().trimmed();
+  if (marke.isEmpty()) return kTextMarkeLeer;
+  if (!dateiDa(marke)) return kTextMarkeFehlt;
+  return std::nullopt;
+}
+
+std::optional<int> OptionenFelder::passwortPruefen() const {
+  if (cbPasswortStart->isChecked() && edPasswortStart->text().trimmed().isEmpty()) return kTextStartpasswortLeer;
+  if (cbPasswortEnde->isChecked() && edPasswortEnde->text().trimmed().isEmpty()) return kTextEndpasswortLeer;
+  return std::nullopt;
+}
+
+void OptionenFelder::regelnAnwenden() {
+  const bool maximiert = rbFensterMaximiert->isChecked();
+  cbFensterRahmen->setEnabled(maximiert);
+  cbFensterBeenden->setEnabled(maximiert && !cbFensterRahmen->isChecked());
+  const bool speziell = rbFensterSpezielleGroesse->isChecked();
+  for (QWidget* w : std::initializer_list<QWidget*>{lblFensterBreite, edFensterBreite, lblFensterHoehe,
+                                                    edFensterHoehe, cbFensterFixiert}) {
+    w->setEnabled(speziell);
+  }
+
+  const bool nav = cbLeistenNav->isChecked();
+  for (QWidget* w : std::initializer_list<QWidget*>{HTMLBrandmarkeVorschau, edLeistenBrandmarke,
+                                                    sbLeistenBrandmarkeBrowse}) {
+    w->setEnabled(nav);
+  }
+  for (QWidget* w : m_navAbhaengig) w->setEnabled(nav);
+
+  const bool volltext = cbVolltextsucheAktivieren->isChecked();
+  lblVolltextsucheErgebnisframe->setEnabled(volltext);
+  edVolltextsucheErgebnisframe->setEnabled(volltext);
+}
+
+void OptionenFelder::passwortGetippt(QLineEdit* box, QCheckBox* tick) {
+  if (m_art.passwortTickImmer || m_form->isVisible()) {
+    tick->setChecked(!box->text().trimmed().isEmpty());
+  }
+}
+
+void OptionenFelder::startdateiWaehlen() {
+  const QString filter =
+      namensFilter(QStringLiteral("HTML-") + text(kTextDateien),
+                   {QStringLiteral("*.htm"), QStringLiteral("*.html"), QStringLiteral("*.shtml"), QStringLiteral("*.shtm")});
+  const QString gewaehlt = m_umgebung.dateiOeffnen(m_form, edStartdatei->text(), filter);
+  const QString endung = endungGross(gewaehlt);
+  if (gewaehlt.isEmpty() || (endung != QLatin1String(".HTM") && endung != QLatin1String(".HTML") &&
+                             endung != QLatin1String(".SHTML") && endung != QLatin1String(".SHTM"))) {
+    return;
+  }
+  edStartdatei->setText(gewaehlt.trimmed());
+  if (m_art.startFuelltAusgabe && edAusgabedatei->text().isEmpty()) {
+    edAusgabedatei->setText(ohneEndung(edStartdatei->text()));
+    ausgabeArtAnwenden();
+  }
+}
+
+void OptionenFelder::ausgabedateiWaehlen() {
+  // An executable output has no extension here, so its filter shows every file.
+  const QString filter = rbAusgabedateiExe->isChecked()
+                             ? namensFilter(QStringLiteral("Exe-") + text(kTextDateien), {QStringLiteral("*")})
+                             : namensFilter(QStringLiteral("Pgx-") + text(kTextDateien), {QStringLiteral("*.pgx")});
+  const QString gewaehlt = m_umgebung.dateiSpeichern(m_form, edAusgabedatei->text(), filter);
+  if (gewaehlt.isEmpty()) {
+    return;
+  }
+  edAusgabedatei->setText(gewaehlt.trimmed());
+  ausgabeArtAnwenden();
+}
+
+void OptionenFelder::brandmarkeWaehlen() {
+  const QString filter = namensFilter(text(kTextBilddateien), {QStringLiteral("*.gif"), QStringLiteral("*.jpg"),
+                                                               QStringLiteral("*.jpeg"), QStringLiteral("*.bmp")});
+  const QString gewaehlt = m_umgebung.dateiOeffnen(m_form, edLeistenBrandmarke->text(), filter);
+  const QString endung = endungGross(gewaehlt);
+  if (gewaehlt.isEmpty() || (endung != QLatin1String(".GIF") && endung != QLatin1String(".JPG") &&
+                             endung != QLatin1String(".JPEG") && endung != QLatin1String(".BMP"))) {
+    return;
+  }
+  edLeistenBrandmarke->setText(gewaehlt);
+  vorschauZeigen(gewaehlt);
+}
+
+void OptionenFelder::ausgabeArtAnwenden() {
+  edAusgabedatei->setText(ausgabeArtRegel(edAusgabedatei->text(), rbAusgabedateiPgx->isChecked()));
+}
+
+void OptionenFelder::vorschauZeigen(const QString& pfad) {
+  // The logo at 40 x 40, animated when it is an animated GIF; nothing when it cannot be read.
+  if (m_vorschauBild != nullptr) {
+    HTMLBrandmarkeVorschau->setMovie(nullptr);
+    m_vorschauBild->deleteLater();
+    m_vorschauBild = nullptr;
+  }
+  HTMLBrandmarkeVorschau->clear();
+  const QString datei = pfad.trimmed();
+  if (datei.isEmpty() || !dateiDa(datei)) {
+    return;
+  }
+  m_vorschauBild = new QMovie(datei, QByteArray(), this);
+  if (!m_vorschauBild->isValid()) {
+    m_vorschauBild->deleteLater();
+    m_vorschauBild = nullptr;
+    return;
+  }
+  m_vorschauBild->setScaledSize(QSize(40, 40));
+  HTMLBrandmarkeVorschau->setMovie(m_vorschauBild);
+  m_vorschauBild->start();
+}
+
+bool OptionenFelder::eventFilter(QObject* objekt, QEvent* ereignis) {
+  // Path boxes are filled only through their file dialogs: entering one moves the focus on
+  // and opens its dialog. Focus that comes back with the window, or is set by the program,
+  // opens nothing.
+  if (ereignis->type() == QEvent::FocusIn) {
+    const auto grund = static_cast<QFocusEvent*>(ereignis)->reason();
+    if (grund == Qt::MouseFocusReason || grund == Qt::TabFocusReason || grund == Qt::BacktabFocusReason ||
+        grund == Qt::ShortcutFocusReason) {
+      auto* box = static_cast<QWidget*>(objekt);
+      QWidget* weiter = box->nextInFocusChain();
+      while (weiter != box && !(weiter->isVisible() && weiter->isEnabled() && (weiter->focusPolicy() & Qt::TabFocus))) {
+        weiter = weiter->nextInFocusChain();
+      }
+      if (weiter != box) {
+        weiter->setFocus(Qt::TabFocusReason);
+      }
+      void (OptionenFelder::*aktion)() = objekt == edStartdatei    ? &OptionenFelder::startdateiWaehlen
+                                         : objekt == edAusgabedatei ? &OptionenFelder::ausgabedateiWaehlen
+                                                                    : &OptionenFelder::brandmarkeWaehlen;
+      QTimer::singleShot(0, this, aktion);
+    }
+  }
+  return QObject::eventFilter(objekt, ereignis);
+}
+
+}  // namespace pagora

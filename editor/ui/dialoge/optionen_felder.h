@@ -1,0 +1,140 @@
+// The option controls that the project options dialog and the wizard share: filling them from
+// the project, their dependent-control rules, the browse actions, the checks and the write-back.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+#include "projekt_optionen.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMovie;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace pagora {
+
+class DialogUmgebung;
+
+class KlickLabel;
+
+// Text numbers of the checks.
+inline constexpr int kTextMarkeFehlt = 19;        // branding file does not exist
+inline constexpr int kTextStartFehlt = 20;        // start file does not exist
+inline constexpr int kTextEndpasswortLeer = 34;
+inline constexpr int kTextStartpasswortLeer = 35;
+inline constexpr int kTextAusgabeLeer = 38;
+inline constexpr int kTextMarkeLeer = 39;
+inline constexpr int kTextStartLeer = 40;
+
+// How a form uses the controls.
+struct FelderArt {
+  // Choosing a start file fills an empty output box (the options dialog; the wizard does so
+  // when its start page is left).
+  bool startFuelltAusgabe = true;
+  // Typing in a password box sets its tick also while the form is not yet shown (the wizard).
+  bool passwortTickImmer = false;
+};
+
+class OptionenFelder : public QObject {
+  Q_OBJECT
+
+ public:
+  // Creates every control as a child of `form` (the forms put them into their layouts) with
+  // its caption in the editor's language, named as the control it is (`cbLeistenNav`).
+  OptionenFelder(QWidget* form, DialogUmgebung& umgebung, FelderArt art);
+
+  // Fills the controls from `projekt` and applies the dependent-control rules once.
+  void fuellen(const OffenesProjekt& projekt);
+
+  // Writes the controls back into `projekt` (everything but `Dateitypen`, `Reserve1`,
+  // `Reserve8` and `Gespeichert`): flags with their senses, texts trimmed and cut to their widths.
+  void zurueckschreiben(OffenesProjekt& projekt) const;
+
+  // The checks: the number of the message of the first that fails, or nothing.
+  std::optional<int> startPruefen() const;      // 40, 20
+  std::optional<int> ausgabePruefen() const;    // 38
+  std::optional<int> markePruefen() const;      // 39, 19 (only with the navigation bar shown)
+  std::optional<int> passwortPruefen() const;   // 35, 34
+
+  // The dependent-control rules: window, navigation bar, full-text search.
+  void regelnAnwenden();
+
+  // Widgets that the navigation-bar rule enables along with the logo box (the form's own).
+  void navigationAbhaengig(QWidget* widget) { m_navAbhaengig.push_back(widget); }
+
+  // The browse actions and the output-kind rule.
+  void startdateiWaehlen();
+  void ausgabedateiWaehlen();
+  void brandmarkeWaehlen();
+  void ausgabeArtAnwenden();
+
+  // The caption text `nummer` in the editor's language.
+  QString text(int nummer) const;
+
+  QLineEdit* edStartdatei;
+  QPushButton* sbStartdateiBrowse;
+  QLineEdit* edAusgabedatei;
+  QPushButton* sbAusgabedateiBrowse;
+  QRadioButton* rbAusgabedateiExe;
+  QRadioButton* rbAusgabedateiPgx;
+  QComboBox* cbSpracheAuswahl;
+
+  QRadioButton* rbFensterStandard;
+  QRadioButton* rbFensterMaximiert;
+  QCheckBox* cbFensterRahmen;
+  QCheckBox* cbFensterBeenden;
+  QRadioButton* rbFensterSpezielleGroesse;
+  QLabel* lblFensterBreite;
+  QLineEdit* edFensterBreite;
+  QLabel* lblFensterHoehe;
+  QLineEdit* edFensterHoehe;
+  QCheckBox* cbFensterFixiert;
+
+  QCheckBox* cbLeistenMenue;
+  QCheckBox* cbLeistenNav;
+  QCheckBox* cbLeistenStat;
+  KlickLabel* HTMLBrandmarkeVorschau;
+  QLineEdit* edLeistenBrandmarke;
+  QPushButton* sbLeistenBrandmarkeBrowse;
+
+  QCheckBox* cbEinschraenkungenKopieren;
+  QCheckBox* cbEinschraenkungenSuchen;
+  QCheckBox* cbEinschraenkungenDrucken;
+  QCheckBox* cbEinschraenkungenExterneLinks;
+  QCheckBox* cbEinschraenkungenTastenkombinationen;
+  KlickLabel* lblEinschraenkungenTastenkombinationen;
+  QCheckBox* cbEinschraenkungenBildSpeichernUnter;
+
+  QCheckBox* cbPasswortStart;
+  QLineEdit* edPasswortStart;
+  QCheckBox* cbPasswortEnde;
+  QLineEdit* edPasswortEnde;
+
+  QCheckBox* cbVolltextsucheAktivieren;
+  QLabel* lblVolltextsucheErgebnisframe;
+  QLineEdit* edVolltextsucheErgebnisframe;
+
+ protected:
+  bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+
+ private:
+  void vorschauZeigen(const QString& pfad);
+  void passwortGetippt(QLineEdit* box, QCheckBox* tick);
+
+  QWidget* m_form;
+  DialogUmgebung& m_umgebung;
+  FelderArt m_art;
+  QMovie* m_vorschauBild = nullptr;
+  std::vector<QWidget*> m_navAbhaengig;
+};
+
+}  // namespace pagora
