@@ -61,7 +61,7 @@ QHBoxLayout* pfadZeile(QWidget* box, QWidget* knopf) {
 
 }  // namespace
 
-TfrmProjektOptionen::TfrmProjektOptionen(OffenesProjekt& projekt, DialogUmgebung& umgebung, OptionenSeite seite,
+TfrmProjektOptionen::TfrmProjektOptionen(OffenesProjekt& projekt, DialogUmgebung& umgebung, OptionenLasche seite,
                                          QWidget* parent)
     : QDialog(parent), m_projekt(projekt), m_umgebung(umgebung) {
   setObjectName(QStringLiteral("frmProjektOptionen"));
@@ -118,8 +118,8 @@ TfrmProjektOptionen::TfrmProjektOptionen(OffenesProjekt& projekt, DialogUmgebung
 
 TfrmProjektOptionen::~TfrmProjektOptionen() = default;
 
-OptionenSeite TfrmProjektOptionen::seite() const {
-  return static_cast<OptionenSeite>(pcProjektOptionen->currentIndex());
+OptionenLasche TfrmProjektOptionen::seite() const {
+  return static_cast<OptionenLasche>(pcProjektOptionen->currentIndex());
 }
 
 QWidget* TfrmProjektOptionen::startAusgabeSeite() {
@@ -307,17 +307,17 @@ void TfrmProjektOptionen::sbDateitypenEntfernenClick() {
   delete lvDateitypen->takeItem(zeile);
 }
 
-void TfrmProjektOptionen::meldung(OptionenSeite seite, int nummer) {
+void TfrmProjektOptionen::meldung(OptionenLasche seite, int nummer) {
   pcProjektOptionen->setCurrentIndex(static_cast<int>(seite));
   m_umgebung.warnungZeigen(this, m_felder->text(kTextTitel), m_felder->text(nummer));
 }
 
 void TfrmProjektOptionen::sbOKClick() {
   OptionenFelder& f = *m_felder;
-  if (auto fehler = f.startPruefen()) return meldung(OptionenSeite::StartAusgabedatei, *fehler);
-  if (auto fehler = f.ausgabePruefen()) return meldung(OptionenSeite::StartAusgabedatei, *fehler);
-  if (auto fehler = f.markePruefen()) return meldung(OptionenSeite::Fenster, *fehler);
-  if (auto fehler = f.passwortPruefen()) return meldung(OptionenSeite::Einschraenkungen, *fehler);
+  if (auto fehler = f.startPruefen()) return meldung(OptionenLasche::StartAusgabedatei, *fehler);
+  if (auto fehler = f.ausgabePruefen()) return meldung(OptionenLasche::StartAusgabedatei, *fehler);
+  if (auto fehler = f.markePruefen()) return meldung(OptionenLasche::Fenster, *fehler);
+  if (auto fehler = f.passwortPruefen()) return meldung(OptionenLasche::Einschraenkungen, *fehler);
 
   f.zurueckschreiben(m_projekt);
   std::vector<DateitypEintrag> typen;

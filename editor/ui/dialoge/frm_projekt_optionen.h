@@ -18,7 +18,7 @@ class DialogUmgebung;
 class OptionenFelder;
 
 // The pages, in the order of the page control.
-enum class OptionenSeite { StartAusgabedatei = 0, Fenster = 1, Einschraenkungen = 2, Dateitypen = 3 };
+enum class OptionenLasche { StartAusgabedatei = 0, Fenster = 1, Einschraenkungen = 2, Dateitypen = 3 };
 
 // Most rows the file-type list holds.
 inline constexpr int kDateitypenHoechstens = 40;
@@ -28,12 +28,12 @@ class TfrmProjektOptionen : public QDialog {
 
  public:
   // Fills the controls from `projekt` and shows `seite`. Nothing reaches `projekt` before OK.
-  TfrmProjektOptionen(OffenesProjekt& projekt, DialogUmgebung& umgebung, OptionenSeite seite,
+  TfrmProjektOptionen(OffenesProjekt& projekt, DialogUmgebung& umgebung, OptionenLasche seite,
                       QWidget* parent = nullptr);
   ~TfrmProjektOptionen() override;
 
   OptionenFelder& felder() { return *m_felder; }
-  OptionenSeite seite() const;
+  OptionenLasche seite() const;
 
   // OK: checks the input in order; the first check that fails shows its page and its message
   // and leaves the dialog open. Otherwise writes everything back, marks the project changed,
@@ -69,7 +69,7 @@ class TfrmProjektOptionen : public QDialog {
   QWidget* dateitypenSeite();
   // Adds extension `endung` as Add does (an extension already listed keeps its row); returns the row.
   int dateitypAufnehmen(const QString& endung);
-  void meldung(OptionenSeite seite, int nummer);
+  void meldung(OptionenLasche seite, int nummer);
 
   OffenesProjekt& m_projekt;
   DialogUmgebung& m_umgebung;

@@ -53,12 +53,12 @@ class ProjektOptionenTest : public QObject {
   void frischesProjekt() {
     OffenesProjekt offen = neuesProjekt();
     TestUmgebung umgebung(offen);
-    TfrmProjektOptionen dlg(offen, umgebung, OptionenSeite::Fenster);
+    TfrmProjektOptionen dlg(offen, umgebung, OptionenLasche::Fenster);
     zeigen(dlg);
     OptionenFelder& f = dlg.felder();
 
     QCOMPARE_EQ(dlg.windowTitle(), QStringLiteral("Project options"));
-    QCOMPARE_EQ(dlg.seite(), OptionenSeite::Fenster);
+    QCOMPARE_EQ(dlg.seite(), OptionenLasche::Fenster);
     QCOMPARE_EQ(f.edFensterBreite->text(), QStringLiteral("795"));
     QCOMPARE_EQ(f.edFensterHoehe->text(), QStringLiteral("570"));
     for (QWidget* w : std::initializer_list<QWidget*>{f.edFensterBreite, f.edFensterHoehe, f.lblFensterBreite,
@@ -113,7 +113,7 @@ class ProjektOptionenTest : public QObject {
     OffenesProjekt offen = neuesProjekt(kSprachIndexDeutsch);
     TestUmgebung umgebung(offen);
     umgebung.sprache = kSprachIndexDeutsch;
-    TfrmProjektOptionen dlg(offen, umgebung, OptionenSeite::StartAusgabedatei);
+    TfrmProjektOptionen dlg(offen, umgebung, OptionenLasche::StartAusgabedatei);
     QCOMPARE_EQ(dlg.felder().cbSpracheAuswahl->currentIndex(), 1);
     QCOMPARE_EQ(dlg.windowTitle(), text(107, kSprachIndexDeutsch));
     QCOMPARE_EQ(dlg.felder().cbSpracheAuswahl->itemText(1), QStringLiteral("Deutsch"));
@@ -128,7 +128,7 @@ class ProjektOptionenTest : public QObject {
     TestUmgebung umgebung(offen);
     QMap<QString, QString> vorOk;
     {
-      TfrmProjektOptionen dlg(offen, umgebung, OptionenSeite::StartAusgabedatei);
+      TfrmProjektOptionen dlg(offen, umgebung, OptionenLasche::StartAusgabedatei);
       zeigen(dlg);
       OptionenFelder& f = dlg.felder();
       umgebung.dateiAntworten = {site.pfad(QStringLiteral("index.htm")), site.pfad(QStringLiteral("logo.bmp"))};
@@ -208,7 +208,7 @@ class ProjektOptionenTest : public QObject {
     QCOMPARE_EQ(umgebung.erstellenPruefungen, 1);
 
     const auto zustandBeimOeffnen = [&umgebung](OffenesProjekt& projekt) {
-      TfrmProjektOptionen dlg(projekt, umgebung, OptionenSeite::StartAusgabedatei);
+      TfrmProjektOptionen dlg(projekt, umgebung, OptionenLasche::StartAusgabedatei);
       zeigen(dlg);
       return zustand(&dlg);
     };
@@ -230,47 +230,47 @@ class ProjektOptionenTest : public QObject {
     struct Case {
       const char* name;
       std::function<void(OptionenFelder&)> aendern;
-      OptionenSeite seite;
+      OptionenLasche seite;
       int text;
     };
     const QString fehlt = site.pfad(QStringLiteral("fehlt.htm"));
     const std::vector<Case> cases = {
         {"no start file", [](OptionenFelder& f) { f.edStartdatei->setText(QStringLiteral("   ")); },
-         OptionenSeite::StartAusgabedatei, 40},
+         OptionenLasche::StartAusgabedatei, 40},
         {"start file missing", [&](OptionenFelder& f) { f.edStartdatei->setText(fehlt); },
-         OptionenSeite::StartAusgabedatei, 20},
-        {"no output file", [](OptionenFelder& f) { f.edAusgabedatei->clear(); }, OptionenSeite::StartAusgabedatei, 38},
-        {"no logo", [](OptionenFelder& f) { f.edLeistenBrandmarke->clear(); }, OptionenSeite::Fenster, 39},
-        {"logo missing", [&](OptionenFelder& f) { f.edLeistenBrandmarke->setText(fehlt); }, OptionenSeite::Fenster, 19},
+         OptionenLasche::StartAusgabedatei, 20},
+        {"no output file", [](OptionenFelder& f) { f.edAusgabedatei->clear(); }, OptionenLasche::StartAusgabedatei, 38},
+        {"no logo", [](OptionenFelder& f) { f.edLeistenBrandmarke->clear(); }, OptionenLasche::Fenster, 39},
+        {"logo missing", [&](OptionenFelder& f) { f.edLeistenBrandmarke->setText(fehlt); }, OptionenLasche::Fenster, 19},
         {"start password empty", [](OptionenFelder& f) { f.cbPasswortStart->setChecked(true); },
-         OptionenSeite::Einschraenkungen, 35},
+         OptionenLasche::Einschraenkungen, 35},
         {"end password empty",
          [](OptionenFelder& f) {
            f.edPasswortEnde->setText(QStringLiteral("   "));  // unticks the box, as typing does
            f.cbPasswortEnde->setChecked(true);
          },
-         OptionenSeite::Einschraenkungen, 34},
+         OptionenLasche::Einschraenkungen, 34},
         {"start before output",
          [](OptionenFelder& f) {
            f.edStartdatei->clear();
            f.edAusgabedatei->clear();
          },
-         OptionenSeite::StartAusgabedatei, 40},
+         OptionenLasche::StartAusgabedatei, 40},
         {"logo before passwords",
          [](OptionenFelder& f) {
            f.edLeistenBrandmarke->clear();
            f.cbPasswortStart->setChecked(true);
          },
-         OptionenSeite::Fenster, 39},
+         OptionenLasche::Fenster, 39},
     };
     for (const auto& c : cases) {
       OffenesProjekt offen = gueltigesProjekt(site);
       const OffenesProjekt vorher = offen;
       TestUmgebung umgebung(offen);
-      TfrmProjektOptionen dlg(offen, umgebung, OptionenSeite::Dateitypen);
+      TfrmProjektOptionen dlg(offen, umgebung, OptionenLasche::Dateitypen);
       zeigen(dlg);
       c.aendern(dlg.felder());
-      OptionenSeite seiteBeiMeldung = OptionenSeite::Dateitypen;
+      OptionenLasche seiteBeiMeldung = OptionenLasche::Dateitypen;
       umgebung.beiWarnung = [&](const Warnung&) { seiteBeiMeldung = dlg.seite(); };
       dlg.sbOKClick();
       QVERIFY2(umgebung.warnungen.size() == 1, c.name);
@@ -289,7 +289,7 @@ class ProjektOptionenTest : public QObject {
     OffenesProjekt offen = gueltigesProjekt(site);
     offen.Projekt.LeistenBrandmarke = "/nirgends/logo.gif";
     TestUmgebung umgebung(offen);
-    TfrmProjektOptionen dlg(offen, umgebung, OptionenSeite::Fenster);
+    TfrmProjektOptionen dlg(offen, umgebung, OptionenLasche::Fenster);
     zeigen(dlg);
     OptionenFelder& f = dlg.felder();
     ankreuzen(f.cbLeistenNav);
@@ -306,7 +306,7 @@ class ProjektOptionenTest : public QObject {
   void abhaengigeSteuerelemente() {
     OffenesProjekt offen = neuesProjekt();
     TestUmgebung umgebung(offen);
-    TfrmProjektOptionen dlg(offen, umgebung, OptionenSeite::Fenster);
+    TfrmProjektOptionen dlg(offen, umgebung, OptionenLasche::Fenster);
     zeigen(dlg);
     OptionenFelder& f = dlg.felder();
 
@@ -337,7 +337,7 @@ class ProjektOptionenTest : public QObject {
     OffenesProjekt offen = neuesProjekt();
     feldSetzen(offen.Kopfdaten, kKopfFelder[25], "alt");  // PasswortStart, while inactive
     TestUmgebung umgebung(offen);
-    TfrmProjektOptionen dlg(offen, umgebung, OptionenSeite::Einschraenkungen);
+    TfrmProjektOptionen dlg(offen, umgebung, OptionenLasche::Einschraenkungen);
     OptionenFelder& f = dlg.felder();
     QCOMPARE_EQ(f.edPasswortStart->text(), QStringLiteral("alt"));
     QVERIFY(!f.cbPasswortStart->isChecked());
@@ -355,7 +355,7 @@ class ProjektOptionenTest : public QObject {
   void pfadBoxen() {
     OffenesProjekt offen = neuesProjekt();
     TestUmgebung umgebung(offen);
-    TfrmProjektOptionen dlg(offen, umgebung, OptionenSeite::StartAusgabedatei);
+    TfrmProjektOptionen dlg(offen, umgebung, OptionenLasche::StartAusgabedatei);
     zeigen(dlg);
     OptionenFelder& f = dlg.felder();
 
@@ -409,7 +409,7 @@ class ProjektOptionenTest : public QObject {
     TestSite site;
     OffenesProjekt offen = neuesProjekt();
     TestUmgebung umgebung(offen);
-    TfrmProjektOptionen dlg(offen, umgebung, OptionenSeite::StartAusgabedatei);
+    TfrmProjektOptionen dlg(offen, umgebung, OptionenLasche::StartAusgabedatei);
     zeigen(dlg);
     QVERIFY(umgebung.dateiFragen.empty());  // opening focuses no path box
     OptionenFelder& f = dlg.felder();
@@ -424,7 +424,7 @@ class ProjektOptionenTest : public QObject {
   void dateitypen() {
     OffenesProjekt offen = neuesProjekt();
     TestUmgebung umgebung(offen);
-    TfrmProjektOptionen dlg(offen, umgebung, OptionenSeite::Dateitypen);
+    TfrmProjektOptionen dlg(offen, umgebung, OptionenLasche::Dateitypen);
     zeigen(dlg);
 
     // An extension already listed selects and ticks its row instead of adding one.
@@ -482,7 +482,7 @@ class ProjektOptionenTest : public QObject {
       OffenesProjekt offen = neuesProjekt(sprache);
       TestUmgebung umgebung(offen);
       umgebung.sprache = sprache;
-      TfrmProjektOptionen dlg(offen, umgebung, OptionenSeite::StartAusgabedatei);
+      TfrmProjektOptionen dlg(offen, umgebung, OptionenLasche::StartAusgabedatei);
       zeigen(dlg);
       for (int seite = 0; seite < 4; ++seite) {
         dlg.pcProjektOptionen->setCurrentIndex(seite);
@@ -499,7 +499,7 @@ class ProjektOptionenTest : public QObject {
     OffenesProjekt offen = gueltigesProjekt(site);
     const OffenesProjekt vorher = offen;
     TestUmgebung umgebung(offen);
-    TfrmProjektOptionen dlg(offen, umgebung, OptionenSeite::StartAusgabedatei);
+    TfrmProjektOptionen dlg(offen, umgebung, OptionenLasche::StartAusgabedatei);
     zeigen(dlg);
     dlg.felder().cbLeistenMenue->setChecked(false);
     QTest::mouseClick(dlg.sbAbbruch, Qt::LeftButton);
