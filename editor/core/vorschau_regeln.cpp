@@ -1,0 +1,68 @@
+// The preview's link and form rules, the help page argument, and a project's relative paths.
+#include "vorschau_regeln.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+#include "ascii.h"
+#include "header.h"
+#include "pfade.h"
+
+namespace pagora {
+
+namespace {
+
+constexpr std::array<std::string_view, 8> kVorschauEndungen = {".HTML", ".HTM", ".SHTM", ".SHTML",
+                                                                ".GIF",  ".JPG", ".JPEG", ".BMP"};
+
+bool hatSchema(std::string_view link) {
+  // A colon after the second character marks a scheme; "c:" alone would be a drive letter.
+  const std::size_t doppelpunkt = link.find(':');
+  return doppelpunkt != std::string_view::npos && doppelpunkt >= 2 &&
+         grossAscii(link).find("FILE:") == std::string::npos;
+}
+
+}  // namespace
+
+VorschauAktion vorschauLinkAktion(std::string_view link,
+                                  const std::function<bool(const std::string&)>& dateiExistiert) {
+  if (link.starts_with('#')) return VorschauAktion::ViewFolgt;
+  // The anchor and a query belong to the address, not to the file name.
+  std::string_view datei = link.substr(0, link.find('#'));
+  if (!hatSchema(link)) datei = datei.substr(0, datei.find('?'));
+  const std::string endung = endungGross(datei);
+  if (std::find(kVorschauEndungen.begin(), kVorschauEndungen.end(), endung) == kVorschauEndungen.end()) {
+    return VorschauAktion::ShellOeffnen;
+  }
+  if (!hatSchema(link) && dateiExistiert && dateiExistiert(std::string(datei))) {
+    return VorschauAktion::ViewFolgt;
+  }
+  return VorschauAktion::Nichts;
+}
+
+bool formularAnShell(std::string_view methode, std::string_view adresse) {
+  if (kleinAscii(getrimmt(methode)) != "get") return false;
+  const std::string ziel = kleinAscii(getrimmt(adresse));
+  return ziel.starts_with("http://") || ziel.starts_with("https://");
+}
+
+std::string hilfeParameter(int seite, std::string_view thema) {
+  std::string parameter = "!1|2|" + std::to_string(seite);
+  if (!thema.empty()) {
+    if (!thema.starts_with('#')) parameter += '#';
+    parameter += thema;
+  }
+  return parameter;
+}
+
+void projektPfadeAufloesen(OffenesProjekt& offen, const std::string& projektdatei) {
+  const std::filesystem::path ordner = std::filesystem::path(projektdatei).parent_path();
+  for (std::string* pfad : {&offen.Projekt.Startdatei, &offen.Projekt.Ausgabedatei,
+                            &offen.Projekt.LeistenBrandmarke}) {
+    if (pfad->empty() || std::filesystem::path(*pfad).is_absolute()) continue;
+    *pfad = (ordner / *pfad).lexically_normal().string();
+  }
+}
+
+}  // namespace pagora

@@ -1,0 +1,284 @@
+// The build progress window: the question before replacing an output, the build on a worker
+// thread, Cancel, the finish state, Execute, and the file list.
+#include "frm_erstellen.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "berichte.h"
+#include "header.h"
+#include "frm_datei_liste.h"
+
+namespace pagora {
+
+namespace {
+
+constexpr int kTextErstellen = 31;
+constexpr int kTextAbbruch = 25;
+constexpr int kTextAktuelleDatei = 27;
+constexpr int kTextAusfuehren = 29;
+constexpr int kTextAusgabedatei = 30;
+constexpr int kTextDateiNichtGefunden = 47;
+constexpr int kTextAusgabeFehlt = 53;
+constexpr int kTextDateiFehlt = 56;
+constexpr int kTextFuerPgxNoetig = 60;
+constexpr int kTextGroesse = 78;
+constexpr int kTextWindowsStandard = 139;
+constexpr int kFortschrittMs = 50;
+
+QLabel* panel(QWidget* eltern, const char* name) {
+  auto* p = new QLabel(eltern);
+  p->setObjectName(QLatin1String(name));
+  p->setFrameShape(QFrame::StyledPanel);
+  p->setFrameShadow(QFrame::Sunken);
+  p->setMinimumWidth(360);
+  p->setTextFormat(Qt::PlainText);
+  return p;
+}
+
+}  // namespace
+
+TfrmErstellen::TfrmErstellen(const OffenesProjekt& projekt, int sprachIndex, EditorDienste dienste,
+                             QString programmOrdner, QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_projekt(projekt), m_sprachIndex(sprachIndex), m_dienste(std::move(dienste)),
+      m_programmOrdner(std::move(programmOrdner)) {
+  setObjectName(QStringLiteral("frmErstellen"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(text(kTextErstellen) + QStringLiteral("..."));
+
+  auto* raster = new QGridLayout;
+  auto* lblAusgabedatei = new QLabel(text(kTextAusgabedatei) + u':', this);
+  lblAusgabedatei->setObjectName(QStringLiteral("lblAusgabedatei"));
+  auto* lblAktuelleDatei = new QLabel(text(kTextAktuelleDatei), this);
+  lblAktuelleDatei->setObjectName(QStringLiteral("lblAktuelleDatei"));
+  auto* lblGroesse = new QLabel(text(kTextGroesse), this);
+  lblGroesse->setObjectName(QStringLiteral("lblGroesse"));
+  m_pnlAusgabedatei = panel(this, "pnlAusgabedatei");
+  m_pnlAktuelleDatei = panel(this, "pnlAktuelleDatei");
+  m_pnlGroesse = panel(this, "pnlGroesse");
+  raster->addWidget(lblAusgabedatei, 0, 0);
+  raster->addWidget(m_pnlAusgabedatei, 0, 1);
+  raster->addWidget(lblAktuelleDatei, 1, 0);
+  raster->addWidget(m_pnlAktuelleDatei, 1, 1);
+  raster->addWidget(lblGroesse, 2, 0);
+  raster->addWidget(m_pnlGroesse, 2, 1);
+
+  m_sbAbbruch = new QPushButton(text(kTextAbbruch), this);
+  m_sbAbbruch->setObjectName(QStringLiteral("sbAbbruch"));
+  m_sbAusfuehren = new QPushButton(text(kTextAusfuehren), this);
+  m_sbAusfuehren->setObjectName(QStringLiteral("sbAusfuehren"));
+  m_sbFertig = new QPushButton(text(kTextFertig), this);
+  m_sbFertig->setObjectName(QStringLiteral("sbFertig"));
+  m_sbAusfuehren->hide();
+  m_sbFertig->hide();
+  for (QPushButton* k : {m_sbAbbruch, m_sbAusfuehren, m_sbFertig}) k->setAutoDefault(false);
+  connect(m_sbAbbruch, &QPushButton::clicked, this, &TfrmErstellen::sbAbbruchClick);
+  connect(m_sbAusfuehren, &QPushButton::clicked, this, &TfrmErstellen::sbAusfuehrenClick);
+  connect(m_sbFertig, &QPushButton::clicked, this, &TfrmErstellen::sbFertigClick);
+  auto* knoepfe = new QHBoxLayout;
+  knoepfe->addStretch(1);
+  knoepfe->addWidget(m_sbAusfuehren);
+  knoepfe->addWidget(m_sbAbbruch);
+  knoepfe->addWidget(m_sbFertig);
+
+  auto* aussen = new QVBoxLayout(this);
+  aussen->addLayout(raster);
+  aussen->addLayout(knoepfe);
+  aussen->setSizeConstraint(QLayout::SetFixedSize);
+
+  m_pnlGroesse->setText(QString::fromStdString(groesseText(0)));
+  m_anzeige = new QTimer(this);
+  m_anzeige->setInterval(kFortschrittMs);
+  connect(m_anzeige, &QTimer::timeout, this, &TfrmErstellen::fortschrittZeigen);
+}
+
+TfrmErstellen::~TfrmErstellen() {
+  abbrechenUndWarten();
+  delete m_thread;
+}
+
+QString TfrmErstellen::text(int nummer) const { return editorQText(nummer, m_sprachIndex); }
+
+void TfrmErstellen::meldung(const MeldungsBox& box) {
+  if (m_dienste.meldung) m_dienste.meldung(this, box);
+}
+
+void TfrmErstellen::AusgabeErstellen() {
+  const TProjektOptionen& p = m_projekt.Projekt;
+  const QString ausgabe = qPfad(p.Ausgabedatei);
+  // Paths keep their real case: on this file system a lower-cased path names another file.
+  m_pnlAusgabedatei->setText(ausgabe);
+  if (QFileInfo::exists(ausgabe)) {
+    EditorMeldung frage;
+    frage.text = kTextUeberschreiben;
+    frage.symbol = MeldungSymbol::Frage;
+    frage.argumente = {std::string(getrimmt(p.Ausgabedatei))};
+    MeldungsBox box = meldungsBox(frage, m_sprachIndex);
+    box.knoepfe = QMessageBox::Yes | QMessageBox::No;
+    const auto antwort = m_dienste.meldung ? m_dienste.meldung(this, box) : QMessageBox::No;
+    if (antwort != QMessageBox::Yes) {
+      close();
+      return;
+    }
+  }
+  ErstellenEinstellungen einstellungen;
+  einstellungen.pagorun = stdPfad(m_programmOrdner + QStringLiteral("/pagorun"));
+  if (p.AusgabedateiArt == std::string(1, kAusgabeProgramm) && !QFileInfo(qPfad(einstellungen.pagorun)).isFile()) {
+    // Without the viewer no executable output can be made; the editor goes on.
+    EditorMeldung m;
+    m.text = kTextDateiFehlt;
+    m.symbol = MeldungSymbol::Fehler;
+    m.argumente = {einstellungen.pagorun.string()};
+    meldung(meldungsBox(m, m_sprachIndex));
+    close();
+    return;
+  }
+
+  m_thread = QThread::create([this, einstellungen] {
+    ErstellenErgebnis ergebnis = pagora::AusgabeErstellen(
+        m_projekt, m_abbruch,
+        [this](const std::string& datei, std::uint64_t groesse) {
+          const std::lock_guard<std::mutex> sperre(m_stand);
+          if (!datei.empty()) m_aktuelleDatei = datei;
+          m_groesseBytes = groesse;
+        },
+        einstellungen);
+    QMetaObject::invokeMethod(
+        this, [this, ergebnis = std::move(ergebnis)]() mutable {
+          m_ergebnis = std::move(ergebnis);
+          buildBeendet();
+        },
+        Qt::QueuedConnection);
+  });
+  m_anzeige->start();
+  m_thread->start();
+}
+
+void TfrmErstellen::fortschrittZeigen() {
+  std::string datei;
+  std::uint64_t groesse = 0;
+  {
+    const std::lock_guard<std::mutex> sperre(m_stand);
+    datei = m_aktuelleDatei;
+    groesse = m_groesseBytes;
+  }
+  m_pnlAktuelleDatei->setText(qPfad(datei));
+  m_pnlGroesse->setText(QString::fromStdString(groesseText(groesse)));
+}
+
+void TfrmErstellen::buildBeendet() {
+  if (m_thread != nullptr) {
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+  }
+  m_anzeige->stop();
+  emit beendet();
+  if (m_geschlossen || !m_ergebnis) return;
+  const ErstellenErgebnis& e = *m_ergebnis;
+  const QString programm = QCoreApplication::applicationFilePath();
+  switch (e.status) {
+    case ErstellenStatus::Fertig: {
+      fortschrittZeigen();
+      m_pnlGroesse->setText(QString::fromStdString(groesseText(e.groesseBytes)));
+      m_pnlAktuelleDatei->setText(QString::fromStdString(fertigText(editorTextLookup(m_sprachIndex))));
+      m_sbAbbruch->setEnabled(false);
+      m_sbAbbruch->hide();
+      m_sbAusfuehren->show();
+      m_sbFertig->show();
+      m_sbFertig->setFocus();
+      return;
+    }
+    case ErstellenStatus::Abgebrochen:
+      close();
+      return;
+    case ErstellenStatus::AusgabeFehler: {
+      const Bericht b = AusgabeFehlerBericht(m_sprachIndex, stdPfad(programm), e.fehlerCode, e.meldung);
+      meldung({qPfad(b.titel), qPfad(b.text), QMessageBox::Critical, QMessageBox::Ok});
+      close();
+      return;
+    }
+    case ErstellenStatus::Fehler: {
+      const Bericht b = FehlerBericht(m_sprachIndex, stdPfad(programm), e.meldung, e.typName, e.ort);
+      meldung({qPfad(b.titel), qPfad(b.text), QMessageBox::Critical, QMessageBox::Ok});
+      close();
+      if (m_dienste.beenden) m_dienste.beenden(1);
+      return;
+    }
+  }
+}
+
+void TfrmErstellen::sbAbbruchClick() {
+  // The build notices it at its next check point and ends without an output.
+  m_abbruch = true;
+  m_sbAbbruch->setEnabled(false);
+}
+
+void TfrmErstellen::sbFertigClick() { close(); }
+
+void TfrmErstellen::abbrechenUndWarten() {
+  m_abbruch = true;
+  if (m_thread != nullptr) m_thread->wait();
+}
+
+void TfrmErstellen::sbAusfuehrenClick() {
+  const QString ausgabe = qPfad(std::string(getrimmt(m_projekt.Projekt.Ausgabedatei)));
+  const bool container = QFileInfo(ausgabe).suffix().toUpper() == QStringLiteral("PGX");
+  const QString viewer = m_programmOrdner + QStringLiteral("/pagorun");
+  if (container && !QFileInfo(viewer).isFile()) {
+    EditorMeldung m;
+    m.text = kTextDateiFehlt;
+    m.argumente = {"pagorun"};
+    meldung({text(kTextWindowsStandard),
+             QString::fromStdString(meldungText(m, m_sprachIndex)) + QStringLiteral("\n\n") + text(kTextFuerPgxNoetig),
+             QMessageBox::Critical, QMessageBox::Ok});
+    return;
+  }
+  if (!QFileInfo(ausgabe).isFile()) {
+    meldung({text(kTextDateiNichtGefunden), text(kTextAusgabeFehlt), QMessageBox::Critical, QMessageBox::Ok});
+    return;
+  }
+  if (!m_dienste.starten) return;
+  if (container) {
+    m_dienste.starten(viewer, {ausgabe});
+  } else {
+    m_dienste.starten(ausgabe, {});
+  }
+}
+
+void TfrmErstellen::DateiListeZeigen() {
+  if (!fertig() || !m_sbFertig->isVisible() || m_ergebnis->DateiListe.empty()) return;
+  TfrmDateiListe liste(m_sprachIndex, this);
+  liste.zeilenSetzen(dateiListeZeilen(m_ergebnis->DateiListe));
+  liste.exec();
+}
+
+void TfrmErstellen::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_L && (event->modifiers() & Qt::ControlModifier)) {
+    DateiListeZeigen();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TfrmErstellen::closeEvent(QCloseEvent* event) {
+  // Closing while the build runs stops it first: nothing unfinished stays behind.
+  abbrechenUndWarten();
+  if (!m_geschlossen) {
+    m_geschlossen = true;
+    emit geschlossen();
+  }
+  event->accept();
+}
+
+}  // namespace pagora

@@ -1,0 +1,20 @@
+// pagora: the editor's entry.
+#include <QApplication>
+
+#include "editor_dienste.h"
+#include "frm_haupt.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Pagora"));
+  QApplication::setOrganizationName(QStringLiteral("Korvel"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Pagora"));
+  QApplication::setDesktopFileName(QStringLiteral("pagora"));
+
+  pagora::TfrmHaupt haupt(pagora::desktopDienste(), QCoreApplication::applicationDirPath());
+  haupt.show();
+  const QStringList argumente = QCoreApplication::arguments();
+  haupt.ProgrammStart(argumente.size() > 1 ? argumente.at(1) : QString());
+  return app.exec();
+}

@@ -1,0 +1,195 @@
+// The preview's web view: an off-the-record profile, a filter that lets only files through, and
+// the link and form rules.
+#include "vorschau.h"
+
+#include <QFileInfo>
+#include <QTimer>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+
+#include "vorschau_regeln.h"
+
+namespace pagora {
+
+// Lets files and inline data through and blocks everything else. A page or frame request that
+// a form submission started is reported with its method first, so that a "get" form to the web
+// reaches the desktop's browser.
+class VorschauFilter : public QWebEngineUrlRequestInterceptor {
+ public:
+  using Melder = std::function<void(const QUrl&, const QByteArray&)>;
+  VorschauFilter(Melder melder, QObject* parent) : QWebEngineUrlRequestInterceptor(parent), m_melder(std::move(melder)) {}
+
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+    const QString schema = info.requestUrl().scheme().toLower();
+    if (schema == QLatin1String("file") || schema == QLatin1String("data")) return;
+    if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame ||
+        info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeSubFrame) {
+      m_melder(info.requestUrl(), info.requestMethod());
+    }
+    info.block(true);
+  }
+
+ private:
+  Melder m_melder;
+};
+
+namespace {
+
+using Navigation = std::function<bool(const QUrl&, int, bool)>;
+
+// Takes the one navigation of a link that asked for a new window and decides it as a click in
+// the preview itself; it never shows anything.
+class NeuesFensterFaenger : public QWebEnginePage {
+ public:
+  NeuesFensterFaenger(QWebEngineProfile* profile, Navigation navigation, QWebEnginePage* haupt)
+      : QWebEnginePage(profile, haupt), m_navigation(std::move(navigation)), m_haupt(haupt) {}
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+    if (m_navigation) {
+      auto navigation = std::move(m_navigation);
+      if (navigation(url, NavigationTypeLinkClicked, true)) m_haupt->load(url);
+    }
+    deleteLater();
+    return false;
+  }
+
+ private:
+  Navigation m_navigation;
+  QWebEnginePage* m_haupt;
+};
+
+class VorschauSeite : public QWebEnginePage {
+ public:
+  VorschauSeite(QWebEngineProfile* profile, Navigation navigation, QObject* parent)
+      : QWebEnginePage(profile, parent), m_navigation(std::move(navigation)) {}
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType art, bool hauptFrame) override {
+    return m_navigation(url, art, hauptFrame);
+  }
+  QWebEnginePage* createWindow(WebWindowType) override {
+    return new NeuesFensterFaenger(profile(), m_navigation, this);
+  }
+
+ private:
+  Navigation m_navigation;
+};
+
+// The link as the preview's rules read it: a local path (with its anchor) for file URLs,
+// otherwise the address as written.
+std::string linkText(const QUrl& url) {
+  if (url.isLocalFile()) {
+    std::string pfad = url.toLocalFile().toStdString();
+    if (url.hasFragment()) pfad += "#" + url.fragment(QUrl::FullyEncoded).toStdString();
+    return pfad;
+  }
+  return url.toString(QUrl::FullyEncoded).toStdString();
+}
+
+}  // namespace
+
+Vorschau::Vorschau(std::function<bool(const QUrl&)> shell, QWidget* parent)
+    : QWebEngineView(parent), m_shell(std::move(shell)) {
+  // Nothing of a previewed site is kept on disk.
+  m_profile = new QWebEngineProfile(this);
+  m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+  m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+  m_profile->setSpellCheckEnabled(false);
+  m_profile->setUrlRequestInterceptor(new VorschauFilter(
+      [this](const QUrl& url, const QByteArray& methode) { formularPruefen(url, methode); }, m_profile));
+
+  auto* seite = new VorschauSeite(
+      m_profile, [this](const QUrl& url, int art, bool hauptFrame) { return navigation(url, art, hauptFrame); },
+      this);
+  QWebEngineSettings* s = seite->settings();
+  s->setDefaultTextEncoding(QStringLiteral("windows-1252"));
+  s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+  s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+  s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+  s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+  s->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
+  s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+  s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+  s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+  s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+  s->setAttribute(QWebEngineSettings::WebGLEnabled, false);
+  s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+  s->setFontFamily(QWebEngineSettings::StandardFont, QStringLiteral("serif"));
+  s->setFontFamily(QWebEngineSettings::SerifFont, QStringLiteral("serif"));
+  s->setFontFamily(QWebEngineSettings::SansSerifFont, QStringLiteral("sans-serif"));
+  s->setFontFamily(QWebEngineSettings::FixedFont, QStringLiteral("monospace"));
+  seite->setBackgroundColor(Qt::white);
+  setPage(seite);
+  connect(seite, &QWebEnginePage::urlChanged, this, &Vorschau::verlaufGeaendert);
+  connect(seite, &QWebEnginePage::loadFinished, this, &Vorschau::verlaufGeaendert);
+}
+
+Vorschau::~Vorschau() {
+  // The page goes before the profile it was made with.
+  delete page();
+}
+
+bool Vorschau::navigation(const QUrl& url, int art, bool) {
+  switch (art) {
+    case QWebEnginePage::NavigationTypeLinkClicked:
+      break;
+    case QWebEnginePage::NavigationTypeFormSubmitted: {
+      // Only a form to the web may go on; the filter sees its method and stops the load.
+      const QString schema = url.scheme().toLower();
+      if (schema == QLatin1String("http") || schema == QLatin1String("https")) {
+        m_formular = url;
+        return true;
+      }
+      return false;
+    }
+    default:
+      return true;
+  }
+  const std::string link = linkText(url);
+  switch (vorschauLinkAktion(link, [](const std::string& pfad) { return QFileInfo(QString::fromStdString(pfad)).isFile(); })) {
+    case VorschauAktion::ViewFolgt:
+      return true;
+    case VorschauAktion::ShellOeffnen:
+      // The desktop is asked after the view has finished deciding about the click.
+      QTimer::singleShot(0, this, [this, url] { if (m_shell) m_shell(url); });
+      return false;
+    case VorschauAktion::Nichts:
+      break;
+  }
+  return false;
+}
+
+void Vorschau::formularPruefen(const QUrl& url, const QByteArray& methode) {
+  if (m_formular.isEmpty() || url != m_formular) return;
+  m_formular.clear();
+  const std::string adresse = url.toString(QUrl::FullyEncoded).toStdString();
+  if (formularAnShell(methode.toStdString(), adresse)) {
+    QTimer::singleShot(0, this, [this, url] { if (m_shell) m_shell(url); });
+  }
+}
+
+void Vorschau::dateiZeigen(const QString& pfad) {
+  history()->clear();
+  if (pfad.isEmpty() || !QFileInfo(pfad).isFile()) {
+    leeren();
+    return;
+  }
+  load(QUrl::fromLocalFile(pfad));
+}
+
+void Vorschau::leeren() {
+  history()->clear();
+  setHtml(QString());
+  emit verlaufGeaendert();
+}
+
+bool Vorschau::kannZurueck() const { return page()->history()->canGoBack(); }
+
+bool Vorschau::kannVorwaerts() const { return page()->history()->canGoForward(); }
+
+}  // namespace pagora
