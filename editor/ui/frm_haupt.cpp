@@ -69,8 +69,9 @@ TfrmHaupt::TfrmHaupt(EditorDienste dienste, QString programmOrdner, QWidget* par
   fensterBauen();
   CaptionsSetzen();
   LetzteProjekteMenue();
-  m_projekt.Kopfdaten.Reserve255.clear();
-  m_projekt.Kopfdaten.Reserve8A.clear();
+  // Emptied means blank: every header field keeps its full width.
+  m_projekt.Kopfdaten.Reserve255.assign(255, ' ');
+  m_projekt.Kopfdaten.Reserve8A.assign(8, ' ');
   NeuesProjekt();
   projektBefehle(false);
   resize(630, 460);

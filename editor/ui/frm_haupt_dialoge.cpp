@@ -1,14 +1,108 @@
-// The main window's entries to the project options dialog and the project wizard. Both dialogs
-// live in the library of editor/ui/dialoge; until it is part of the build these commands open
-// nothing.
+// The main window's entries to the project options dialog and the project wizard, and what the
+// two dialogs get from the main window (DialogUmgebung).
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QPointer>
+
+#include "dialog_umgebung.h"
+#include "frm_dateityp.h"
 #include "frm_haupt.h"
+#include "frm_projekt_optionen.h"
+#include "frm_wizard.h"
+#include "vorschau.h"
 
 namespace pagora {
 
-void TfrmHaupt::ProjektOptionenZeigen(OptionenSeite seite) {
-  (void)seite;
+namespace {
+
+class HauptfensterUmgebung : public DialogUmgebung {
+ public:
+  explicit HauptfensterUmgebung(TfrmHaupt& haupt) : m_haupt(haupt) {}
+
+  int sprachIndex() const override { return m_haupt.sprachIndex(); }
+  void vorschauLaden(const QString& startdatei) override { m_haupt.HTML()->dateiZeigen(startdatei); }
+  void projektBefehleFreigeben() override { m_haupt.ProjektBefehleAktivieren(); }
+  void erstellenBefehlPruefen() override { m_haupt.ErstellenBefehlPruefen(); }
+
+  void ausgabeErstellen() override {
+    // The build runs on the build window's worker; the wizard goes on once it has ended.
+    QPointer<TfrmErstellen> fenster = m_haupt.ErstellenStarten();
+    if (fenster == nullptr || !fenster->laeuft()) return;
+    QEventLoop warten;
+    QObject::connect(fenster, &TfrmErstellen::beendet, &warten, &QEventLoop::quit);
+    QObject::connect(fenster, &TfrmErstellen::geschlossen, &warten, &QEventLoop::quit);
+    QObject::connect(fenster, &QObject::destroyed, &warten, &QEventLoop::quit);
+    warten.exec();
+  }
+
+  void hilfeAnzeigen(int seite, const QString& thema) override { m_haupt.HilfeAnzeigen(seite, thema); }
+
+  std::optional<QString> dateitypErfragen(QWidget* besitzer) override {
+    TfrmDateityp dialog(m_haupt.sprachIndex(), besitzer);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.dateityp();
+  }
+
+  void warnungZeigen(QWidget* besitzer, const QString& titel, const QString& text) override {
+    if (!m_haupt.dienste().meldung) return;
+    MeldungsBox box;
+    box.titel = titel;
+    box.text = text;
+    m_haupt.dienste().meldung(besitzer, box);
+  }
+
+  QString dateiOeffnen(QWidget* besitzer, const QString& vorgabe, const QString& filter) override {
+    return waehlen(besitzer, DateiDialog::Art::Oeffnen, vorgabe, filter);
+  }
+
+  QString dateiSpeichern(QWidget* besitzer, const QString& vorgabe, const QString& filter) override {
+    // A file that may not be written is refused: the dialog comes back until another is chosen.
+    for (;;) {
+      const QString gewaehlt = waehlen(besitzer, DateiDialog::Art::Speichern, vorgabe, filter);
+      const QFileInfo info(gewaehlt);
+      if (gewaehlt.isEmpty() || !info.exists() || info.isWritable()) return gewaehlt;
+    }
+  }
+
+ private:
+  QString waehlen(QWidget* besitzer, DateiDialog::Art art, const QString& vorgabe, const QString& filter) {
+    if (!m_haupt.dienste().dateiWaehlen) return {};
+    DateiDialog dialog;
+    dialog.art = art;
+    dialog.vorgabe = vorgabe;
+    dialog.filter = filter;
+    return m_haupt.dienste().dateiWaehlen(besitzer, dialog);
+  }
+
+  TfrmHaupt& m_haupt;
+};
+
+OptionenLasche lasche(OptionenSeite seite) {
+  switch (seite) {
+    case OptionenSeite::tsFenster:
+      return OptionenLasche::Fenster;
+    case OptionenSeite::tsEinschraenkungen:
+      return OptionenLasche::Einschraenkungen;
+    case OptionenSeite::tsDateitypen:
+      return OptionenLasche::Dateitypen;
+    case OptionenSeite::tsStartAusgabedatei:
+      break;
+  }
+  return OptionenLasche::StartAusgabedatei;
 }
 
-void TfrmHaupt::WizardZeigen() {}
+}  // namespace
+
+void TfrmHaupt::ProjektOptionenZeigen(OptionenSeite seite) {
+  HauptfensterUmgebung umgebung(*this);
+  TfrmProjektOptionen dialog(projekt(), umgebung, lasche(seite), this);
+  dialog.exec();
+}
+
+void TfrmHaupt::WizardZeigen() {
+  HauptfensterUmgebung umgebung(*this);
+  TfrmWizard wizard(projekt(), umgebung, this);
+  wizard.exec();
+}
 
 }  // namespace pagora
