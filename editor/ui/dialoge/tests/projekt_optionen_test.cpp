@@ -344,6 +344,7 @@ class ProjektOptionenTest : public QObject {
     zeigen(dlg);
     QTest::keyClicks(f.edPasswortEnde, QStringLiteral("x"));
     QVERIFY(f.cbPasswortEnde->isChecked());
+    QCOMPARE_EQ(f.edPasswortEnde->displayText(), QStringLiteral("*"));
     QTest::keyClick(f.edPasswortEnde, Qt::Key_Backspace);
     QVERIFY(!f.cbPasswortEnde->isChecked());
     QTest::keyClicks(f.edPasswortEnde, QStringLiteral("  "));
