@@ -166,8 +166,6 @@ QWidget* TfrmProjektOptionen::fensterSeite() {
   groesse->addWidget(f.lblFensterHoehe, 1, 0);
   groesse->addWidget(f.edFensterHoehe, 1, 1);
   groesse->setColumnStretch(2, 1);
-  f.edFensterBreite->setMaximumWidth(f.edFensterBreite->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
-  f.edFensterHoehe->setMaximumWidth(f.edFensterBreite->maximumWidth());
   fenster->addLayout(groesse);
   fenster->addWidget(eingerueckt(f.cbFensterFixiert));
   fenster->addStretch(1);

@@ -132,6 +132,9 @@ OptionenFelder::OptionenFelder(QWidget* form, DialogUmgebung& umgebung, FelderAr
   lblFensterHoehe->setText(text(83));
   edFensterHoehe = zeile("edFensterHoehe", 4);
   cbFensterFixiert = tick("cbFensterFixiert", 74);
+  // Four digits need no wide box.
+  edFensterBreite->setMaximumWidth(edFensterBreite->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+  edFensterHoehe->setMaximumWidth(edFensterBreite->maximumWidth());
 
   cbLeistenMenue = tick("cbLeistenMenue", 92);
   cbLeistenNav = tick("cbLeistenNav", 97);
