@@ -21,6 +21,7 @@
 #include <QWebEngineHistory>
 
 #include "frm_erstellen.h"
+#include "header.h"
 #include "frm_neues_projekt.h"
 #include "projekt.h"
 #include "vorschau.h"
@@ -69,9 +70,10 @@ TfrmHaupt::TfrmHaupt(EditorDienste dienste, QString programmOrdner, QWidget* par
   fensterBauen();
   CaptionsSetzen();
   LetzteProjekteMenue();
-  // Emptied means blank: every header field keeps its full width.
-  m_projekt.Kopfdaten.Reserve255.assign(255, ' ');
-  m_projekt.Kopfdaten.Reserve8A.assign(8, ' ');
+  // The reserved fields start blank.
+  for (const KopfFeld& f : kKopfFelder) {
+    if (f.field == &TKopfdaten::Reserve255 || f.field == &TKopfdaten::Reserve8A) feldSetzen(m_projekt.Kopfdaten, f, "");
+  }
   NeuesProjekt();
   projektBefehle(false);
   resize(630, 460);

@@ -10,30 +10,22 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 
+#include "editor_dienste.h"
+#include "pfade.h"
 #include "vorschau_regeln.h"
 
 namespace pagora {
 
-// Lets files and inline data through and blocks everything else. A page or frame request that
-// a form submission started is reported with its method first, so that a "get" form to the web
-// reaches the desktop's browser.
+// Lets files and inline data through and blocks everything else: nothing reaches the network.
 class VorschauFilter : public QWebEngineUrlRequestInterceptor {
  public:
-  using Melder = std::function<void(const QUrl&, const QByteArray&)>;
-  VorschauFilter(Melder melder, QObject* parent) : QWebEngineUrlRequestInterceptor(parent), m_melder(std::move(melder)) {}
+  using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
 
   void interceptRequest(QWebEngineUrlRequestInfo& info) override {
     const QString schema = info.requestUrl().scheme().toLower();
     if (schema == QLatin1String("file") || schema == QLatin1String("data")) return;
-    if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame ||
-        info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeSubFrame) {
-      m_melder(info.requestUrl(), info.requestMethod());
-    }
     info.block(true);
   }
-
- private:
-  Melder m_melder;
 };
 
 namespace {
@@ -99,8 +91,7 @@ Vorschau::Vorschau(std::function<bool(const QUrl&)> shell, QWidget* parent)
   m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
   m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
   m_profile->setSpellCheckEnabled(false);
-  m_profile->setUrlRequestInterceptor(new VorschauFilter(
-      [this](const QUrl& url, const QByteArray& methode) { formularPruefen(url, methode); }, m_profile));
+  m_profile->setUrlRequestInterceptor(new VorschauFilter(m_profile));
 
   auto* seite = new VorschauSeite(
       m_profile, [this](const QUrl& url, int art, bool hauptFrame) { return navigation(url, art, hauptFrame); },
@@ -134,16 +125,16 @@ Vorschau::~Vorschau() {
   delete page();
 }
 
-bool Vorschau::navigation(const QUrl& url, int art, bool) {
+bool Vorschau::navigation(const QUrl& url, int art, bool hauptFrame) {
   switch (art) {
     case QWebEnginePage::NavigationTypeLinkClicked:
       break;
     case QWebEnginePage::NavigationTypeFormSubmitted: {
-      // Only a form to the web may go on; the filter sees its method and stops the load.
-      const QString schema = url.scheme().toLower();
-      if (schema == QLatin1String("http") || schema == QLatin1String("https")) {
-        m_formular = url;
-        return true;
+      // The view does not say which method a form uses. A "get" form puts its fields into the
+      // address as its query; a "post" form sends them in the body, its address has none.
+      const QByteArray methode = url.hasQuery() ? QByteArrayLiteral("get") : QByteArrayLiteral("post");
+      if (formularAnShell(methode.toStdString(), url.toString(QUrl::FullyEncoded).toStdString())) {
+        QTimer::singleShot(0, this, [this, url] { if (m_shell) m_shell(url); });
       }
       return false;
     }
@@ -151,8 +142,23 @@ bool Vorschau::navigation(const QUrl& url, int art, bool) {
       return true;
   }
   const std::string link = linkText(url);
-  switch (vorschauLinkAktion(link, [](const std::string& pfad) { return QFileInfo(QString::fromStdString(pfad)).isFile(); })) {
+  // Sites written for case-blind file systems name "Page.HTM" for "page.htm": the file is found
+  // as the build finds it.
+  std::string gefunden;
+  const auto dateiExistiert = [&gefunden](const std::string& pfad) {
+    const Fundstelle fund = pfadAufloesen("/", pfad);
+    if (fund.datei) gefunden = fund.pfad;
+    return fund.datei;
+  };
+  switch (vorschauLinkAktion(link, dateiExistiert)) {
     case VorschauAktion::ViewFolgt:
+      if (url.isLocalFile() && !gefunden.empty() && qPfad(gefunden) != url.toLocalFile()) {
+        if (!hauptFrame) return false;
+        QUrl ziel = QUrl::fromLocalFile(qPfad(gefunden));
+        ziel.setFragment(url.fragment());
+        QTimer::singleShot(0, this, [this, ziel] { load(ziel); });
+        return false;
+      }
       return true;
     case VorschauAktion::ShellOeffnen:
       // The desktop is asked after the view has finished deciding about the click.
@@ -162,15 +168,6 @@ bool Vorschau::navigation(const QUrl& url, int art, bool) {
       break;
   }
   return false;
-}
-
-void Vorschau::formularPruefen(const QUrl& url, const QByteArray& methode) {
-  if (m_formular.isEmpty() || url != m_formular) return;
-  m_formular.clear();
-  const std::string adresse = url.toString(QUrl::FullyEncoded).toStdString();
-  if (formularAnShell(methode.toStdString(), adresse)) {
-    QTimer::singleShot(0, this, [this, url] { if (m_shell) m_shell(url); });
-  }
 }
 
 void Vorschau::dateiZeigen(const QString& pfad) {

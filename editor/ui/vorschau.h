@@ -10,8 +10,6 @@ class QWebEngineProfile;
 
 namespace pagora {
 
-class VorschauFilter;
-
 // Pages of the site are followed inside the view, everything else goes to the desktop by the
 // preview's link rules (vorschau_regeln.h). Page scripts never run and nothing is loaded from
 // the network: only files and inline data reach the view.
@@ -38,11 +36,9 @@ class Vorschau : public QWebEngineView {
 
  private:
   bool navigation(const QUrl& url, int art, bool hauptFrame);
-  void formularPruefen(const QUrl& url, const QByteArray& methode);
 
   std::function<bool(const QUrl&)> m_shell;
   QWebEngineProfile* m_profile;
-  QUrl m_formular;
 };
 
 }  // namespace pagora

@@ -1,0 +1,318 @@
+// Build window tests: a complete build, the question before replacing, Cancel, failures that
+// leave the editor running, closing during a build, Execute and the file list.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "editor_test_hilfen.h"
+#include "frm_datei_liste.h"
+#include "frm_erstellen.h"
+
+using namespace pagora;
+using namespace pagora::test;
+
+namespace {
+
+QString panelText(TfrmErstellen* f, const char* name) {
+  return f->findChild<QLabel*>(QLatin1String(name))->text();
+}
+
+QPushButton* knopf(TfrmErstellen* f, const char* name) {
+  return f->findChild<QPushButton*>(QLatin1String(name));
+}
+
+// A small site: a start page, a second page and a picture.
+QString kleineSite(EditorLauf& lauf) {
+  lauf.datei(QStringLiteral("site/two.htm"), seite("Two", "<P>two</P>"));
+  lauf.datei(QStringLiteral("site/pic.gif"), "GIF89a");
+  return lauf.datei(QStringLiteral("site/index.htm"),
+                    seite("One", "<A HREF=\"two.htm\">two</A><IMG SRC=\"pic.gif\">"));
+}
+
+// A site whose build takes a while: a sound of incompressible bytes.
+QString grosseSite(EditorLauf& lauf) {
+  std::string laerm(48u << 20, '\0');
+  QRandomGenerator zufall(7);
+  zufall.fillRange(reinterpret_cast<quint32*>(laerm.data()), static_cast<qsizetype>(laerm.size() / 4));
+  lauf.datei(QStringLiteral("big/noise.wav"), laerm);
+  return lauf.datei(QStringLiteral("big/index.htm"), seite("Big", "<BGSOUND SRC=\"noise.wav\">"));
+}
+
+// Opens a project over `start` with output `ausgabe` in the main window.
+void projektOeffnen(EditorLauf& lauf, const QString& start, const QString& ausgabe, char art = kAusgabeContainer) {
+  const QString projekt = lauf.projektSchreiben(QStringLiteral("p.pgj"), start, ausgabe, art);
+  QVERIFY(lauf.haupt().ProjektLaden(projekt));
+}
+
+// No file of the build is left in `ordner` but those in `erlaubt`.
+QStringList dateienIn(const QString& ordner) {
+  return QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+}  // namespace
+
+class EditorErstellenTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void vollstaendigerBuild();
+  void ausfuehrbareAusgabe();
+  void fragtVorDemErsetzen();
+  void abbruchSofortUndZweimal();
+  void fehlerZeigtBerichtUndEditorLebt();
+  void ordnerVerschwindetWaehrendDesBuilds();
+  void schliessenWaehrendDesBuilds();
+  void ausfuehrenOhneViewerOderAusgabe();
+};
+
+void EditorErstellenTest::vollstaendigerBuild() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  h.show();
+  const QString start = kleineSite(lauf);
+  const QString ausgabe = lauf.ordner() + QStringLiteral("/out/tour.pgx");
+  QDir().mkpath(lauf.ordner() + QStringLiteral("/out"));
+  projektOeffnen(lauf, start, ausgabe);
+  h.knopf("sbErstellen")->click();
+  TfrmErstellen* f = h.erstellenFenster();
+  QVERIFY(f != nullptr);
+  QVERIFY(!h.isEnabled());
+  QCOMPARE(f->windowTitle(), QStringLiteral("Create output file..."));
+  QCOMPARE(panelText(f, "pnlAusgabedatei"), ausgabe);
+  QTRY_VERIFY2_WITH_TIMEOUT(f->fertig(), qPrintable(lauf.meldungen.isEmpty() ? QString() : lauf.meldungen.last().text), 30000);
+  QCOMPARE(panelText(f, "pnlAktuelleDatei"), QStringLiteral("FINISHED !!!"));
+  QCOMPARE(panelText(f, "pnlGroesse"), QStringLiteral("%1 KB").arg(QFileInfo(ausgabe).size() / 1024));
+  QVERIFY(knopf(f, "sbAusfuehren")->isVisible());
+  QVERIFY(knopf(f, "sbFertig")->isVisible());
+  QVERIFY(!knopf(f, "sbAbbruch")->isVisible() && !knopf(f, "sbAbbruch")->isEnabled());
+  QVERIFY(lauf.meldungen.isEmpty());
+  QFile ergebnis(ausgabe);
+  QVERIFY(ergebnis.open(QIODevice::ReadOnly));
+  QCOMPARE(ergebnis.read(7), QByteArray("*M2E*2A"));
+  QCOMPARE(dateienIn(lauf.ordner() + QStringLiteral("/out")), QStringList{QStringLiteral("tour.pgx")});
+
+  // Ctrl+L: the members from the start page on, numbered as the viewer's pages.
+  QString liste;
+  QTimer::singleShot(0, [&liste] {
+    auto* fenster = qobject_cast<TfrmDateiListe*>(QApplication::activeModalWidget());
+    if (fenster == nullptr) return;
+    liste = fenster->memDateiListe()->toPlainText();
+    fenster->windowTitle() == QStringLiteral("Filelist") ? fenster->accept() : fenster->reject();
+  });
+  QKeyEvent strgL(QEvent::KeyPress, Qt::Key_L, Qt::ControlModifier, QStringLiteral("l"));
+  QApplication::sendEvent(f, &strgL);
+  QCOMPARE(liste, QStringLiteral("1\t%1\n2\t%2\n3\t%3")
+                      .arg(start, lauf.ordner() + QStringLiteral("/site/two.htm"), lauf.ordner() + QStringLiteral("/site/pic.gif")));
+
+  // Execute: a container opens in the viewer beside the editor.
+  knopf(f, "sbAusfuehren")->click();
+  QCOMPARE(lauf.gestartet.size(), 1);
+  QCOMPARE(lauf.gestartet[0], (QStringList{lauf.programmOrdner() + QStringLiteral("/pagorun"), ausgabe}));
+
+  knopf(f, "sbFertig")->click();
+  QTRY_VERIFY(h.erstellenFenster() == nullptr);
+  QVERIFY(h.isEnabled());
+}
+
+void EditorErstellenTest::ausfuehrbareAusgabe() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  const QString start = kleineSite(lauf);
+  const QString ausgabe = lauf.ordner() + QStringLiteral("/tour");
+  projektOeffnen(lauf, start, ausgabe, kAusgabeProgramm);
+  TfrmErstellen* f = h.ErstellenStarten();
+  QVERIFY(f != nullptr);
+  // Ctrl+L before the build has finished does nothing (no window to answer would hang here).
+  f->DateiListeZeigen();
+  QTRY_VERIFY_WITH_TIMEOUT(f->fertig(), 30000);
+  QVERIFY(QFileInfo(ausgabe).isExecutable());
+  QCOMPARE(QFileInfo(ausgabe).size(), static_cast<qint64>(f->ergebnis()->groesseBytes));
+  knopf(f, "sbAusfuehren")->click();
+  QCOMPARE(lauf.gestartet.last(), QStringList{ausgabe});
+  f->close();
+  QTRY_VERIFY(h.isEnabled());
+}
+
+void EditorErstellenTest::fragtVorDemErsetzen() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  const QString start = kleineSite(lauf);
+  const QString ausgabe = lauf.datei(QStringLiteral("old.pgx"), "the old output");
+  projektOeffnen(lauf, start, ausgabe);
+
+  lauf.antworten = {QMessageBox::No};
+  QVERIFY(h.ErstellenStarten() != nullptr);
+  QCOMPARE(lauf.meldungen.size(), 1);
+  QCOMPARE(lauf.meldungen[0].text,
+           QStringLiteral("File '%1' already exists.\nDo you want to overwrite the existing file ?").arg(ausgabe));
+  QCOMPARE(lauf.meldungen[0].knoepfe, QMessageBox::Yes | QMessageBox::No);
+  QTRY_VERIFY(h.erstellenFenster() == nullptr);
+  QVERIFY(h.isEnabled());
+  QFile alt(ausgabe);
+  QVERIFY(alt.open(QIODevice::ReadOnly));
+  QCOMPARE(alt.readAll(), QByteArray("the old output"));
+  alt.close();
+
+  lauf.antworten = {QMessageBox::Yes};
+  TfrmErstellen* f = h.ErstellenStarten();
+  QTRY_VERIFY_WITH_TIMEOUT(f->fertig(), 30000);
+  QVERIFY(alt.open(QIODevice::ReadOnly));
+  QCOMPARE(alt.read(7), QByteArray("*M2E*2A"));
+  f->close();
+}
+
+void EditorErstellenTest::abbruchSofortUndZweimal() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  const QString start = grosseSite(lauf);
+  const QString ausgabe = lauf.datei(QStringLiteral("big/out.pgx"), "agreed to be replaced");
+  projektOeffnen(lauf, start, ausgabe);
+  const QStringList vorher = dateienIn(lauf.ordner() + QStringLiteral("/big"));
+  lauf.antworten = {QMessageBox::Yes};
+  QPointer<TfrmErstellen> f = h.ErstellenStarten();
+  QVERIFY(f);
+  knopf(f, "sbAbbruch")->click();
+  knopf(f, "sbAbbruch")->click();
+  QTRY_VERIFY_WITH_TIMEOUT(f.isNull(), 10000);
+  QVERIFY(h.isEnabled());
+  QCOMPARE(lauf.meldungen.size(), 1);  // only the question
+  QCOMPARE(dateienIn(lauf.ordner() + QStringLiteral("/big")), vorher);
+  QFile alt(ausgabe);
+  QVERIFY(alt.open(QIODevice::ReadOnly));
+  QCOMPARE(alt.readAll(), QByteArray("agreed to be replaced"));
+
+  // Cancel while the build is busy with the large member ends it within a moment.
+  QFile::remove(ausgabe);
+  f = h.ErstellenStarten();
+  QTest::qWait(100);
+  QElapsedTimer uhr;
+  uhr.start();
+  knopf(f, "sbAbbruch")->click();
+  QTRY_VERIFY_WITH_TIMEOUT(f.isNull(), 10000);
+  QVERIFY2(uhr.elapsed() < 3000, qPrintable(QString::number(uhr.elapsed())));
+  QVERIFY(!QFileInfo::exists(ausgabe));
+  QCOMPARE(dateienIn(lauf.ordner() + QStringLiteral("/big")).size(), vorher.size() - 1);
+  // The editor goes on: the next build finishes.
+  f = h.ErstellenStarten();
+  QTRY_VERIFY_WITH_TIMEOUT(f->fertig(), 60000);
+  f->close();
+}
+
+void EditorErstellenTest::fehlerZeigtBerichtUndEditorLebt() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  const QString start = kleineSite(lauf);
+  projektOeffnen(lauf, start, lauf.ordner() + QStringLiteral("/no/such/folder/out.pgx"));
+  QPointer<TfrmErstellen> f = h.ErstellenStarten();
+  QTRY_VERIFY_WITH_TIMEOUT(f.isNull(), 10000);
+  QCOMPARE(lauf.meldungen.size(), 1);
+  QCOMPARE(lauf.meldungen[0].symbol, QMessageBox::Critical);
+  QCOMPARE(lauf.meldungen[0].titel, QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLower());
+  QVERIFY2(lauf.meldungen[0].text.startsWith(QStringLiteral("The output file could not be created.")),
+           qPrintable(lauf.meldungen[0].text));
+  QVERIFY(lauf.beendet.isEmpty());
+  QVERIFY(h.isEnabled());
+  QVERIFY(!QFileInfo::exists(lauf.ordner() + QStringLiteral("/no")));
+
+  // The editor is alive: a build into a good folder works.
+  h.projekt().Projekt.Ausgabedatei = stdPfad(lauf.ordner() + QStringLiteral("/good.pgx"));
+  f = h.ErstellenStarten();
+  QTRY_VERIFY_WITH_TIMEOUT(f->fertig(), 30000);
+  f->close();
+}
+
+void EditorErstellenTest::ordnerVerschwindetWaehrendDesBuilds() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  const QString start = grosseSite(lauf);
+  const QString ordner = lauf.ordner() + QStringLiteral("/vanishing");
+  QDir().mkpath(ordner);
+  projektOeffnen(lauf, start, ordner + QStringLiteral("/out.pgx"));
+  QPointer<TfrmErstellen> f = h.ErstellenStarten();
+  QTest::qWait(50);
+  QVERIFY(QDir(ordner).removeRecursively());
+  QTRY_VERIFY_WITH_TIMEOUT(f.isNull(), 30000);
+  QCOMPARE(lauf.meldungen.size(), 1);
+  QVERIFY(lauf.meldungen[0].text.startsWith(QStringLiteral("The output file could not be created.")));
+  QVERIFY(!QFileInfo::exists(ordner));
+  QVERIFY(h.isEnabled());
+}
+
+void EditorErstellenTest::schliessenWaehrendDesBuilds() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  h.show();
+  const QString start = grosseSite(lauf);
+  const QString ausgabe = lauf.ordner() + QStringLiteral("/closing.pgx");
+  projektOeffnen(lauf, start, ausgabe);
+  QPointer<TfrmErstellen> f = h.ErstellenStarten();
+  QTest::qWait(50);
+  QElapsedTimer uhr;
+  uhr.start();
+  QVERIFY(h.close());
+  QVERIFY(uhr.elapsed() < 3000);
+  QTRY_VERIFY(f.isNull());
+  QVERIFY(!QFileInfo::exists(ausgabe));
+  QCOMPARE(dateienIn(lauf.ordner()).filter(QStringLiteral("closing")), QStringList());
+}
+
+void EditorErstellenTest::ausfuehrenOhneViewerOderAusgabe() {
+  EditorLauf lauf(false, false);
+  TfrmHaupt& h = lauf.haupt();
+  const QString start = kleineSite(lauf);
+  const QString ausgabe = lauf.ordner() + QStringLiteral("/x.pgx");
+  projektOeffnen(lauf, start, ausgabe);
+  TfrmErstellen* f = h.ErstellenStarten();
+  QTRY_VERIFY_WITH_TIMEOUT(f->fertig(), 30000);
+  knopf(f, "sbAusfuehren")->click();
+  QVERIFY(lauf.gestartet.isEmpty());
+  QCOMPARE(lauf.meldungen.size(), 1);
+  QCOMPARE(lauf.meldungen[0].titel, QStringLiteral("Windows-standard"));
+  QCOMPARE(lauf.meldungen[0].text,
+           QStringLiteral("File 'pagorun' could not be found.\n\nThis file is necessary to run '.PGX' files."));
+  f->close();
+
+  // An executable output needs no viewer to run, but it must still be there.
+  EditorLauf zweiter;
+  const QString start2 = kleineSite(zweiter);
+  const QString ausgabe2 = zweiter.ordner() + QStringLiteral("/prog");
+  projektOeffnen(zweiter, start2, ausgabe2, kAusgabeProgramm);
+  TfrmErstellen* g = zweiter.haupt().ErstellenStarten();
+  QTRY_VERIFY_WITH_TIMEOUT(g->fertig(), 30000);
+  QVERIFY(QFile::remove(ausgabe2));
+  knopf(g, "sbAusfuehren")->click();
+  QCOMPARE(zweiter.meldungen.size(), 1);
+  QCOMPARE(zweiter.meldungen[0].titel, QStringLiteral("File not found"));
+  QCOMPARE(zweiter.meldungen[0].text, QStringLiteral("The output file could not be found."));
+  g->close();
+
+  // Without the viewer an executable output is not started at all.
+  EditorLauf dritter(false, false);
+  const QString start3 = kleineSite(dritter);
+  projektOeffnen(dritter, start3, dritter.ordner() + QStringLiteral("/prog"), kAusgabeProgramm);
+  QPointer<TfrmErstellen> d = dritter.haupt().ErstellenStarten();
+  QTRY_VERIFY(d.isNull());
+  QCOMPARE(dritter.meldungen.size(), 1);
+  QVERIFY(dritter.meldungen[0].text.endsWith(QStringLiteral("/pagorun' could not be found.")));
+  QVERIFY(!QFileInfo::exists(dritter.ordner() + QStringLiteral("/prog")));
+  QVERIFY(dritter.haupt().isEnabled());
+}
+
+int main(int argc, char** argv) {
+  testUmgebungVorbereiten();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  EditorErstellenTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "editor_erstellen_test.moc"

@@ -1,0 +1,164 @@
+// Preview tests: the link rules and the form rule in the real web view.
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
+#include <QWebEnginePage>
+
+#include "editor_test_hilfen.h"
+#include "vorschau.h"
+#include "vorschau_regeln.h"
+
+using namespace pagora;
+using namespace pagora::test;
+
+class EditorVorschauTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void linkRegeln();
+  void linkRegelnOhneAnsicht();
+  void formulare();
+  void verlaufUndPopup();
+};
+
+void EditorVorschauTest::linkRegeln() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  h.resize(800, 600);
+  h.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&h));
+  const QString zwei = lauf.datei(QStringLiteral("site/Page2.htm"), seite("Second", "<P>second</P>"));
+  const QString zip = lauf.datei(QStringLiteral("site/files/pack.zip"), "PK");
+  const std::string koerper =
+      linkAn(10, 10, "mailto:ann@example.org", "mail") + linkAn(10, 50, "#top", "top") +
+      linkAn(10, 90, "missing.htm", "missing") + linkAn(10, 130, "files/pack.zip", "zip") +
+      linkAn(10, 170, "http://example.org/x.html", "web") + linkAn(10, 210, "page2.htm", "case") +
+      "<DIV STYLE=\"height:3000px\"></DIV>";
+  const QString start = lauf.datei(QStringLiteral("site/index.htm"), seite("Links", koerper));
+  lauf.dateien = {start};
+  h.aktion("menAlsLeereVorlage")->trigger();
+  h.knopf("sbStartseite")->click();
+  QVERIFY(warteAufVorschau(h, start));
+  QWebEnginePage* page = h.HTML()->page();
+
+  struct Case {
+    const char* name;
+    int y;
+    QUrl shell;  // what the desktop is asked to open, or nothing
+  };
+  const Case cases[] = {
+      {"mail link goes to the shell", 10, QUrl(QStringLiteral("mailto:ann@example.org"))},
+      {"#top is followed by the view", 50, QUrl()},
+      {"a missing local page does nothing", 90, QUrl()},
+      {"a local zip is opened by the shell", 130, QUrl::fromLocalFile(zip)},
+      {"a web page ending in .html does nothing", 170, QUrl()},
+  };
+  for (const Case& c : cases) {
+    lauf.geoeffnet.clear();
+    vorschauKlicken(h, 20, c.y + 5);
+    if (!c.shell.isEmpty()) {
+      QTRY_COMPARE_WITH_TIMEOUT(lauf.geoeffnet.size(), 1, 5000);
+      QVERIFY2(lauf.geoeffnet[0] == c.shell, c.name);
+    } else {
+      QTest::qWait(300);
+      QVERIFY2(lauf.geoeffnet.isEmpty(), c.name);
+    }
+    QVERIFY2(page->url().adjusted(QUrl::RemoveFragment) == QUrl::fromLocalFile(start), c.name);
+  }
+  QCOMPARE(page->url().fragment(), QStringLiteral("top"));
+
+  // A page named in another case is found as the build finds it.
+  vorschauKlicken(h, 20, 215);
+  QVERIFY(warteAufVorschau(h, zwei));
+  QVERIFY(lauf.geoeffnet.isEmpty());
+}
+
+void EditorVorschauTest::linkRegelnOhneAnsicht() {
+  struct Case {
+    const char* link;
+    VorschauAktion erwartet;
+  };
+  const auto gibt = [](const std::string& pfad) { return pfad == "/s/a.htm" || pfad == "/s/b.GIF"; };
+  const Case cases[] = {
+      {"#top", VorschauAktion::ViewFolgt},
+      {"/s/a.htm", VorschauAktion::ViewFolgt},
+      {"/s/a.htm#part", VorschauAktion::ViewFolgt},
+      {"/s/b.GIF", VorschauAktion::ViewFolgt},
+      {"/s/c.htm", VorschauAktion::Nichts},
+      {"/s/d.zip", VorschauAktion::ShellOeffnen},
+      {"/s/notes", VorschauAktion::ShellOeffnen},
+      {"mailto:ann@example.org", VorschauAktion::ShellOeffnen},
+      {"https://example.org/", VorschauAktion::ShellOeffnen},
+      {"https://example.org/a.htm", VorschauAktion::Nichts},
+      {"file:///s/a.htm", VorschauAktion::Nichts},
+  };
+  for (const Case& c : cases) {
+    QVERIFY2(vorschauLinkAktion(c.link, gibt) == c.erwartet, c.link);
+  }
+  QVERIFY(formularAnShell(" GET ", "http://example.org/find?q=1"));
+  QVERIFY(formularAnShell("get", "HTTPS://example.org/"));
+  QVERIFY(!formularAnShell("post", "http://example.org/find"));
+  QVERIFY(!formularAnShell("get", "ftp://example.org/"));
+}
+
+void EditorVorschauTest::formulare() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  h.resize(800, 600);
+  h.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&h));
+  const std::string knopf = "STYLE=\"position:absolute;left:10px;width:120px;height:24px;top:";
+  const std::string koerper =
+      "<FORM METHOD=\"get\" ACTION=\"http://example.org/find\"><INPUT TYPE=hidden NAME=q VALUE=\"two words\">"
+      "<INPUT TYPE=hidden NAME=n VALUE=1><INPUT TYPE=submit VALUE=get " + knopf + "10px\"></FORM>"
+      "<FORM METHOD=\"post\" ACTION=\"http://example.org/post\"><INPUT TYPE=hidden NAME=q VALUE=x>"
+      "<INPUT TYPE=submit VALUE=post " + knopf + "50px\"></FORM>";
+  const QString start = lauf.datei(QStringLiteral("site/form.htm"), seite("Forms", koerper));
+  lauf.dateien = {start};
+  h.aktion("menAlsLeereVorlage")->trigger();
+  h.knopf("sbStartseite")->click();
+  QVERIFY(warteAufVorschau(h, start));
+
+  vorschauKlicken(h, 20, 55);
+  QTest::qWait(500);
+  QVERIFY(lauf.geoeffnet.isEmpty());
+  vorschauKlicken(h, 20, 15);
+  QTRY_COMPARE_WITH_TIMEOUT(lauf.geoeffnet.size(), 1, 5000);
+  QCOMPARE(lauf.geoeffnet[0].toString(), QStringLiteral("http://example.org/find?q=two+words&n=1"));
+}
+
+void EditorVorschauTest::verlaufUndPopup() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  h.resize(800, 600);
+  h.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&h));
+  const QString zwei = lauf.datei(QStringLiteral("site/two.htm"), seite("Two", "<P>two</P>"));
+  const QString start = lauf.datei(QStringLiteral("site/index.htm"), seite("One", linkAn(10, 10, "two.htm", "two")));
+  lauf.dateien = {start};
+  h.aktion("menAlsLeereVorlage")->trigger();
+  h.knopf("sbStartseite")->click();
+  QVERIFY(warteAufVorschau(h, start));
+  QVERIFY(!h.aktion("menZurueck")->isEnabled());
+  vorschauKlicken(h, 20, 15);
+  QVERIFY(warteAufVorschau(h, zwei));
+  QTRY_VERIFY(h.aktion("menZurueck")->isEnabled());
+  QVERIFY(!h.aktion("menVorwaerts")->isEnabled());
+  h.aktion("menZurueck")->trigger();
+  QVERIFY(warteAufVorschau(h, start));
+  QTRY_VERIFY(h.aktion("menVorwaerts")->isEnabled());
+  // A blank template clears the history and empties the preview.
+  h.aktion("menAlsLeereVorlage")->trigger();
+  QTRY_VERIFY(!h.aktion("menZurueck")->isEnabled() && !h.aktion("menVorwaerts")->isEnabled());
+  QTRY_VERIFY(!h.HTML()->page()->url().isLocalFile());
+}
+
+int main(int argc, char** argv) {
+  testUmgebungVorbereiten();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  EditorVorschauTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "editor_vorschau_test.moc"
