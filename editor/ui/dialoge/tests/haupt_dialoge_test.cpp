@@ -18,6 +18,7 @@
 
 #include "frm_erstellen.h"
 #include "frm_haupt.h"
+#include "frm_neues_projekt.h"
 #include "frm_projekt_optionen.h"
 #include "frm_wizard.h"
 #include "optionen_felder.h"
@@ -100,6 +101,38 @@ class HauptDialogeTest : public QObject {
     QTRY_VERIFY(haupt.isEnabled());
     QVERIFY(haupt.knopf("sbOptionen")->isEnabled());
     QVERIFY(haupt.knopf("sbErstellen")->isEnabled());
+  }
+
+  // The new-project dialog leads to the wizard on a reset project; Cancel there builds nothing
+  // and leaves the project as the reset made it.
+  void wizardAusDemNeuDialog() {
+    TestSite site;
+    QTemporaryDir programme;
+    TfrmHaupt haupt(dienste(), programme.path());
+    haupt.show();
+    haupt.projekt().Projekt.Startdatei = site.pfad(QStringLiteral("index.htm")).toStdString();
+    haupt.projekt().Projekt.Gespeichert = false;
+    bool neuGesehen = false;
+    int wizardSeite = 0;
+    beimFenster<TfrmNeuesProjekt>([&](TfrmNeuesProjekt& dlg) {
+      neuGesehen = true;
+      QVERIFY(dlg.rbNeuesProjektWizard()->isChecked());
+      beimFenster<TfrmWizard>([&](TfrmWizard& wizard) {
+        wizard.felder().edStartdatei->setText(site.pfad(QStringLiteral("page2.htm")));
+        wizard.btnVorwaertsClick();
+        wizard.btnVorwaertsClick();
+        wizardSeite = wizard.seite();
+        wizard.btnAbbruchClick();
+      });
+      dlg.sbOKClick();
+    });
+    haupt.knopf("sbNeu")->click();
+    QVERIFY(neuGesehen);
+    QCOMPARE_EQ(wizardSeite, 3);
+    QVERIFY(haupt.projekt().Projekt.Startdatei.empty());
+    QVERIFY(haupt.projekt().Projekt.Gespeichert);
+    QVERIFY(haupt.erstellenFenster() == nullptr);
+    QVERIFY(m_meldungen.isEmpty());
   }
 
   // An option item opens the dialog on its page; OK writes back and marks the project changed;
