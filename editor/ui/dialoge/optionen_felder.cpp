@@ -20,7 +20,14 @@
 #include "optionen_regeln.h"
 #include "texte.h"
 
-static void dialogeRessourcenLaden() { Q_INIT_RESOURCE(dialoge); }
+// The pictures live in this static library; its resources are registered once, on first use.
+static void dialogeRessourcenLaden() {
+  static bool geladen = false;
+  if (!geladen) {
+    Q_INIT_RESOURCE(dialoge);
+    geladen = true;
+  }
+}
 
 namespace pagora {
 
