@@ -10,7 +10,7 @@ namespace pagora {
 
 EditorDienste desktopDienste() {
   EditorDienste d;
-  d.meldung = [](QWidget* eltern, const MeldungsBox& box) {
+  d.meldung = [](QWidget* eltern, const EditorMeldungsBox& box) {
     QMessageBox mb(box.symbol, box.titel, box.text, box.knoepfe, eltern);
     mb.setWindowModality(Qt::ApplicationModal);
     return static_cast<QMessageBox::StandardButton>(mb.exec());
@@ -39,8 +39,8 @@ EditorDienste desktopDienste() {
   return d;
 }
 
-MeldungsBox meldungsBox(const EditorMeldung& meldung, int sprachIndex) {
-  MeldungsBox box;
+EditorMeldungsBox editorMeldungsBox(const EditorMeldung& meldung, int sprachIndex) {
+  EditorMeldungsBox box;
   box.titel = QString::fromStdString(meldung.titel);
   box.text = QString::fromStdString(meldungText(meldung, sprachIndex));
   switch (meldung.symbol) {

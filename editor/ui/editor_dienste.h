@@ -16,7 +16,7 @@ class QWidget;
 namespace pagora {
 
 // One message box as the editor shows it: application-modal, caption, text, icon, buttons.
-struct MeldungsBox {
+struct EditorMeldungsBox {
   QString titel;
   QString text;
   QMessageBox::Icon symbol = QMessageBox::Warning;
@@ -35,7 +35,7 @@ struct DateiDialog {
 
 struct EditorDienste {
   // Shows the box and returns the button pressed.
-  std::function<QMessageBox::StandardButton(QWidget* eltern, const MeldungsBox& box)> meldung;
+  std::function<QMessageBox::StandardButton(QWidget* eltern, const EditorMeldungsBox& box)> meldung;
   // Returns the chosen path, or an empty text when the dialog was cancelled.
   std::function<QString(QWidget* eltern, const DateiDialog& dialog)> dateiWaehlen;
   // Opens an address or file with the desktop's default program; false when that failed.
@@ -50,7 +50,7 @@ struct EditorDienste {
 EditorDienste desktopDienste();
 
 // The box for a core's message in the language `sprachIndex`.
-MeldungsBox meldungsBox(const EditorMeldung& meldung, int sprachIndex);
+EditorMeldungsBox editorMeldungsBox(const EditorMeldung& meldung, int sprachIndex);
 
 // A text of the editor's table as a QString.
 QString editorQText(int nummer, int sprachIndex);

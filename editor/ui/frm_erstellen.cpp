@@ -109,7 +109,7 @@ TfrmErstellen::~TfrmErstellen() {
 
 QString TfrmErstellen::text(int nummer) const { return editorQText(nummer, m_sprachIndex); }
 
-void TfrmErstellen::meldung(const MeldungsBox& box) {
+void TfrmErstellen::meldung(const EditorMeldungsBox& box) {
   if (m_dienste.meldung) m_dienste.meldung(this, box);
 }
 
@@ -123,7 +123,7 @@ void TfrmErstellen::AusgabeErstellen() {
     frage.text = kTextUeberschreiben;
     frage.symbol = MeldungSymbol::Frage;
     frage.argumente = {std::string(getrimmt(p.Ausgabedatei))};
-    MeldungsBox box = meldungsBox(frage, m_sprachIndex);
+    EditorMeldungsBox box = editorMeldungsBox(frage, m_sprachIndex);
     box.knoepfe = QMessageBox::Yes | QMessageBox::No;
     const auto antwort = m_dienste.meldung ? m_dienste.meldung(this, box) : QMessageBox::No;
     if (antwort != QMessageBox::Yes) {
@@ -139,7 +139,7 @@ void TfrmErstellen::AusgabeErstellen() {
     m.text = kTextDateiFehlt;
     m.symbol = MeldungSymbol::Fehler;
     m.argumente = {einstellungen.pagorun.string()};
-    meldung(meldungsBox(m, m_sprachIndex));
+    meldung(editorMeldungsBox(m, m_sprachIndex));
     close();
     return;
   }

@@ -64,7 +64,7 @@ class TfrmErstellen : public QWidget {
   QString text(int nummer) const;
   void fortschrittZeigen();
   void buildBeendet();
-  void meldung(const MeldungsBox& box);
+  void meldung(const EditorMeldungsBox& box);
 
   OffenesProjekt m_projekt;
   int m_sprachIndex;

@@ -358,7 +358,7 @@ void TfrmHaupt::verlaufGeaendert() {
 }
 
 void TfrmHaupt::meldung(const EditorMeldung& m) {
-  if (m_dienste.meldung) m_dienste.meldung(this, meldungsBox(m, m_sprachIndex));
+  if (m_dienste.meldung) m_dienste.meldung(this, editorMeldungsBox(m, m_sprachIndex));
 }
 
 QAction* TfrmHaupt::aktion(const char* name) const { return findChild<QAction*>(QLatin1String(name)); }
@@ -399,7 +399,7 @@ void TfrmHaupt::HilfeAnzeigen(int seite, const QString& thema) {
     EditorMeldung m;
     m.text = kTextDateiFehlt;
     m.argumente = {"pagorun"};
-    MeldungsBox box;
+    EditorMeldungsBox box;
     box.titel = text(kTextViewerFehlt);
     box.symbol = QMessageBox::Critical;
     box.text = QString::fromStdString(meldungText(m, m_sprachIndex)) + QStringLiteral("\n\n") + text(kTextFuerHilfeNoetig);
@@ -410,7 +410,7 @@ void TfrmHaupt::HilfeAnzeigen(int seite, const QString& thema) {
     EditorMeldung m;
     m.text = kTextDateiFehlt;
     m.argumente = {stdPfad(hilfe)};
-    MeldungsBox box;
+    EditorMeldungsBox box;
     box.titel = text(kTextHilfeFehlt);
     box.symbol = QMessageBox::Critical;
     box.text = QString::fromStdString(meldungText(m, m_sprachIndex));
@@ -427,7 +427,7 @@ void TfrmHaupt::menPagoraHomepageClick() {
 }
 
 void TfrmHaupt::sbUeberClick() {
-  MeldungsBox box;
+  EditorMeldungsBox box;
   box.titel = text(kTextUeber) + QStringLiteral(" Pagora");
   box.symbol = QMessageBox::Information;
   box.text = QStringLiteral("Pagora %1\n\n%2").arg(QStringLiteral("1.3"), QLatin1String(kHomepage));
@@ -456,7 +456,7 @@ void TfrmHaupt::closeEvent(QCloseEvent* event) {
     m_erstellen->close();
   }
   if (!m_projekt.Projekt.Gespeichert) {
-    MeldungsBox box = meldungsBox(EditorMeldung{kTextSpeichernFrage, "Pagora", MeldungSymbol::Frage,
+    EditorMeldungsBox box = editorMeldungsBox(EditorMeldung{kTextSpeichernFrage, "Pagora", MeldungSymbol::Frage,
                                                 MeldungKnoepfe::JaNeinAbbrechen, {}},
                                   m_sprachIndex);
     const QMessageBox::StandardButton antwort =

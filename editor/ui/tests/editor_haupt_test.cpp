@@ -455,7 +455,7 @@ void EditorHauptTest::kommandozeile() {
     zweiter.haupt().ProgrammStart(zweiter.datei(QStringLiteral("kaputt.pgj"), inhalt));
   }
   QCOMPARE(zweiter.meldungen.size(), 3);
-  for (const MeldungsBox& m : zweiter.meldungen) QCOMPARE(m.text, editorQText(kTextKeinProjekt, 0));
+  for (const EditorMeldungsBox& m : zweiter.meldungen) QCOMPARE(m.text, editorQText(kTextKeinProjekt, 0));
   QVERIFY(projektBefehleAus(zweiter.haupt()));
 
   // A project whose paths are relative counts them from its own folder.

@@ -61,7 +61,7 @@ void EditorLauf::neuStarten() {
 
 EditorDienste EditorLauf::dienste() {
   EditorDienste d;
-  d.meldung = [this](QWidget*, const MeldungsBox& box) {
+  d.meldung = [this](QWidget*, const EditorMeldungsBox& box) {
     meldungen.append(box);
     if (!antworten.empty()) {
       const auto antwort = antworten.front();

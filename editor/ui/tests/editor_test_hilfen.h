@@ -45,7 +45,7 @@ class EditorLauf {
   // Paths that the next file dialogs return (empty: cancelled).
   std::deque<QString> dateien;
 
-  QList<MeldungsBox> meldungen;
+  QList<EditorMeldungsBox> meldungen;
   QList<DateiDialog> dialoge;
   QList<QUrl> geoeffnet;
   QList<QStringList> gestartet;  // program, then its arguments
