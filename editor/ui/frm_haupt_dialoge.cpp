@@ -45,7 +45,7 @@ class HauptfensterUmgebung : public DialogUmgebung {
 
   void warnungZeigen(QWidget* besitzer, const QString& titel, const QString& text) override {
     if (!m_haupt.dienste().meldung) return;
-    MeldungsBox box;
+    EditorMeldungsBox box;
     box.titel = titel;
     box.text = text;
     m_haupt.dienste().meldung(besitzer, box);

@@ -52,11 +52,11 @@ class HauptDialogeTest : public QObject {
   Q_OBJECT
 
  private:
-  QList<MeldungsBox> m_meldungen;
+  QList<EditorMeldungsBox> m_meldungen;
 
   EditorDienste dienste() {
     EditorDienste d;
-    d.meldung = [this](QWidget*, const MeldungsBox& box) {
+    d.meldung = [this](QWidget*, const EditorMeldungsBox& box) {
       m_meldungen << box;
       return QMessageBox::Ok;
     };
