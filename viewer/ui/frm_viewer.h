@@ -112,6 +112,8 @@ class TfrmViewer : public QMainWindow {
   void ueberAngefordert();
   // The first page after a load finished in the whole view.
   void seiteGeladen(bool ok);
+  // The whole page is about to be replaced by another document (its sounds end).
+  void seiteErsetzt();
 
  protected:
   // The close query: without an end password the program ends (its closing clean-up runs as it
@@ -132,6 +134,7 @@ class TfrmViewer : public QMainWindow {
   bool aktionAusfuehren(const LinkAktion& aktion, bool ausKlick);
   LinkUmgebung linkUmgebung() const;
   void spaeter(std::function<void()> schritt);
+  void hauptSeiteWechselt(const QUrl& url);
   void HTMLHotSpotTargetCovered(const QString& url);
   void HTMLHistoryChange();
   void seiteFertig(bool ok);

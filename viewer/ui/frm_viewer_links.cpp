@@ -59,11 +59,15 @@ bool TfrmViewer::navigation(const QUrl& url, QWebEnginePage::NavigationType art,
   switch (art) {
     case QWebEnginePage::NavigationTypeLinkClicked:
       break;
-    case QWebEnginePage::NavigationTypeFormSubmitted:
-      // Forms are never sent from the view itself.
-      return false;
+    case QWebEnginePage::NavigationTypeFormSubmitted: {
+      // Only a web address may get as far as the request filter, which knows the method: it
+      // hands a "get" to the desktop's browser and lets nothing reach the network.
+      const QString schema = url.scheme().toLower();
+      return schema == QLatin1String("http") || schema == QLatin1String("https");
+    }
     default:
       // The viewer's own loads, frames filling themselves, history steps and reloads.
+      if (hauptFrame) hauptSeiteWechselt(url);
       return true;
   }
   bool folgen = false;
@@ -74,6 +78,7 @@ bool TfrmViewer::navigation(const QUrl& url, QWebEnginePage::NavigationType art,
     const LinkUmgebung umgebung = linkUmgebung();
     const LinkAktion aktion = HTMLHotSpotTargetClick(link, {}, umgebung, m_ladenAktiv);
     folgen = aktionAusfuehren(aktion, true);
+    if (folgen && hauptFrame) hauptSeiteWechselt(url);
     if (folgen && aktion.art == LinkAktion::Art::SelbstFolgen && url.isLocalFile()) {
       // The view does not follow file URLs itself; the main frame goes to the same file in the
       // container's scheme.
@@ -162,6 +167,13 @@ bool TfrmViewer::linkOeffnen(const std::string& link) {
     geladen = aktionAusfuehren(aktion, false) && aktion.art == LinkAktion::Art::MitgliedZeigen;
   });
   return geladen;
+}
+
+void TfrmViewer::hauptSeiteWechselt(const QUrl& url) {
+  // A step to an anchor of the same document keeps the page and its sound.
+  if (url.adjusted(QUrl::RemoveFragment) != seite()->url().adjusted(QUrl::RemoveFragment)) {
+    emit seiteErsetzt();
+  }
 }
 
 void TfrmViewer::HTMLHotSpotTargetCovered(const QString& url) {
