@@ -6,6 +6,7 @@
 #include "ascii.h"
 #include "failure.h"
 #include "feld_zahl.h"
+#include "html_tags.h"
 #include "meldung.h"
 #include "mitglied_speicher.h"
 #include "temp_ordner.h"
@@ -20,38 +21,6 @@ constexpr int kEndlos = 9999;
 bool endetAuf(std::string_view name, std::string_view endung) {
   return name.size() >= endung.size() &&
          gleichOhneFall(name.substr(name.size() - endung.size()), endung);
-}
-
-bool istLeer(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
-
-// The attributes of the tag whose name ends at `pos`, up to its ">"; `pos` ends past the tag.
-std::vector<std::pair<std::string, std::string>> attribute(const QByteArray& s, qsizetype& pos) {
-  std::vector<std::pair<std::string, std::string>> liste;
-  const qsizetype n = s.size();
-  while (pos < n) {
-    while (pos < n && (istLeer(s[pos]) || s[pos] == '/')) ++pos;
-    if (pos >= n || s[pos] == '>') break;
-    std::string name;
-    while (pos < n && !istLeer(s[pos]) && s[pos] != '=' && s[pos] != '>' && s[pos] != '/') {
-      name += kleinZeichen(s[pos++]);
-    }
-    while (pos < n && istLeer(s[pos])) ++pos;
-    std::string wert;
-    if (pos < n && s[pos] == '=') {
-      ++pos;
-      while (pos < n && istLeer(s[pos])) ++pos;
-      if (pos < n && (s[pos] == '"' || s[pos] == '\'')) {
-        const char q = s[pos++];
-        while (pos < n && s[pos] != q) wert += s[pos++];
-        if (pos < n) ++pos;
-      } else {
-        while (pos < n && !istLeer(s[pos]) && s[pos] != '>') wert += s[pos++];
-      }
-    }
-    if (!name.empty()) liste.emplace_back(std::move(name), std::move(wert));
-  }
-  if (pos < n) ++pos;  // the ">"
-  return liste;
 }
 
 int loopWert(const std::string& text) {
@@ -69,35 +38,12 @@ int klangAnzahl(int loop) {
 
 std::vector<HintergrundKlang> hintergrundKlaenge(const QByteArray& seite) {
   std::vector<HintergrundKlang> klaenge;
-  static const QByteArray kName = QByteArrayLiteral("bgsound");
-  qsizetype pos = 0;
-  const qsizetype n = seite.size();
-  while (pos < n) {
-    const qsizetype lt = seite.indexOf('<', pos);
-    if (lt < 0) break;
-    if (seite.mid(lt, 4) == "<!--") {
-      const qsizetype ende = seite.indexOf("-->", lt + 4);
-      if (ende < 0) break;
-      pos = ende + 3;
-      continue;
-    }
-    pos = lt + 1;
-    if (n - pos < kName.size() || seite.mid(pos, kName.size()).toLower() != kName) continue;
-    const qsizetype nach = pos + kName.size();
-    if (nach < n && !istLeer(seite[nach]) && seite[nach] != '>' && seite[nach] != '/') continue;
-    pos = nach;
-    HintergrundKlang klang;
-    bool hatQuelle = false;
-    for (const auto& [name, wert] : attribute(seite, pos)) {
-      if (name == "src" && !hatQuelle) {
-        klang.quelle = wert;
-        hatQuelle = true;
-      } else if (name == "loop") {
-        klang.loop = loopWert(wert);
-      }
-    }
-    if (hatQuelle) klaenge.push_back(std::move(klang));
-  }
+  tagsDurchgehen(seite, QByteArrayLiteral("bgsound"), [&](const TagAttribute& attribute) {
+    const std::string* quelle = attribut(attribute, "src");
+    if (quelle == nullptr) return;
+    const std::string* loop = attribut(attribute, "loop");
+    klaenge.push_back({*quelle, loop == nullptr ? 1 : loopWert(*loop)});
+  });
   return klaenge;
 }
 

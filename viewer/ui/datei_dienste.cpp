@@ -29,6 +29,28 @@ QString dateiTeil(const QString& name) {
   return QFileInfo(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
 }
 
+// Writes `daten` as the file `ziel`. A regular file is written beside the target and renamed
+// at the end, so a full disk or a refused folder leaves neither a half file nor a damaged older
+// one. A device or pipe chosen as the target is written into, never replaced.
+bool dateiSchreiben(const QString& ziel, const QByteArray& daten) {
+  const QFileInfo info(ziel);
+  if (info.exists() && !info.isFile()) {
+    if (info.isDir()) return false;
+    QFile direkt(ziel);
+    if (!direkt.open(QIODevice::WriteOnly)) return false;
+    const bool ok = direkt.write(daten) == daten.size() && direkt.flush();
+    direkt.close();
+    return ok && direkt.error() == QFileDevice::NoError;
+  }
+  QSaveFile datei(ziel);
+  if (!datei.open(QIODevice::WriteOnly)) return false;
+  if (datei.write(daten) != daten.size()) {
+    datei.cancelWriting();
+    return false;
+  }
+  return datei.commit();
+}
+
 }  // namespace
 
 QString speichernDialogZeigen(QWidget* besitzer, const QString& vorschlag) {
@@ -127,16 +149,7 @@ void DateiDienste::speichern(int n, const QString& name, QWidget* besitzer) {
   const QString ziel = m_optionen.speichernDialog(besitzer, dateiTeil(name));
   if (ziel.isEmpty()) return;
   const QByteArray daten = m_speicher.DateiLaden(static_cast<std::size_t>(n));
-  // Written beside the target and renamed at the end: a full disk or a refused folder leaves
-  // neither a half file nor a damaged older one.
-  QSaveFile datei(ziel);
-  bool ok = datei.open(QIODevice::WriteOnly);
-  if (ok && datei.write(daten) != daten.size()) {
-    datei.cancelWriting();
-    ok = false;
-  }
-  if (ok) ok = datei.commit();
-  if (!ok) {
+  if (!dateiSchreiben(ziel, daten)) {
     m_meldungen.warnungZeigen(m_sprache.text(48), besitzer, QString::fromLatin1(kWarnTitel));
   }
 }

@@ -454,9 +454,10 @@ void TfrmViewer::seiteFertig(bool ok) {
   // The caption follows documents of the container; a disk page the view followed by itself
   // leaves it as it is.
   const std::string quelle = quelleAusUrl(seite()->url());
-  if (!quelle.empty() && quelle.front() == '?') {
+  if ((!quelle.empty() && quelle.front() == '?') || m_verlaufsSchritt) {
     setWindowTitle(dokumentTitel());
   }
+  m_verlaufsSchritt = false;
   emit seiteGeladen(ok);
 }
 

@@ -181,8 +181,12 @@ void TfrmViewer::HTMLHotSpotTargetCovered(const QString& url) {
     return;
   }
   m_meldungen.bewacht(ViewerLocation::kLinkStatus, [&] {
-    const std::string link = url.isEmpty() ? std::string()
-                                           : linkTextAusUrl(QUrl(url), m_ordner, seite()->url());
+    std::string link = url.isEmpty() ? std::string()
+                                     : linkTextAusUrl(QUrl(url), m_ordner, seite()->url());
+    // The view reports "HTTP://…" as "http://…"; the reader sees what the author wrote.
+    if (!url.isEmpty()) {
+      if (auto geschrieben = m_linkSchreibweisen.geschrieben(QUrl(url))) link = *geschrieben;
+    }
     std::vector<std::string> sprachNamen;
     for (const QAction* eintrag : m_menSprache->actions()) {
       sprachNamen.push_back(eintrag->text().toStdString());
@@ -197,6 +201,8 @@ void TfrmViewer::sbZurueckClick() {
     return;
   }
   Sanduhr sanduhr;
+  // The caption follows once the step has loaded, for disk pages too (seiteFertig).
+  m_verlaufsSchritt = true;
   seite()->triggerAction(QWebEnginePage::Back);
   setWindowTitle(dokumentTitel());
 }
@@ -206,6 +212,7 @@ void TfrmViewer::sbVorwaertsClick() {
     return;
   }
   Sanduhr sanduhr;
+  m_verlaufsSchritt = true;
   seite()->triggerAction(QWebEnginePage::Forward);
   setWindowTitle(dokumentTitel());
 }

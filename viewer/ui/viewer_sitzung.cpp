@@ -289,8 +289,9 @@ SchemeAntwort ViewerSitzung::beantworten(const QUrl& url,
     if (a.beantwortet) {
       antwort.inhalt = a.daten;
       antwort.mime = a.mimeTyp;
-      if (m_dienste && art == Anfrageart::Seite && a.mimeTyp.startsWith("text/html")) {
-        m_dienste->seiteBedient(url, a.daten);
+      if (art == Anfrageart::Seite && a.mimeTyp.startsWith("text/html")) {
+        if (m_dienste) m_dienste->seiteBedient(url, a.daten);
+        if (m_hauptfenster) m_hauptfenster->linkSchreibweisen().seiteLesen(a.daten);
       }
     }
   } catch (const EndeMeldung& ende) {
