@@ -79,13 +79,11 @@ bool TfrmViewer::navigation(const QUrl& url, QWebEnginePage::NavigationType art,
     const LinkAktion aktion = HTMLHotSpotTargetClick(link, {}, umgebung, m_ladenAktiv);
     folgen = aktionAusfuehren(aktion, true);
     if (folgen && hauptFrame) hauptSeiteWechselt(url);
-    if (folgen && aktion.art == LinkAktion::Art::SelbstFolgen && url.isLocalFile()) {
-      // The view does not follow file URLs itself; the main frame goes to the same file in the
-      // container's scheme.
+    if (folgen && aktion.art == LinkAktion::Art::SelbstFolgen && url.isLocalFile() && hauptFrame) {
+      // The main frame goes to the same file in the container's scheme. A frame follows the
+      // file URL itself; the request filter hands it to the container's scheme as well.
       folgen = false;
-      if (hauptFrame) {
-        spaeter([this, quelle = containerUrlFuerDatei(url)] { seite()->load(quelle); });
-      }
+      spaeter([this, quelle = containerUrlFuerDatei(url)] { seite()->load(quelle); });
     }
   });
   return folgen;

@@ -13,6 +13,8 @@
 #include <array>
 #include <cmath>
 
+#include "frm_laden.h"
+
 namespace pagora {
 
 namespace {
@@ -24,6 +26,7 @@ constexpr double kGleich = 0.001;
 }  // namespace
 
 QIcon knopfBild(const QString& name) {
+  viewerBilderLaden();
   return QIcon::fromTheme(name, QIcon(QStringLiteral(":/pagorun/icons/") + name + QStringLiteral(".svg")));
 }
 

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QWebEngineProfile>
 
+#include "datei_links.h"
 #include "feld_zahl.h"
 #include "frm_laden.h"
 #include "frm_passwort.h"
@@ -261,8 +262,9 @@ void ViewerSitzung::StartseiteZeigen(const QString& parameter) {
     connect(&m_meldungen, &Meldungen::endeAngefordert, &warten, &QEventLoop::quit);
     // A member the view does not show (a sound, an archive) is offered for download as a click
     // on it would, over the start page.
-    const bool zeigbar = istAnzeigeendung(
-        m_speicher->DateiName(static_cast<std::size_t>(ziel.mitglied)));
+    const bool zeigbar =
+        ziel.mitglied < 1 || static_cast<std::size_t>(ziel.mitglied) > m_speicher->mitgliederAnzahl() ||
+        istAnzeigeendung(m_speicher->DateiName(static_cast<std::size_t>(ziel.mitglied)));
     const std::string link = zeigbar ? ziel.link() : startLink(m_speicher->kopf());
     if (m_hauptfenster->linkOeffnen(link) && !m_meldungen.endet()) {
       warten.exec();
@@ -292,6 +294,7 @@ SchemeAntwort ViewerSitzung::beantworten(const QUrl& url,
       if (art == Anfrageart::Seite && a.mimeTyp.startsWith("text/html")) {
         if (m_dienste) m_dienste->seiteBedient(url, a.daten);
         if (m_hauptfenster) m_hauptfenster->linkSchreibweisen().seiteLesen(a.daten);
+        antwort.inhalt = dateiLinksUmschreiben(a.daten);
       }
     }
   } catch (const EndeMeldung& ende) {
