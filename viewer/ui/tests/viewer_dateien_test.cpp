@@ -16,6 +16,7 @@
 #include "frm_viewer.h"
 #include "sprache.h"
 #include "test_container.h"
+#include "verknuepfung.h"
 
 using namespace pagora;
 using namespace pagora::test;
@@ -74,6 +75,8 @@ class ViewerDateienTest : public QObject {
   void klangSeiteEinesKlangMitglieds();
   void startParameterMitDownloadMitglied();
   void getFormularGehtZumBrowserAndereNicht();
+  void echterSpielerBleibtStillBeiKeinemTon();
+  void verknuepfungNurVomBlossenViewer();
 };
 
 void ViewerDateienTest::oeffnenSchreibtInDenPrivatenOrdner() {
@@ -276,6 +279,73 @@ void ViewerDateienTest::getFormularGehtZumBrowserAndereNicht() {
   QCOMPARE(t.shellAufrufe().size(), 1);
   QCOMPARE(t.fenster()->seite()->url(), vorher);
   QCOMPARE(t.fenster()->windowTitle(), QStringLiteral("Forms"));
+}
+
+void ViewerDateienTest::echterSpielerBleibtStillBeiKeinemTon() {
+  // The real device (no audio hardware on test machines) with a member that is no audio.
+  Lauf lauf({{"", ""},
+             {"INDEX.HTM", seite("Start", "<BGSOUND SRC=\"?3\" LOOP=-1>" + linkAn(0, 0, "?4", "next"))},
+             {"KEIN.WAV", std::string(5000, 'x')},
+             {"NEXT.HTM", seite("Next", "")}},
+            {}, [](SitzungsOptionen& o) { o.dateiDienste.klangGeraet = nullptr; });
+  TestSitzung& t = *lauf.t;
+  QTRY_VERIFY(!t.sitzung().dateiDienste()->klang().KlangDatei().isEmpty());
+  const QString kopie = t.sitzung().dateiDienste()->klang().KlangDatei();
+  QTest::qWait(1000);
+  QVERIFY(t.meldungen().isEmpty());
+  t.klicken(10, 10);
+  QVERIFY(t.warteAufSeite(QStringLiteral("4")));
+  QTRY_VERIFY(!QFileInfo::exists(kopie));
+  QVERIFY(!t.sitzung().endet());
+}
+
+void ViewerDateienTest::verknuepfungNurVomBlossenViewer() {
+  // The association goes into the test's own XDG folders, never the user's.
+  QTemporaryDir xdg;
+  const QByteArray altDaten = qgetenv("XDG_DATA_HOME");
+  const QByteArray altConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_DATA_HOME", xdg.filePath(QStringLiteral("data")).toUtf8());
+  qputenv("XDG_CONFIG_HOME", xdg.filePath(QStringLiteral("config")).toUtf8());
+  int pruefungen = 0;
+  const auto anpassen = [&](const QString& programm) {
+    return [&, programm](SitzungsOptionen& o) {
+      o.assoziationPruefen = [&, programm] {
+        ++pruefungen;
+        VerknuepfungsOrte orte = VerknuepfungsOrte::desBenutzers();
+        orte.mimeDatenbankAktualisieren = [](const QString&) {};
+        AssoziationPruefen(programm, orte);
+      };
+    };
+  };
+  const std::vector<TestMitglied> site{{"", ""}, {"INDEX.HTM", seite("Start", "x")}};
+  {
+    TestOrdner ordner;
+    const auto pgx = ordner.pfad("site.pgx");
+    containerSchreiben(pgx, site, testKopf());
+    TestSitzung t(ordner.programmDatei(), anpassen(ordner.programmDatei()));
+    t.starten({QString::fromStdString(pgx.string())});
+    QVERIFY(t.fenster()->isVisible());
+    QCOMPARE(pruefungen, 1);
+    QFile desktop(xdg.filePath(QStringLiteral("data/applications/pagorun.desktop")));
+    QVERIFY(desktop.open(QIODevice::ReadOnly));
+    QVERIFY(desktop.readAll().contains(("Exec=\"" + ordner.programmDatei() + "\" %f").toUtf8()));
+    QVERIFY(QFile::exists(xdg.filePath(QStringLiteral("config/mimeapps.list"))));
+  }
+  {
+    // An executable output shows its own container and never asks.
+    TestOrdner ordner;
+    const auto ausgabe = ordner.pfad("tour");
+    containerSchreiben(ausgabe, site, testKopf(), ordner.programmDatei().toStdString());
+    const QString programm = QString::fromStdString(ausgabe.string());
+    TestSitzung t(programm, anpassen(programm));
+    t.starten({});
+    QVERIFY(t.fenster()->isVisible());
+    QCOMPARE(pruefungen, 1);
+  }
+  qputenv("XDG_DATA_HOME", altDaten);
+  qputenv("XDG_CONFIG_HOME", altConfig);
+  if (altDaten.isEmpty()) qunsetenv("XDG_DATA_HOME");
+  if (altConfig.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
 }
 
 QTEST_MAIN(ViewerDateienTest)

@@ -135,6 +135,9 @@ void ViewerGewohnheitenTest::knopfTextePassenInJederSprache() {
   }
   f->menSpracheClick(3);
   QCOMPARE(f->sbStartseite()->text(), QStringLiteral("Pagina Iniziale"));
+  // The standard window keeps its 640 x 480 in every language.
+  QCOMPARE(f->size(), QSize(640, 480));
+  QVERIFY(f->minimumSizeHint().width() <= 640);
 }
 
 void ViewerGewohnheitenTest::knopfBilderAusDemThema() {
