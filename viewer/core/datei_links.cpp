@@ -4,15 +4,21 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include "ascii.h"
 #include "seiten_anfrage.h"
 
 namespace pagora {
 
 namespace {
 
+// A quick look before the page is copied: is "file:" anywhere in it, in any case?
 bool hatDateiLink(const QByteArray& seite) {
-  for (qsizetype pos = seite.indexOf(':'); pos >= 0; pos = seite.indexOf(':', pos + 1)) {
-    if (pos >= 4 && seite.mid(pos - 4, 4).toLower() == "file") return true;
+  const char* d = seite.constData();
+  for (qsizetype pos = seite.indexOf(':', 4); pos >= 0; pos = seite.indexOf(':', pos + 1)) {
+    if (kleinZeichen(d[pos - 4]) == 'f' && kleinZeichen(d[pos - 3]) == 'i' &&
+        kleinZeichen(d[pos - 2]) == 'l' && kleinZeichen(d[pos - 1]) == 'e') {
+      return true;
+    }
   }
   return false;
 }
