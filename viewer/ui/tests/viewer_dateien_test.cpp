@@ -67,6 +67,7 @@ class ViewerDateienTest : public QObject {
 
  private slots:
   void oeffnenSchreibtInDenPrivatenOrdner();
+  void oeffnenStartetKeinProgramm();
   void speichernSchreibtDieGenauenBytes();
   void speichernDasScheitertWarnt();
   void tempOrdnerNichtSchreibbarWarnt();
@@ -114,6 +115,25 @@ void ViewerDateienTest::oeffnenSchreibtInDenPrivatenOrdner() {
   QTRY_VERIFY(t.sitzung().endet());
   QVERIFY(!QFileInfo::exists(kopie));
   QVERIFY(!QFileInfo::exists(privat));
+}
+
+void ViewerDateienTest::oeffnenStartetKeinProgramm() {
+  // A script from a container is not run: the desktop gets the folder that holds its copy.
+  Lauf lauf({{"", ""},
+             {"INDEX.HTM", seite("Start", linkAn(0, 0, "?3", "setup"))},
+             {"SETUP.SH", "#!/bin/sh\necho hello\n"}},
+            {}, [](SitzungsOptionen& o) {
+              o.dateiDienste.downloadZeigen = [](TfrmDownload& f) {
+                f.rbDateiOeffnen()->setChecked(true);
+                return true;
+              };
+            });
+  TestSitzung& t = *lauf.t;
+  t.klicken(10, 10);
+  QTRY_COMPARE(t.shellAufrufe().size(), 1);
+  const QString privat = t.sitzung().dateiDienste()->tempOrdner().pfad();
+  QCOMPARE(t.shellAufrufe().first(), QUrl::fromLocalFile(privat.chopped(1)));
+  QVERIFY(QFileInfo::exists(privat + QStringLiteral("setup.sh")));
 }
 
 void ViewerDateienTest::speichernSchreibtDieGenauenBytes() {
