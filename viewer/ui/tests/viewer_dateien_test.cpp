@@ -77,6 +77,7 @@ class ViewerDateienTest : public QObject {
   void startParameterMitDownloadMitglied();
   void getFormularGehtZumBrowserAndereNicht();
   void echterSpielerBleibtStillBeiKeinemTon();
+  void echterSpielerSpieltZweimalUndRaeumtAuf();
   void verknuepfungNurVomBlossenViewer();
 };
 
@@ -317,6 +318,51 @@ void ViewerDateienTest::echterSpielerBleibtStillBeiKeinemTon() {
   QVERIFY(t.warteAufSeite(QStringLiteral("4")));
   QTRY_VERIFY(!QFileInfo::exists(kopie));
   QVERIFY(!t.sitzung().endet());
+}
+
+// A WAV file of `dauerMs` milliseconds of silence (8 kHz, mono, 8 bit).
+std::string stilleWav(int dauerMs) {
+  const std::uint32_t n = static_cast<std::uint32_t>(8 * dauerMs);
+  std::string w = "RIFF";
+  const auto le32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) w += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  const auto le16 = [&](std::uint16_t v) {
+    w += static_cast<char>(v & 0xFF);
+    w += static_cast<char>(v >> 8);
+  };
+  le32(36 + n);
+  w += "WAVEfmt ";
+  le32(16);
+  le16(1);     // PCM
+  le16(1);     // mono
+  le32(8000);  // samples per second
+  le32(8000);  // bytes per second
+  le16(1);     // block size
+  le16(8);     // bits per sample
+  w += "data";
+  le32(n);
+  w += std::string(n, static_cast<char>(128));
+  return w;
+}
+
+void ViewerDateienTest::echterSpielerSpieltZweimalUndRaeumtAuf() {
+  // The real device reports the end of each play even without audio hardware: two plays, then
+  // the copy goes.
+  Lauf lauf({{"", ""},
+             {"INDEX.HTM", seite("Start", "<BGSOUND SRC=\"?3\" LOOP=2>")},
+             {"STILLE.WAV", stilleWav(200)}},
+            {}, [](SitzungsOptionen& o) { o.dateiDienste.klangGeraet = nullptr; });
+  TestSitzung& t = *lauf.t;
+  KlangSteuerung& klang = t.sitzung().dateiDienste()->klang();
+  QTRY_VERIFY(!klang.KlangDatei().isEmpty());
+  const QString kopie = klang.KlangDatei();
+  QTRY_COMPARE(klang.KlangWiederholungen(), 0);
+  QVERIFY(QFileInfo::exists(kopie) || klang.KlangDatei().isEmpty());
+  QTRY_VERIFY_WITH_TIMEOUT(klang.KlangDatei().isEmpty(), 15000);
+  QVERIFY(!QFileInfo::exists(kopie));
+  QVERIFY(klang.KlangQuelle().isEmpty());
+  QVERIFY(t.meldungen().isEmpty());
 }
 
 void ViewerDateienTest::verknuepfungNurVomBlossenViewer() {
