@@ -58,10 +58,12 @@ QSet<QString> pdfSchriften(QWebEnginePage* page) {
   return namen;
 }
 
+// Whether `text` occurs in the page shown, frames included. A search asked while a frame is
+// still loading may never answer, so the wait is short and callers retry.
 bool seiteZeigt(QWebEnginePage* page, const QString& text) {
   int treffer = -1;
   page->findText(text, {}, [&](const QWebEngineFindTextResult& r) { treffer = r.numberOfMatches(); });
-  if (!QTest::qWaitFor([&] { return treffer >= 0; }, 10000)) return false;
+  if (!QTest::qWaitFor([&] { return treffer >= 0; }, 2000)) return false;
   page->findText(QString());
   return treffer > 0;
 }
@@ -271,7 +273,7 @@ void ViewerGewohnheitenTest::dateiLinkImRahmenUndTitelNachZurueck() {
   QVERIFY(seiteZeigt(t.fenster()->seite(), QStringLiteral("right side")));
   // A file link in the left frame loads the disk page there.
   t.klicken(10, 10);
-  QTRY_VERIFY(seiteZeigt(t.fenster()->seite(), QStringLiteral("from the disk")));
+  QTRY_VERIFY_WITH_TIMEOUT(seiteZeigt(t.fenster()->seite(), QStringLiteral("from the disk")), 20000);
   QVERIFY(seiteZeigt(t.fenster()->seite(), QStringLiteral("right side")));
 
   // Back and Forward to a disk page give the caption of the page shown.
@@ -279,14 +281,14 @@ void ViewerGewohnheitenTest::dateiLinkImRahmenUndTitelNachZurueck() {
   QVERIFY(t.warteAufSeite(QStringLiteral("5")));
   QTRY_COMPARE(t.fenster()->windowTitle(), QStringLiteral("Two"));
   t.klicken(10, 10);
-  QTRY_VERIFY(seiteZeigt(t.fenster()->seite(), QStringLiteral("from the disk")));
+  QTRY_VERIFY_WITH_TIMEOUT(seiteZeigt(t.fenster()->seite(), QStringLiteral("from the disk")), 20000);
   QTRY_VERIFY(t.fenster()->sbZurueck()->isEnabled());
   t.fenster()->sbZurueckClick();
   QVERIFY(t.warteAufSeite(QStringLiteral("5")));
   QTRY_COMPARE(t.fenster()->windowTitle(), QStringLiteral("Two"));
   QTRY_VERIFY(t.fenster()->sbVorwaerts()->isEnabled());
   t.fenster()->sbVorwaertsClick();
-  QTRY_VERIFY(seiteZeigt(t.fenster()->seite(), QStringLiteral("from the disk")));
+  QTRY_VERIFY_WITH_TIMEOUT(seiteZeigt(t.fenster()->seite(), QStringLiteral("from the disk")), 20000);
   QTRY_COMPARE(t.fenster()->windowTitle(), QStringLiteral("Disk page"));
   QVERIFY(t.meldungen().isEmpty());
 }
