@@ -337,8 +337,10 @@ void ViewerGewohnheitenTest::fokusNachFalschemEndPasswort() {
     imFeld = QTest::qWaitFor([&] { return QApplication::focusWidget() == f->edPasswort(); }, 2000);
     // Typing goes on in the field.
     f->edPasswort()->clear();
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Schluss"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    if (QWidget* ziel = QApplication::focusWidget()) {
+      QTest::keyClicks(ziel, QStringLiteral("Schluss"));
+      QTest::keyClick(ziel, Qt::Key_Return);
+    }
     if (f->isVisible()) f->sbAbbruchClick();
   });
   timer->start();
