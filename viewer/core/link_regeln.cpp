@@ -63,6 +63,13 @@ QString aufgeloest(std::string_view pfad, const QString& ordner) {
   return QDir::cleanPath(QDir::isAbsolutePath(p) ? p : ordner + p);
 }
 
+// True when `pfad` and the folder `ordner` share a folder below the root: a link from the
+// container to a neighbour ("../shared/x") was written relative, one to "/tmp/x" absolute.
+bool gemeinsamerOrdner(const QString& pfad, const QString& ordner) {
+  const qsizetype zweiter = ordner.indexOf(QLatin1Char('/'), 1);
+  return zweiter > 0 && pfad.startsWith(ordner.left(zweiter + 1));
+}
+
 LinkAktion mitgliedLink(std::string_view link, std::string_view ziel, const LinkUmgebung& u,
                         bool& ladenAktiv) {
   if (ladenAktiv) return {};
@@ -146,7 +153,8 @@ LinkAktion befehlsLink(std::string_view link, const LinkUmgebung& u) {
 LinkAktion externerLink(std::string_view link, const LinkUmgebung& u) {
   LinkAktion a;
   if (u.kopf->EinschraenkungenExterneLinks != "0") return a;
-  const std::string_view pfad = link.substr(0, link.find('#'));
+  // The file's path without the anchor and without a query (which a disk page may carry).
+  const std::string_view pfad = link.substr(0, link.find_first_of("#?"));
   if (beginntMitKlein(link, "http://") || beginntMitKlein(link, "https://")) {
     a.art = LinkAktion::Art::ShellOeffnen;
     a.text = std::string(link);
@@ -239,7 +247,12 @@ std::string HTMLHotSpotTargetCovered(std::string_view link, const Sprache& sprac
 std::string linkTextAusUrl(const QUrl& url, const QString& ordner, const QUrl& aktuell) {
   if (url.isEmpty()) return {};
   // A file URL names the same file as the container URL of its path.
-  if (url.isLocalFile()) return linkTextAusUrl(containerUrlFuerDatei(url), ordner, aktuell);
+  if (url.isLocalFile()) {
+    QUrl alsContainer = containerUrlFuerDatei(url);
+    // A query stays with a file, never with a folder (which would read as a member link).
+    if (url.hasQuery() && !url.path().endsWith(QLatin1Char('/'))) alsContainer.setQuery(url.query());
+    return linkTextAusUrl(alsContainer, ordner, aktuell);
+  }
   if (quelleAusUrl(url).empty()) return url.toString().toStdString();
   const std::string fragment =
       url.hasFragment() ? "#" + url.fragment(QUrl::FullyDecoded).toStdString() : std::string();
@@ -261,15 +274,21 @@ std::string linkTextAusUrl(const QUrl& url, const QString& ordner, const QUrl& a
     }
     return "?" + url.query(QUrl::FullyDecoded).toStdString() + fragment;
   }
-  if (!ordner.isEmpty() && pfad.startsWith(ordner)) pfad = pfad.mid(ordner.size());
-  return pfad.toStdString() + fragment;
+  // As the author wrote it: relative to the container's folder, "../" included, with its query.
+  if (!ordner.isEmpty() && pfad.startsWith(ordner)) {
+    pfad = pfad.mid(ordner.size());
+  } else if (!ordner.isEmpty() && QDir::isAbsolutePath(pfad) && gemeinsamerOrdner(pfad, ordner)) {
+    pfad = QDir(ordner).relativeFilePath(pfad);
+  }
+  const std::string query = url.hasQuery() ? "?" + url.query(QUrl::FullyDecoded).toStdString() : std::string();
+  return pfad.toStdString() + query + fragment;
 }
 
 QUrl shellUrl(std::string_view link, const QString& ordner) {
   static const QRegularExpression kSchema(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
   const QString text = qs(link);
   if (kSchema.match(text).hasMatch()) return QUrl(text);
-  return QUrl::fromLocalFile(aufgeloest(link.substr(0, link.find('#')), ordner));
+  return QUrl::fromLocalFile(aufgeloest(link.substr(0, link.find_first_of("#?")), ordner));
 }
 
 bool startetProgramm(const QString& pfad) {

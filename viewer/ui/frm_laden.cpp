@@ -6,11 +6,23 @@
 #include <QPixmap>
 #include <QScreen>
 
+// Q_INIT_RESOURCE names a function of the global namespace.
+static void viewerRessourcen() { Q_INIT_RESOURCE(viewer_ui); }
+
 namespace pagora {
+
+void viewerBilderLaden() {
+  static const bool geladen = [] {
+    viewerRessourcen();
+    return true;
+  }();
+  (void)geladen;
+}
 
 TfrmLaden::TfrmLaden(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
       m_imgSplash(new QLabel(this)) {
+  viewerBilderLaden();
   setWindowTitle(QStringLiteral("Starting..."));
   setCursor(Qt::WaitCursor);
   const QPixmap bild(QStringLiteral(":/pagorun/splash.png"));

@@ -7,6 +7,10 @@ class QLabel;
 
 namespace pagora {
 
+// Registers the viewer's pictures (splash, tool-bar fallbacks), which live in this static
+// library and would otherwise be dropped by the linker. Safe to call more than once.
+void viewerBilderLaden();
+
 // A borderless window with the hour-glass cursor that holds one picture and takes exactly
 // its size, centred on the screen. It is not the application's main window.
 class TfrmLaden : public QWidget {

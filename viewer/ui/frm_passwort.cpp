@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "meldungen.h"
@@ -137,6 +138,19 @@ void TfrmPasswort::sbOKClick() {
     m_meldungen.bewacht(ViewerLocation::kFensterSchliessen, [&] {
       m_meldungen.warnungZeigen(m_sprache.text(kPasswortFalschText), this);
     });
+    // The box took the activation; typing goes on in the field without a click. The owner of an
+    // end-password window is the main window, which the desktop would activate otherwise.
+    if (!m_meldungen.endet() && isVisible()) {
+      raise();
+      activateWindow();
+      m_edPasswort->setFocus(Qt::ActiveWindowFocusReason);
+      QTimer::singleShot(0, this, [this] {
+        if (isVisible()) {
+          activateWindow();
+          m_edPasswort->setFocus(Qt::ActiveWindowFocusReason);
+        }
+      });
+    }
     return;
   }
   if (folge == PasswortZustand::Folge::Beenden) {

@@ -16,7 +16,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -29,6 +28,7 @@
 #include "failure.h"
 #include "frm_beenden.h"
 #include "frm_passwort.h"
+#include "leser_gewohnheiten.h"
 #include "meldungen.h"
 #include "mitglied_speicher.h"
 #include "seiten_anfrage.h"
@@ -111,10 +111,8 @@ void TfrmViewer::oberflaecheAufbauen() {
   s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
   s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
   s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-  s->setFontFamily(QWebEngineSettings::StandardFont, QStringLiteral("serif"));
-  s->setFontFamily(QWebEngineSettings::SerifFont, QStringLiteral("serif"));
-  s->setFontFamily(QWebEngineSettings::SansSerifFont, QStringLiteral("sans-serif"));
-  s->setFontFamily(QWebEngineSettings::FixedFont, QStringLiteral("monospace"));
+  // The font families stay the engine's own: it resolves serif, sans-serif and monospace
+  // through fontconfig, so pages look as in a plain browser.
   page->setBackgroundColor(Qt::white);
   m_html->setPage(page);
   m_html->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -134,6 +132,9 @@ void TfrmViewer::oberflaecheAufbauen() {
   });
   verlaufsPruefung->start();
   connect(page, &QWebEnginePage::loadFinished, this, &TfrmViewer::seiteFertig);
+  new LeserGewohnheiten(
+      this, m_html, [this] { if (m_sbZurueck->isEnabled()) sbZurueckClick(); },
+      [this] { if (m_sbVorwaerts->isEnabled()) sbVorwaertsClick(); });
 
   suchFeldAufbauen();
   m_splitter = new QSplitter(Qt::Horizontal);
@@ -188,7 +189,9 @@ QToolButton* TfrmViewer::navKnopf(const QIcon& bild) {
   knopf->setAutoRaise(true);
   knopf->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   knopf->setIcon(bild);
-  knopf->setFixedSize(kKnopfBreitePx, kKnopfHoehePx);
+  // At least the designed width, wider where a language's caption needs it.
+  knopf->setMinimumWidth(kKnopfBreitePx);
+  knopf->setFixedHeight(kKnopfHoehePx);
   return knopf;
 }
 
@@ -201,12 +204,11 @@ void TfrmViewer::navLeisteAufbauen() {
   m_toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
   addToolBar(Qt::TopToolBarArea, m_toolBar);
 
-  QStyle* stil = style();
-  m_sbZurueck = navKnopf(stil->standardIcon(QStyle::SP_ArrowBack));
-  m_sbVorwaerts = navKnopf(stil->standardIcon(QStyle::SP_ArrowForward));
-  m_sbStartseite = navKnopf(stil->standardIcon(QStyle::SP_DirHomeIcon));
-  m_sbSuchen = navKnopf(stil->standardIcon(QStyle::SP_FileDialogContentsView));
-  m_sbDrucken = navKnopf(stil->standardIcon(QStyle::SP_FileDialogDetailedView));
+  m_sbZurueck = navKnopf(knopfBild(QStringLiteral("go-previous")));
+  m_sbVorwaerts = navKnopf(knopfBild(QStringLiteral("go-next")));
+  m_sbStartseite = navKnopf(knopfBild(QStringLiteral("go-home")));
+  m_sbSuchen = navKnopf(knopfBild(QStringLiteral("edit-find")));
+  m_sbDrucken = navKnopf(knopfBild(QStringLiteral("document-print")));
   connect(m_sbZurueck, &QToolButton::clicked, this, [this] { sbZurueckClick(); });
   connect(m_sbVorwaerts, &QToolButton::clicked, this, [this] { sbVorwaertsClick(); });
   connect(m_sbStartseite, &QToolButton::clicked, this, [this] { sbStartseiteClick(); });
@@ -451,9 +453,10 @@ void TfrmViewer::seiteFertig(bool ok) {
   // The caption follows documents of the container; a disk page the view followed by itself
   // leaves it as it is.
   const std::string quelle = quelleAusUrl(seite()->url());
-  if (!quelle.empty() && quelle.front() == '?') {
+  if ((!quelle.empty() && quelle.front() == '?') || m_verlaufsSchritt) {
     setWindowTitle(dokumentTitel());
   }
+  m_verlaufsSchritt = false;
   emit seiteGeladen(ok);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fenster_konfiguration.h"
+#include "link_schreibweisen.h"
 
 class QAction;
 class QActionGroup;
@@ -99,6 +100,8 @@ class TfrmViewer : public QMainWindow {
   // The exit-button window, when the header asks for one; it lives as long as this window.
   TfrmBeenden* frmBeenden() const noexcept { return m_frmBeenden; }
   bool ladenAktiv() const noexcept { return m_ladenAktiv; }
+  // Links with a scheme as their authors wrote them, fed with every page served.
+  LinkSchreibweisen& linkSchreibweisen() noexcept { return m_linkSchreibweisen; }
   // The title of the document the view shows as a whole; empty when it has none.
   QString dokumentTitel() const;
 
@@ -112,6 +115,8 @@ class TfrmViewer : public QMainWindow {
   void ueberAngefordert();
   // The first page after a load finished in the whole view.
   void seiteGeladen(bool ok);
+  // The whole page is about to be replaced by another document (its sounds end).
+  void seiteErsetzt();
 
  protected:
   // The close query: without an end password the program ends (its closing clean-up runs as it
@@ -132,6 +137,7 @@ class TfrmViewer : public QMainWindow {
   bool aktionAusfuehren(const LinkAktion& aktion, bool ausKlick);
   LinkUmgebung linkUmgebung() const;
   void spaeter(std::function<void()> schritt);
+  void hauptSeiteWechselt(const QUrl& url);
   void HTMLHotSpotTargetCovered(const QString& url);
   void HTMLHistoryChange();
   void seiteFertig(bool ok);
@@ -149,6 +155,8 @@ class TfrmViewer : public QMainWindow {
   FensterKonfiguration m_konfiguration;
   Position m_beendenPosition;
   bool m_ladenAktiv = false;
+  bool m_verlaufsSchritt = false;
+  LinkSchreibweisen m_linkSchreibweisen;
   bool m_geschlossen = false;
   bool m_passwortFragt = false;
   TfrmBeenden* m_frmBeenden = nullptr;

@@ -59,11 +59,15 @@ bool TfrmViewer::navigation(const QUrl& url, QWebEnginePage::NavigationType art,
   switch (art) {
     case QWebEnginePage::NavigationTypeLinkClicked:
       break;
-    case QWebEnginePage::NavigationTypeFormSubmitted:
-      // Forms are never sent from the view itself.
-      return false;
+    case QWebEnginePage::NavigationTypeFormSubmitted: {
+      // Only a web address may get as far as the request filter, which knows the method: it
+      // hands a "get" to the desktop's browser and lets nothing reach the network.
+      const QString schema = url.scheme().toLower();
+      return schema == QLatin1String("http") || schema == QLatin1String("https");
+    }
     default:
       // The viewer's own loads, frames filling themselves, history steps and reloads.
+      if (hauptFrame) hauptSeiteWechselt(url);
       return true;
   }
   bool folgen = false;
@@ -74,13 +78,12 @@ bool TfrmViewer::navigation(const QUrl& url, QWebEnginePage::NavigationType art,
     const LinkUmgebung umgebung = linkUmgebung();
     const LinkAktion aktion = HTMLHotSpotTargetClick(link, {}, umgebung, m_ladenAktiv);
     folgen = aktionAusfuehren(aktion, true);
-    if (folgen && aktion.art == LinkAktion::Art::SelbstFolgen && url.isLocalFile()) {
-      // The view does not follow file URLs itself; the main frame goes to the same file in the
-      // container's scheme.
+    if (folgen && hauptFrame) hauptSeiteWechselt(url);
+    if (folgen && aktion.art == LinkAktion::Art::SelbstFolgen && url.isLocalFile() && hauptFrame) {
+      // The main frame goes to the same file in the container's scheme. A frame follows the
+      // file URL itself; the request filter hands it to the container's scheme as well.
       folgen = false;
-      if (hauptFrame) {
-        spaeter([this, quelle = containerUrlFuerDatei(url)] { seite()->load(quelle); });
-      }
+      spaeter([this, quelle = containerUrlFuerDatei(url)] { seite()->load(quelle); });
     }
   });
   return folgen;
@@ -164,13 +167,24 @@ bool TfrmViewer::linkOeffnen(const std::string& link) {
   return geladen;
 }
 
+void TfrmViewer::hauptSeiteWechselt(const QUrl& url) {
+  // A step to an anchor of the same document keeps the page and its sound.
+  if (url.adjusted(QUrl::RemoveFragment) != seite()->url().adjusted(QUrl::RemoveFragment)) {
+    emit seiteErsetzt();
+  }
+}
+
 void TfrmViewer::HTMLHotSpotTargetCovered(const QString& url) {
   if (m_meldungen.endet() || m_speicher == nullptr) {
     return;
   }
   m_meldungen.bewacht(ViewerLocation::kLinkStatus, [&] {
-    const std::string link = url.isEmpty() ? std::string()
-                                           : linkTextAusUrl(QUrl(url), m_ordner, seite()->url());
+    std::string link = url.isEmpty() ? std::string()
+                                     : linkTextAusUrl(QUrl(url), m_ordner, seite()->url());
+    // The view reports "HTTP://…" as "http://…"; the reader sees what the author wrote.
+    if (!url.isEmpty()) {
+      if (auto geschrieben = m_linkSchreibweisen.geschrieben(QUrl(url))) link = *geschrieben;
+    }
     std::vector<std::string> sprachNamen;
     for (const QAction* eintrag : m_menSprache->actions()) {
       sprachNamen.push_back(eintrag->text().toStdString());
@@ -185,6 +199,8 @@ void TfrmViewer::sbZurueckClick() {
     return;
   }
   Sanduhr sanduhr;
+  // The caption follows once the step has loaded, for disk pages too (seiteFertig).
+  m_verlaufsSchritt = true;
   seite()->triggerAction(QWebEnginePage::Back);
   setWindowTitle(dokumentTitel());
 }
@@ -194,6 +210,7 @@ void TfrmViewer::sbVorwaertsClick() {
     return;
   }
   Sanduhr sanduhr;
+  m_verlaufsSchritt = true;
   seite()->triggerAction(QWebEnginePage::Forward);
   setWindowTitle(dokumentTitel());
 }

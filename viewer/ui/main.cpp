@@ -3,8 +3,10 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <utility>
 
 #include "scheme_handler.h"
+#include "verknuepfung.h"
 #include "viewer_sitzung.h"
 
 int main(int argc, char** argv) {
@@ -14,7 +16,13 @@ int main(int argc, char** argv) {
   // The program ends when its main window closes or a report ends it, not with its last window.
   app.setQuitOnLastWindowClosed(false);
 
-  pagora::ViewerSitzung sitzung(QCoreApplication::applicationFilePath());
+  const QString programm = QCoreApplication::applicationFilePath();
+  pagora::SitzungsOptionen optionen;
+  // Only a bare viewer that opened a ".pgx" file asks; an executable output never does.
+  optionen.assoziationPruefen = [programm] {
+    pagora::AssoziationPruefen(programm, pagora::VerknuepfungsOrte::desBenutzers());
+  };
+  pagora::ViewerSitzung sitzung(programm, std::move(optionen));
   QStringList argumente = QCoreApplication::arguments();
   argumente.removeFirst();
   sitzung.ProgrammStart(argumente);

@@ -54,8 +54,9 @@ class Meldungen : public QObject {
   void melden(const Meldung& meldung);
 
   // A warning box with the report caption, owned by `besitzer`, that lets the program go on
-  // (the wrong-password box). Shows nothing while the program is ending.
-  void warnungZeigen(const QString& text, QWidget* besitzer);
+  // (the wrong-password box). Shows nothing while the program is ending. `titel` replaces the
+  // report caption when given (the small warnings' "!!!").
+  void warnungZeigen(const QString& text, QWidget* besitzer, const QString& titel = {});
 
   // The named reports, each one box that ends the program.
   void FehlerAnzeigen(std::string_view message, std::string_view typeName, int ort);

@@ -68,6 +68,14 @@ void AnfrageFilter::interceptRequest(QWebEngineUrlRequestInfo& info) {
     info.redirect(containerUrlFuerDatei(url));
     return;
   }
+  if (info.navigationType() == QWebEngineUrlRequestInfo::NavigationTypeFormSubmitted &&
+      (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame ||
+       info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeSubFrame) &&
+      info.requestMethod() == QByteArrayLiteral("GET") &&
+      (schema == QLatin1String("http") || schema == QLatin1String("https"))) {
+    // Handed on after the filter has returned, on the window's thread.
+    QMetaObject::invokeMethod(this, [this, url] { emit formularGesendet(url); }, Qt::QueuedConnection);
+  }
   info.block(true);
 }
 

@@ -51,6 +51,11 @@ class AnfrageFilter : public QWebEngineUrlRequestInterceptor {
  public:
   using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
   void interceptRequest(QWebEngineUrlRequestInfo& info) override;
+
+ signals:
+  // A form was sent with the method "get" to a web address (blocked like everything else);
+  // `adresse` carries its fields in the query.
+  void formularGesendet(const QUrl& adresse);
 };
 
 }  // namespace pagora

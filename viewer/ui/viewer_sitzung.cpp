@@ -7,11 +7,14 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QWebEngineProfile>
 
+#include "datei_links.h"
 #include "feld_zahl.h"
 #include "frm_laden.h"
 #include "frm_passwort.h"
+#include "link_regeln.h"
 #include "mitglied_speicher.h"
 #include "passwort.h"
 #include "seiten_anfrage.h"
@@ -58,6 +61,8 @@ ViewerSitzung::ViewerSitzung(const QString& programmDatei, SitzungsOptionen opti
       m_programmDatei(programmDatei),
       m_quelldatei(programmDatei),
       m_tastenSperre(m_optionen.tastaturGreifer) {
+  // The splash goes on screen before the web engine starts, which takes a while.
+  splashZeigen();
   // An off-the-record profile of its own: nothing of a container is kept on disk.
   m_profile = std::make_unique<QWebEngineProfile>();
   m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
@@ -65,6 +70,9 @@ ViewerSitzung::ViewerSitzung(const QString& programmDatei, SitzungsOptionen opti
   m_profile->setSpellCheckEnabled(false);
   auto* filter = new AnfrageFilter(m_profile.get());
   m_profile->setUrlRequestInterceptor(filter);
+  connect(filter, &AnfrageFilter::formularGesendet, this, [this](const QUrl& adresse) {
+    if (m_dienste && !m_meldungen.endet()) m_dienste->formularGesendet(adresse);
+  });
   auto* handler = new SchemeHandler(
       [this](const QUrl& url, const QMap<QByteArray, QByteArray>& kopfzeilen) {
         return beantworten(url, kopfzeilen);
@@ -96,8 +104,7 @@ void ViewerSitzung::ProgrammStart(const QStringList& argumente) {
   const auto argument = [&](qsizetype i) {
     return i < argumente.size() ? argumente[i].trimmed() : QString();
   };
-  m_splash = std::make_unique<TfrmLaden>();
-  m_splash->show();
+  splashZeigen();
 
   m_meldungen.bewacht(ViewerLocation::kProgrammStart, [&] {
     m_quelldatei = m_programmDatei;
@@ -142,6 +149,20 @@ void ViewerSitzung::ProgrammStart(const QStringList& argumente) {
   });
 }
 
+void ViewerSitzung::splashZeigen() {
+  if (!m_splash) {
+    m_splash = std::make_unique<TfrmLaden>();
+  }
+  if (m_splash->isVisible()) {
+    return;
+  }
+  m_splash->show();
+  m_splash->repaint();
+  // Mapped and painted now, not when the event loop first runs after the container is open.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  QGuiApplication::sync();
+}
+
 void ViewerSitzung::containerZeigen(const QString& pfad, std::uint64_t markenEnde,
                                     const QString& parameter) {
   m_quelldatei = pfad;
@@ -156,6 +177,17 @@ void ViewerSitzung::hauptfensterErzeugen() {
     m_hauptfenster = std::make_unique<TfrmViewer>(m_profile.get(), m_sprache, m_meldungen,
                                                   m_optionen.shell, m_tastenSperre);
   }
+}
+
+void ViewerSitzung::dateiDiensteAnlegen() {
+  m_dienste = std::make_unique<DateiDienste>(*m_speicher, m_sprache, m_meldungen, m_optionen.shell,
+                                             m_offeneKopien, m_optionen.dateiDienste);
+  connect(m_hauptfenster.get(), &TfrmViewer::seiteErsetzt, m_dienste.get(),
+          &DateiDienste::seiteErsetzt);
+  connect(m_hauptfenster.get(), &TfrmViewer::herunterladenAngefordert, m_dienste.get(),
+          [this](int n, const QString& name) {
+            if (!m_meldungen.endet()) m_dienste->herunterladen(n, name, m_hauptfenster.get());
+          });
 }
 
 void ViewerSitzung::ContainerOeffnen(std::uint64_t markenEnde) {
@@ -173,6 +205,7 @@ void ViewerSitzung::ContainerOeffnen(std::uint64_t markenEnde) {
     m_hauptfenster->FensterEinrichten();
     if (m_meldungen.endet()) return;
     m_speicher->VerzeichnisLesen();
+    dateiDiensteAnlegen();
     m_hauptfenster->LogoAnzeigen();
     if (m_meldungen.endet()) return;
     if (!startPasswortFragen()) return;
@@ -209,6 +242,9 @@ void ViewerSitzung::schlussAufraeumen() {
   if (m_klangStoppen) {
     m_klangStoppen();
   }
+  if (m_dienste) {
+    m_dienste->aufraeumen();
+  }
   m_offeneKopien.alleLoeschen();
 }
 
@@ -224,13 +260,22 @@ void ViewerSitzung::StartseiteZeigen(const QString& parameter) {
     QEventLoop warten;
     connect(m_hauptfenster.get(), &TfrmViewer::seiteGeladen, &warten, &QEventLoop::quit);
     connect(&m_meldungen, &Meldungen::endeAngefordert, &warten, &QEventLoop::quit);
-    if (m_hauptfenster->linkOeffnen(ziel.link()) && !m_meldungen.endet()) {
+    // A member the view does not show (a sound, an archive) is offered for download as a click
+    // on it would, over the start page.
+    const bool zeigbar =
+        ziel.mitglied < 1 || static_cast<std::size_t>(ziel.mitglied) > m_speicher->mitgliederAnzahl() ||
+        istAnzeigeendung(m_speicher->DateiName(static_cast<std::size_t>(ziel.mitglied)));
+    const std::string link = zeigbar ? ziel.link() : startLink(m_speicher->kopf());
+    if (m_hauptfenster->linkOeffnen(link) && !m_meldungen.endet()) {
       warten.exec();
     }
     m_anfragen->startRahmenLeeren();
     if (m_meldungen.endet()) return;
     m_hauptfenster->anzeigen();
     m_splash.reset();
+    if (!zeigbar) {
+      m_hauptfenster->linkOeffnen(ziel.link());
+    }
   });
 }
 
@@ -241,10 +286,16 @@ SchemeAntwort ViewerSitzung::beantworten(const QUrl& url,
     return antwort;
   }
   try {
-    const Antwort a = m_anfragen->anfrage(url, anfrageartAusKopfzeilen(kopfzeilen));
+    const Anfrageart art = anfrageartAusKopfzeilen(kopfzeilen);
+    const Antwort a = m_anfragen->anfrage(url, art);
     if (a.beantwortet) {
       antwort.inhalt = a.daten;
       antwort.mime = a.mimeTyp;
+      if (art == Anfrageart::Seite && a.mimeTyp.startsWith("text/html")) {
+        if (m_dienste) m_dienste->seiteBedient(url, a.daten);
+        if (m_hauptfenster) m_hauptfenster->linkSchreibweisen().seiteLesen(a.daten);
+        antwort.inhalt = dateiLinksUmschreiben(a.daten);
+      }
     }
   } catch (const EndeMeldung& ende) {
     // Reported once the request has failed, so the box never holds it open.

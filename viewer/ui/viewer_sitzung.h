@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "datei_dienste.h"
 #include "frm_viewer.h"
 #include "meldungen.h"
 #include "offene_kopien.h"
@@ -39,6 +40,8 @@ struct SitzungsOptionen {
   std::function<void()> assoziationPruefen;
   // The key lock's keyboard grab (tastaturGreifen when empty).
   TastaturGreifer tastaturGreifer;
+  // Sound device, download and save windows, temporary folder.
+  DateiDiensteOptionen dateiDienste;
 };
 
 // The viewer's process-wide records for one run: the language, the reports and their ending
@@ -71,6 +74,8 @@ class ViewerSitzung : public QObject {
   SeitenAnfragen* anfragen() const noexcept { return m_anfragen.get(); }
   const QString& quelldatei() const noexcept { return m_quelldatei; }
   TastenSperre& tastenSperre() noexcept { return m_tastenSperre; }
+  // Sounds, downloads and forms of the opened container (none before it is open).
+  DateiDienste* dateiDienste() const noexcept { return m_dienste.get(); }
 
   // The records that the closing clean-up empties: the temporary copies of opened downloads,
   // and the stop of a playing sound (which also deletes its temporary copy).
@@ -84,6 +89,8 @@ class ViewerSitzung : public QObject {
   void ContainerOeffnen(std::uint64_t markenEnde);
   void StartseiteZeigen(const QString& parameter);
   void hauptfensterErzeugen();
+  void splashZeigen();
+  void dateiDiensteAnlegen();
   bool startPasswortFragen();
   // The closing clean-up, run once on every path by which the run ends: key lock released,
   // sound stopped, temporary copies deleted.
@@ -103,6 +110,7 @@ class ViewerSitzung : public QObject {
   std::unique_ptr<QWebEngineProfile> m_profile;
   std::unique_ptr<MitgliedSpeicher> m_speicher;
   std::unique_ptr<SeitenAnfragen> m_anfragen;
+  std::unique_ptr<DateiDienste> m_dienste;
   std::unique_ptr<TfrmLaden> m_splash;
   std::unique_ptr<TfrmViewer> m_hauptfenster;
 };

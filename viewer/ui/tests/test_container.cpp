@@ -2,6 +2,8 @@
 #include "test_container.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QTest>
 #include <QWindow>
 #include <QWebEngineView>
@@ -9,6 +11,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "frm_download.h"
+#include "klang_regeln.h"
 #include "member_zip.h"
 #include "reader.h"
 #include "writer.h"
@@ -85,8 +89,36 @@ std::string seite(const std::string& title, const std::string& body) {
          "</BODY></HTML>";
 }
 
-TestSitzung::TestSitzung(const QString& programmDatei) {
+namespace {
+
+// The sound device of the tests: no audio, a record of what it was asked.
+class AufnahmeGeraet : public KlangGeraet {
+ public:
+  explicit AufnahmeGeraet(QStringList& log) : m_log(log) {}
+  void oeffnenUndSpielen(const QString& pfad, Typ) override {
+    m_log.append(QStringLiteral("open ") + QFileInfo(pfad).fileName());
+  }
+  void nochmal() override { m_log.append(QStringLiteral("again")); }
+  void schliessen() override { m_log.append(QStringLiteral("close")); }
+
+ private:
+  QStringList& m_log;
+};
+
+}  // namespace
+
+TestSitzung::TestSitzung(const QString& programmDatei,
+                         const std::function<void(SitzungsOptionen&)>& anpassen) {
   SitzungsOptionen o;
+  o.dateiDienste.klangGeraet = [this](std::function<void()> beiEnde) {
+    m_klangEnde = std::move(beiEnde);
+    return std::make_unique<AufnahmeGeraet>(m_klang);
+  };
+  o.dateiDienste.downloadZeigen = [this](TfrmDownload& fenster) {
+    m_downloads.append(fenster.lblDateiname()->text());
+    return false;
+  };
+  o.dateiDienste.speichernDialog = [](QWidget*, const QString&) { return QString(); };
   o.meldungsAnzeige = [this](const AngezeigteMeldung& m) { m_meldungen.append(m); };
   o.dateiWaehlen = [](QWidget*) { return QString(); };
   o.shell = [this](const QUrl& url) {
@@ -98,6 +130,7 @@ TestSitzung::TestSitzung(const QString& programmDatei) {
     m_tastatur.append(fenster != nullptr ? QStringLiteral("greifen ") + fenster->objectName()
                                          : QStringLiteral("loesen"));
   };
+  if (anpassen) anpassen(o);
   m_sitzung = std::make_unique<ViewerSitzung>(programmDatei, std::move(o));
 }
 

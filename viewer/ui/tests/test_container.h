@@ -53,7 +53,11 @@ std::string seite(const std::string& title, const std::string& body);
 // process, and the program file is a file without a container.
 class TestSitzung {
  public:
-  explicit TestSitzung(const QString& programmDatei);
+  // `anpassen` may change the run's options after the test's defaults are set. By default the
+  // download window is cancelled (its file names recorded), the save dialog cancelled, and the
+  // sound device records what it is asked ("open NAME", "again", "close").
+  explicit TestSitzung(const QString& programmDatei,
+                       const std::function<void(SitzungsOptionen&)>& anpassen = {});
   ~TestSitzung();
 
   void starten(const QStringList& argumente);
@@ -65,6 +69,12 @@ class TestSitzung {
   const QList<int>& enden() const { return m_enden; }
   // The key lock's grabs in order: "greifen <objectName of the window>" or "loesen".
   const QStringList& tastatur() const { return m_tastatur; }
+  // The file names the download window showed, in order.
+  const QStringList& downloads() const { return m_downloads; }
+  // What the sound device was asked, in order.
+  const QStringList& klang() const { return m_klang; }
+  // Reports one complete play of the current sound, as the device would.
+  void klangZuEnde() { if (m_klangEnde) m_klangEnde(); }
 
   // Moves the mouse over the page view to (x, y) of the page.
   void zeigen(int x, int y);
@@ -79,6 +89,9 @@ class TestSitzung {
   QList<QUrl> m_shell;
   QList<int> m_enden;
   QStringList m_tastatur;
+  QStringList m_downloads;
+  QStringList m_klang;
+  std::function<void()> m_klangEnde;
 };
 
 // A folder of its own for each test, and a program file without a container in it.

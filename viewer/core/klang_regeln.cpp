@@ -1,0 +1,123 @@
+// Background sounds: the sound request, playing a number of times and stopping.
+#include "klang_regeln.h"
+
+#include <QFile>
+
+#include "ascii.h"
+#include "failure.h"
+#include "feld_zahl.h"
+#include "html_tags.h"
+#include "meldung.h"
+#include "mitglied_speicher.h"
+#include "temp_ordner.h"
+#include "temp_speichern.h"
+
+namespace pagora {
+
+namespace {
+
+constexpr int kEndlos = 9999;
+
+bool endetAuf(std::string_view name, std::string_view endung) {
+  return name.size() >= endung.size() &&
+         gleichOhneFall(name.substr(name.size() - endung.size()), endung);
+}
+
+int loopWert(const std::string& text) {
+  if (const std::optional<int> zahl = zahlLesen(text)) return *zahl;
+  return ohneRand(text).empty() ? 1 : -1;  // "infinite" and other words: endless
+}
+
+}  // namespace
+
+int klangAnzahl(int loop) {
+  if (loop < 0) return kEndlos;
+  if (loop == 0) return 1;
+  return loop;
+}
+
+std::vector<HintergrundKlang> hintergrundKlaenge(const QByteArray& seite) {
+  std::vector<HintergrundKlang> klaenge;
+  tagsDurchgehen(seite, QByteArrayLiteral("bgsound"), [&](const TagAttribute& attribute) {
+    const std::string* quelle = attribut(attribute, "src");
+    if (quelle == nullptr) return;
+    const std::string* loop = attribut(attribute, "loop");
+    klaenge.push_back({*quelle, loop == nullptr ? 1 : loopWert(*loop)});
+  });
+  return klaenge;
+}
+
+KlangSteuerung::KlangSteuerung(KlangGeraet& geraet, const MitgliedSpeicher& speicher,
+                               TempOrdner& ordner)
+    : m_geraet(geraet), m_speicher(speicher), m_ordner(ordner) {}
+
+void KlangSteuerung::HTMLSoundRequest(std::string_view quelle, int loop, bool stopp,
+                                      const QString& ansicht) {
+  bewacht(ViewerLocation::kSoundAnfrage, [&] {
+    const std::string_view s = ohneRand(quelle);
+    if (s.empty()) return;
+    if (stopp) {
+      if (!m_quelle.isEmpty() && ansicht == m_quelle) {
+        KlangStoppen();
+        m_quelle.clear();
+      }
+      return;
+    }
+    const int anzahl = klangAnzahl(loop);
+    if (s.front() != '?') return;
+    const int n = zahlAusText(s.substr(1));
+    if (n < 1) throw RangeFailure("member " + std::to_string(n) + " does not exist");
+    const std::string name(ohneRand(m_speicher.DateiName(static_cast<std::size_t>(n))));
+    if (!endetAuf(name, ".MID") && !endetAuf(name, ".WAV")) return;
+    const QByteArray daten = m_speicher.DateiLaden(static_cast<std::size_t>(n));
+    KlangStoppen();
+    QString kopie = QString::fromStdString(name);
+    const QString ordner = m_ordner.pfad();
+    if (!ordner.isEmpty() && TempSpeichern(daten, kopie, ordner)) {
+      KlangSpielen(kopie, anzahl);
+      m_quelle = ansicht;
+    }
+  });
+}
+
+void KlangSteuerung::KlangSpielen(const QString& pfad, int anzahl) {
+  bewacht(ViewerLocation::kSoundStarten, [&] {
+    m_klangDatei = pfad;
+    m_wiederholungen = anzahl;
+    const std::string p = pfad.trimmed().toStdString();
+    KlangGeraet::Typ typ;
+    if (endetAuf(p, ".WAV")) {
+      typ = KlangGeraet::Typ::WaveAudio;
+    } else if (endetAuf(p, ".MID")) {
+      typ = KlangGeraet::Typ::Sequencer;
+    } else {
+      return;
+    }
+    m_geraet.oeffnenUndSpielen(pfad.trimmed(), typ);
+    --m_wiederholungen;
+  });
+}
+
+void KlangSteuerung::KlangStoppen() {
+  bewacht(ViewerLocation::kSoundStoppen, [&] {
+    m_geraet.schliessen();
+    if (!m_klangDatei.isEmpty()) {
+      QFile::remove(m_klangDatei);
+    }
+    m_klangDatei.clear();
+  });
+}
+
+void KlangSteuerung::abspielEnde() {
+  bewacht(ViewerLocation::kSoundFertig, [&] {
+    if (m_wiederholungen <= 0) {
+      KlangStoppen();
+      m_quelle.clear();
+      return;
+    }
+    m_geraet.nochmal();
+    --m_wiederholungen;
+  });
+}
+
+}  // namespace pagora

@@ -1,0 +1,173 @@
+// Background sounds, downloads and form submissions of one run.
+#include "datei_dienste.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QTimer>
+
+#include "failure.h"
+#include "frm_download.h"
+#include "klang_spieler.h"
+#include "link_regeln.h"
+#include "meldungen.h"
+#include "mitglied_speicher.h"
+#include "offene_kopien.h"
+#include "sprache.h"
+#include "temp_speichern.h"
+
+namespace pagora {
+
+namespace {
+
+constexpr char kWarnTitel[] = "!!!";
+
+// The file part of a member name: the window shows the whole name, files take only this.
+QString dateiTeil(const QString& name) {
+  return QFileInfo(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+}
+
+// Writes `daten` as the file `ziel`. A regular file is written beside the target and renamed
+// at the end, so a full disk or a refused folder leaves neither a half file nor a damaged older
+// one. A device or pipe chosen as the target is written into, never replaced.
+bool dateiSchreiben(const QString& ziel, const QByteArray& daten) {
+  const QFileInfo info(ziel);
+  if (info.exists() && !info.isFile()) {
+    if (info.isDir()) return false;
+    QFile direkt(ziel);
+    if (!direkt.open(QIODevice::WriteOnly)) return false;
+    const bool ok = direkt.write(daten) == daten.size() && direkt.flush();
+    direkt.close();
+    return ok && direkt.error() == QFileDevice::NoError;
+  }
+  QSaveFile datei(ziel);
+  if (!datei.open(QIODevice::WriteOnly)) return false;
+  if (datei.write(daten) != daten.size()) {
+    datei.cancelWriting();
+    return false;
+  }
+  return datei.commit();
+}
+
+}  // namespace
+
+QString speichernDialogZeigen(QWidget* besitzer, const QString& vorschlag) {
+  QFileDialog dialog(besitzer);
+  dialog.setObjectName(QStringLiteral("dlgSave"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.selectFile(vorschlag);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().constFirst();
+}
+
+DateiDienste::DateiDienste(const MitgliedSpeicher& speicher, const Sprache& sprache,
+                           Meldungen& meldungen, ShellOeffner shell, OffeneKopien& offeneKopien,
+                           DateiDiensteOptionen optionen, QObject* parent)
+    : QObject(parent),
+      m_speicher(speicher),
+      m_sprache(sprache),
+      m_meldungen(meldungen),
+      m_shell(std::move(shell)),
+      m_offeneKopien(offeneKopien),
+      m_optionen(std::move(optionen)),
+      m_tempOrdner(m_optionen.tempBasis) {
+  auto beiEnde = [this] {
+    m_meldungen.bewacht(ViewerLocation::kSoundFertig, [&] { m_klang->abspielEnde(); });
+  };
+  if (m_optionen.klangGeraet) {
+    m_geraet = m_optionen.klangGeraet(beiEnde);
+  } else {
+    m_geraet = std::make_unique<KlangSpieler>(beiEnde);
+  }
+  m_klang = std::make_unique<KlangSteuerung>(*m_geraet, m_speicher, m_tempOrdner);
+  if (!m_optionen.downloadZeigen) {
+    m_optionen.downloadZeigen = [](TfrmDownload& fenster) { return fenster.exec() == QDialog::Accepted; };
+  }
+  if (!m_optionen.speichernDialog) m_optionen.speichernDialog = speichernDialogZeigen;
+}
+
+DateiDienste::~DateiDienste() { aufraeumen(); }
+
+void DateiDienste::seiteBedient(const QUrl& ansicht, const QByteArray& html) {
+  const std::vector<HintergrundKlang> klaenge = hintergrundKlaenge(html);
+  if (klaenge.empty()) return;
+  const QString name = ansicht.adjusted(QUrl::RemoveFragment).toString();
+  // Raised after the page's request has been answered, never inside it.
+  QTimer::singleShot(0, this, [this, klaenge, name] {
+    for (const HintergrundKlang& k : klaenge) {
+      m_meldungen.bewacht(ViewerLocation::kSoundAnfrage, [&] {
+        m_klang->HTMLSoundRequest(k.quelle, k.loop, false, name);
+        if (m_klang->KlangQuelle() == name) m_klangQuelleSrc = k.quelle;
+      });
+    }
+  });
+}
+
+void DateiDienste::seiteErsetzt() {
+  if (m_klang->KlangQuelle().isEmpty()) return;
+  // Every frame of the page goes, the one that holds the sound included.
+  m_meldungen.bewacht(ViewerLocation::kSoundAnfrage, [&] {
+    m_klang->HTMLSoundRequest(m_klangQuelleSrc, 0, true, m_klang->KlangQuelle());
+  });
+}
+
+void DateiDienste::herunterladen(int n, const QString& name, QWidget* besitzer) {
+  m_meldungen.bewacht(ViewerLocation::kLinkKlick, [&] {
+    TfrmDownload fenster(m_sprache, name, besitzer);
+    if (!m_optionen.downloadZeigen(fenster)) return;
+    if (fenster.rbDateiOeffnen()->isChecked()) {
+      oeffnen(n, name, besitzer);
+    } else if (fenster.rbDateiSpeichern()->isChecked()) {
+      speichern(n, name, besitzer);
+    }
+  });
+}
+
+void DateiDienste::oeffnen(int n, const QString& name, QWidget* besitzer) {
+  const QByteArray daten = m_speicher.DateiLaden(static_cast<std::size_t>(n));
+  QString kopie = name;
+  const QString ordner = m_tempOrdner.pfad();
+  if (ordner.isEmpty() || !TempSpeichern(daten, kopie, ordner)) {
+    QString text = m_sprache.text(47);
+    text.replace(QLatin1String("%s"), name);
+    m_meldungen.warnungZeigen(text, besitzer, QString::fromLatin1(kWarnTitel));
+    return;
+  }
+  m_offeneKopien.hinzufuegen(kopie);
+  // A copy that would run as a program is shown in its folder instead of being started.
+  const QUrl ziel = sichereShellUrl(QUrl::fromLocalFile(kopie));
+  if (!m_shell(ziel)) {
+    // No program takes it: the reader gets the folder holding the copy to choose one.
+    m_shell(QUrl::fromLocalFile(QFileInfo(kopie).absolutePath()));
+  }
+}
+
+void DateiDienste::speichern(int n, const QString& name, QWidget* besitzer) {
+  const QString ziel = m_optionen.speichernDialog(besitzer, dateiTeil(name));
+  if (ziel.isEmpty()) return;
+  const QByteArray daten = m_speicher.DateiLaden(static_cast<std::size_t>(n));
+  if (!dateiSchreiben(ziel, daten)) {
+    m_meldungen.warnungZeigen(m_sprache.text(48), besitzer, QString::fromLatin1(kWarnTitel));
+  }
+}
+
+void DateiDienste::formularGesendet(const QUrl& adresse) {
+  const QString schema = adresse.scheme().toLower();
+  if (schema != QLatin1String("http") && schema != QLatin1String("https")) return;
+  m_shell(adresse);
+}
+
+void DateiDienste::aufraeumen() noexcept {
+  try {
+    m_klang->KlangStoppen();
+  } catch (...) {
+    // The end goes on; a copy that stays goes with the folder below.
+  }
+  m_offeneKopien.alleLoeschen();
+  m_tempOrdner.entfernen();
+}
+
+}  // namespace pagora

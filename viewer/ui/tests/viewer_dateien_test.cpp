@@ -1,0 +1,418 @@
+// Window tests of what leaves the container: background sounds, downloads and forms.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include <unistd.h>
+
+#include "datei_dienste.h"
+#include "frm_download.h"
+#include "frm_viewer.h"
+#include "sprache.h"
+#include "test_container.h"
+#include "verknuepfung.h"
+
+using namespace pagora;
+using namespace pagora::test;
+
+namespace {
+
+// Bytes of every value, so that a copy that changes one shows.
+std::string alleBytes() {
+  std::string s;
+  for (int runde = 0; runde < 300; ++runde) {
+    for (int b = 0; b < 256; ++b) s += static_cast<char>(b);
+  }
+  return s;
+}
+
+QByteArray lesen(const QString& pfad) {
+  QFile f(pfad);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Lauf {
+  TestOrdner ordner;
+  std::unique_ptr<TestSitzung> t;
+
+  Lauf(const std::vector<TestMitglied>& site, const QString& parameter = {},
+       const std::function<void(SitzungsOptionen&)>& anpassen = {}) {
+    const auto pgx = ordner.pfad("site.pgx");
+    containerSchreiben(pgx, site, testKopf());
+    t = std::make_unique<TestSitzung>(ordner.programmDatei(), anpassen);
+    QStringList argumente{QString::fromStdString(pgx.string())};
+    if (!parameter.isEmpty()) argumente << parameter;
+    t->starten(argumente);
+  }
+};
+
+const std::string kBericht = alleBytes();
+
+std::vector<TestMitglied> downloadSeite() {
+  return {{"", ""},
+          {"INDEX.HTM", seite("Start", linkAn(0, 0, "?3", "report"))},
+          {"REPORT.PDF", kBericht}};
+}
+
+}  // namespace
+
+class ViewerDateienTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void oeffnenSchreibtInDenPrivatenOrdner();
+  void oeffnenStartetKeinProgramm();
+  void speichernSchreibtDieGenauenBytes();
+  void speichernDasScheitertWarnt();
+  void tempOrdnerNichtSchreibbarWarnt();
+  void downloadFensterZeigtNameUndTexte();
+  void klangSpieltUndEndetMitNeuerSeite();
+  void klangSeiteEinesKlangMitglieds();
+  void startParameterMitDownloadMitglied();
+  void getFormularGehtZumBrowserAndereNicht();
+  void echterSpielerBleibtStillBeiKeinemTon();
+  void echterSpielerSpieltZweimalUndRaeumtAuf();
+  void verknuepfungNurVomBlossenViewer();
+};
+
+void ViewerDateienTest::oeffnenSchreibtInDenPrivatenOrdner() {
+  QTemporaryDir temp;
+  Lauf lauf(downloadSeite(), {}, [&](SitzungsOptionen& o) {
+    o.dateiDienste.tempBasis = temp.path();
+    o.dateiDienste.downloadZeigen = [](TfrmDownload& f) {
+      f.rbDateiOeffnen()->setChecked(true);
+      return true;
+    };
+  });
+  TestSitzung& t = *lauf.t;
+  QVERIFY(t.meldungen().isEmpty());
+  t.klicken(10, 10);
+  QTRY_COMPARE(t.shellAufrufe().size(), 1);
+  const QString kopie = t.shellAufrufe().first().toLocalFile();
+  const QString privat = t.sitzung().dateiDienste()->tempOrdner().pfad();
+  QVERIFY(privat.startsWith(temp.path() + QLatin1Char('/')));
+  QCOMPARE(QFileInfo(kopie).absolutePath() + QLatin1Char('/'), privat);
+  QCOMPARE(QFileInfo(kopie).fileName(), QStringLiteral("report.pdf"));
+  QCOMPARE(lesen(kopie), QByteArray::fromStdString(kBericht));
+  // Nobody but the owner reaches into the folder.
+  const QFileDevice::Permissions andere = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+  QCOMPARE(QFileInfo(privat).permissions() & andere, QFileDevice::Permissions());
+  QVERIFY(t.sitzung().offeneKopien().pfade().contains(kopie));
+
+  // A second open of the same file while the first copy stands takes the same name again.
+  t.klicken(10, 10);
+  QTRY_COMPARE(t.shellAufrufe().size(), 2);
+  QVERIFY(t.shellAufrufe()[1].toLocalFile().startsWith(privat));
+
+  // The closing clean-up takes the folder with everything in it.
+  t.fenster()->close();
+  QTRY_VERIFY(t.sitzung().endet());
+  QVERIFY(!QFileInfo::exists(kopie));
+  QVERIFY(!QFileInfo::exists(privat));
+}
+
+void ViewerDateienTest::oeffnenStartetKeinProgramm() {
+  // A script from a container is not run: the desktop gets the folder that holds its copy.
+  Lauf lauf({{"", ""},
+             {"INDEX.HTM", seite("Start", linkAn(0, 0, "?3", "setup"))},
+             {"SETUP.SH", "#!/bin/sh\necho hello\n"}},
+            {}, [](SitzungsOptionen& o) {
+              o.dateiDienste.downloadZeigen = [](TfrmDownload& f) {
+                f.rbDateiOeffnen()->setChecked(true);
+                return true;
+              };
+            });
+  TestSitzung& t = *lauf.t;
+  t.klicken(10, 10);
+  QTRY_COMPARE(t.shellAufrufe().size(), 1);
+  const QString privat = t.sitzung().dateiDienste()->tempOrdner().pfad();
+  QCOMPARE(t.shellAufrufe().first(), QUrl::fromLocalFile(privat.chopped(1)));
+  QVERIFY(QFileInfo::exists(privat + QStringLiteral("setup.sh")));
+}
+
+void ViewerDateienTest::speichernSchreibtDieGenauenBytes() {
+  QTemporaryDir ziel;
+  QString vorschlag;
+  const QString pfad = ziel.filePath(QStringLiteral("saved.pdf"));
+  Lauf lauf(downloadSeite(), {}, [&](SitzungsOptionen& o) {
+    o.dateiDienste.downloadZeigen = [](TfrmDownload& f) {
+      return f.rbDateiSpeichern()->isChecked();  // preselected
+    };
+    o.dateiDienste.speichernDialog = [&](QWidget*, const QString& v) {
+      vorschlag = v;
+      return pfad;
+    };
+  });
+  TestSitzung& t = *lauf.t;
+  t.klicken(10, 10);
+  QTRY_VERIFY(QFileInfo::exists(pfad));
+  QCOMPARE(vorschlag, QStringLiteral("report.pdf"));
+  QCOMPARE(lesen(pfad), QByteArray::fromStdString(kBericht));
+  QVERIFY(t.meldungen().isEmpty());
+  QVERIFY(t.shellAufrufe().isEmpty());
+  QCOMPARE(QDir(ziel.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("saved.pdf")});
+}
+
+void ViewerDateienTest::speichernDasScheitertWarnt() {
+  QTemporaryDir ziel;
+  // A folder that cannot take the file (as root no folder is read-only, so a file stands where
+  // the folder should be), and a disk that is full.
+  QFile sperre(ziel.filePath(QStringLiteral("kein-ordner")));
+  QVERIFY(sperre.open(QIODevice::WriteOnly));
+  sperre.close();
+  QStringList ziele{ziel.filePath(QStringLiteral("kein-ordner/x.pdf")), QStringLiteral("/dev/full")};
+  if (geteuid() != 0) {
+    const QString nurLesen = ziel.filePath(QStringLiteral("nur-lesen"));
+    QDir().mkpath(nurLesen);
+    QFile::setPermissions(nurLesen, QFile::ReadOwner | QFile::ExeOwner);
+    ziele << nurLesen + QStringLiteral("/x.pdf");
+  }
+  for (const QString& pfad : ziele) {
+    Lauf lauf(downloadSeite(), {}, [&](SitzungsOptionen& o) {
+      o.dateiDienste.downloadZeigen = [](TfrmDownload&) { return true; };
+      o.dateiDienste.speichernDialog = [&](QWidget*, const QString&) { return pfad; };
+    });
+    TestSitzung& t = *lauf.t;
+    t.klicken(10, 10);
+    QTRY_COMPARE(t.meldungen().size(), 1);
+    QCOMPARE(t.meldungen().first().titel, QStringLiteral("!!!"));
+    QCOMPARE(t.meldungen().first().text, t.sitzung().sprache().text(48));
+    QVERIFY(!t.meldungen().first().fehlerSymbol);
+    QVERIFY(!t.sitzung().endet());
+  }
+  QCOMPARE(QDir(ziel.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kein-ordner")});
+}
+
+void ViewerDateienTest::tempOrdnerNichtSchreibbarWarnt() {
+  QTemporaryDir temp;
+  Lauf lauf(downloadSeite(), {}, [&](SitzungsOptionen& o) {
+    o.dateiDienste.tempBasis = temp.filePath(QStringLiteral("fehlt/auch"));
+    o.dateiDienste.downloadZeigen = [](TfrmDownload& f) {
+      f.rbDateiOeffnen()->setChecked(true);
+      return true;
+    };
+  });
+  TestSitzung& t = *lauf.t;
+  t.klicken(10, 10);
+  QTRY_COMPARE(t.meldungen().size(), 1);
+  QCOMPARE(t.meldungen().first().titel, QStringLiteral("!!!"));
+  QString erwartet = t.sitzung().sprache().text(47);
+  erwartet.replace(QStringLiteral("%s"), QStringLiteral("report.pdf"));
+  QCOMPARE(t.meldungen().first().text, erwartet);
+  QVERIFY(t.shellAufrufe().isEmpty());
+  QVERIFY(!t.sitzung().endet());
+}
+
+void ViewerDateienTest::downloadFensterZeigtNameUndTexte() {
+  Sprache sprache;
+  sprache.spracheWaehlen(1);
+  TfrmDownload f(sprache, QStringLiteral("<b>report.pdf</b>"));
+  QCOMPARE(f.windowTitle(), sprache.text(42));
+  QCOMPARE(f.lblDateiname()->text(), QStringLiteral("<b>report.pdf</b>"));
+  QCOMPARE(f.lblDateiname()->textFormat(), Qt::PlainText);
+  QCOMPARE(f.rbDateiOeffnen()->text(), sprache.text(45));
+  QVERIFY(f.rbDateiSpeichern()->isChecked());
+  QTimer::singleShot(0, &f, [&] { f.btnAbbrechen()->click(); });
+  QCOMPARE(f.exec(), int(QDialog::Rejected));
+  QTimer::singleShot(0, &f, [&] { f.btnOK()->click(); });
+  QCOMPARE(f.exec(), int(QDialog::Accepted));
+}
+
+void ViewerDateienTest::klangSpieltUndEndetMitNeuerSeite() {
+  Lauf lauf({{"", ""},
+             {"INDEX.HTM", seite("Start", "<BGSOUND SRC=\"?3\" LOOP=2>" + linkAn(0, 0, "?4", "next"))},
+             {"TON.WAV", "RIFF-not-really"},
+             {"NEXT.HTM", seite("Next", "quiet")}});
+  TestSitzung& t = *lauf.t;
+  QVERIFY(t.meldungen().isEmpty());
+  QTRY_COMPARE(t.klang(), (QStringList{QStringLiteral("close"), QStringLiteral("open TON.WAV")}));
+  const QString kopie = t.sitzung().dateiDienste()->klang().KlangDatei();
+  QVERIFY(kopie.startsWith(t.sitzung().dateiDienste()->tempOrdner().pfad()));
+  QVERIFY(QFileInfo::exists(kopie));
+  t.klangZuEnde();
+  QCOMPARE(t.klang().last(), QStringLiteral("again"));
+  QVERIFY(QFileInfo::exists(kopie));
+
+  // The next page replaces the one that asked for the sound: it stops and its copy goes.
+  t.klicken(10, 10);
+  QVERIFY(t.warteAufSeite(QStringLiteral("4")));
+  QCOMPARE(t.klang().last(), QStringLiteral("close"));
+  QVERIFY(!QFileInfo::exists(kopie));
+  QVERIFY(t.sitzung().dateiDienste()->klang().KlangQuelle().isEmpty());
+}
+
+void ViewerDateienTest::klangSeiteEinesKlangMitglieds() {
+  // A frame that shows a sound member gets the sound page, which plays it once.
+  Lauf lauf({{"", ""},
+             {"INDEX.HTM", "<HTML><HEAD><TITLE>Set</TITLE></HEAD><FRAMESET COLS=\"50%,50%\">"
+                           "<FRAME SRC=\"?3\"><FRAME SRC=\"?4\"></FRAMESET></HTML>"},
+             {"TON.WAV", "this is no audio at all"},
+             {"LEER.HTM", seite("Empty", "")}});
+  TestSitzung& t = *lauf.t;
+  QVERIFY(t.meldungen().isEmpty());
+  QTRY_VERIFY(t.klang().contains(QStringLiteral("open TON.WAV")));
+  t.klangZuEnde();
+  QCOMPARE(t.klang().last(), QStringLiteral("close"));
+  QVERIFY(t.sitzung().dateiDienste()->klang().KlangDatei().isEmpty());
+  QVERIFY(!t.sitzung().endet());
+}
+
+void ViewerDateienTest::startParameterMitDownloadMitglied() {
+  Lauf lauf({{"", ""},
+             {"INDEX.HTM", seite("Start", "start")},
+             {"TON.WAV", "RIFF"},
+             {"PACK.ZIP", "PK"}},
+            QStringLiteral("3"));
+  TestSitzung& t = *lauf.t;
+  QVERIFY(t.meldungen().isEmpty());
+  QTRY_COMPARE(t.downloads(), QStringList{QStringLiteral("pack.zip")});
+  QCOMPARE(t.fenster()->windowTitle(), QStringLiteral("Start"));
+  QVERIFY(t.fenster()->isVisible());
+}
+
+void ViewerDateienTest::getFormularGehtZumBrowserAndereNicht() {
+  const std::string knopf = "STYLE=\"position:absolute;left:0;width:120px;height:24px;top:";
+  const std::string formulare =
+      "<FORM METHOD=\"get\" ACTION=\"https://pagora.example/find\"><INPUT TYPE=hidden NAME=q VALUE=\"a b\">"
+      "<INPUT TYPE=hidden NAME=n VALUE=2><INPUT TYPE=submit VALUE=go " + knopf + "0\"></FORM>"
+      "<FORM METHOD=\"post\" ACTION=\"https://pagora.example/post\"><INPUT TYPE=hidden NAME=q VALUE=x>"
+      "<INPUT TYPE=submit VALUE=post " + knopf + "40px\"></FORM>"
+      "<FORM METHOD=\"get\" ACTION=\"?3\"><INPUT TYPE=hidden NAME=q VALUE=x>"
+      "<INPUT TYPE=submit VALUE=member " + knopf + "80px\"></FORM>";
+  Lauf lauf({{"", ""}, {"INDEX.HTM", seite("Forms", formulare)}, {"OTHER.HTM", seite("Other", "")}});
+  TestSitzung& t = *lauf.t;
+  QVERIFY(t.meldungen().isEmpty());
+  const QUrl vorher = t.fenster()->seite()->url();
+  t.klicken(10, 50);
+  t.klicken(10, 90);
+  t.klicken(10, 10);
+  QTRY_COMPARE(t.shellAufrufe().size(), 1);
+  QCOMPARE(t.shellAufrufe().first().toString(QUrl::FullyEncoded),
+           QStringLiteral("https://pagora.example/find?q=a+b&n=2"));
+  QTest::qWait(500);
+  QCOMPARE(t.shellAufrufe().size(), 1);
+  QCOMPARE(t.fenster()->seite()->url(), vorher);
+  QCOMPARE(t.fenster()->windowTitle(), QStringLiteral("Forms"));
+}
+
+void ViewerDateienTest::echterSpielerBleibtStillBeiKeinemTon() {
+  // The real device (no audio hardware on test machines) with a member that is no audio.
+  Lauf lauf({{"", ""},
+             {"INDEX.HTM", seite("Start", "<BGSOUND SRC=\"?3\" LOOP=-1>" + linkAn(0, 0, "?4", "next"))},
+             {"KEIN.WAV", std::string(5000, 'x')},
+             {"NEXT.HTM", seite("Next", "")}},
+            {}, [](SitzungsOptionen& o) { o.dateiDienste.klangGeraet = nullptr; });
+  TestSitzung& t = *lauf.t;
+  QTRY_VERIFY(!t.sitzung().dateiDienste()->klang().KlangDatei().isEmpty());
+  const QString kopie = t.sitzung().dateiDienste()->klang().KlangDatei();
+  QTest::qWait(1000);
+  QVERIFY(t.meldungen().isEmpty());
+  t.klicken(10, 10);
+  QVERIFY(t.warteAufSeite(QStringLiteral("4")));
+  QTRY_VERIFY(!QFileInfo::exists(kopie));
+  QVERIFY(!t.sitzung().endet());
+}
+
+// A WAV file of `dauerMs` milliseconds of silence (8 kHz, mono, 8 bit).
+std::string stilleWav(int dauerMs) {
+  const std::uint32_t n = static_cast<std::uint32_t>(8 * dauerMs);
+  std::string w = "RIFF";
+  const auto le32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) w += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  const auto le16 = [&](std::uint16_t v) {
+    w += static_cast<char>(v & 0xFF);
+    w += static_cast<char>(v >> 8);
+  };
+  le32(36 + n);
+  w += "WAVEfmt ";
+  le32(16);
+  le16(1);     // PCM
+  le16(1);     // mono
+  le32(8000);  // samples per second
+  le32(8000);  // bytes per second
+  le16(1);     // block size
+  le16(8);     // bits per sample
+  w += "data";
+  le32(n);
+  w += std::string(n, static_cast<char>(128));
+  return w;
+}
+
+void ViewerDateienTest::echterSpielerSpieltZweimalUndRaeumtAuf() {
+  // The real device reports the end of each play even without audio hardware: two plays, then
+  // the copy goes.
+  Lauf lauf({{"", ""},
+             {"INDEX.HTM", seite("Start", "<BGSOUND SRC=\"?3\" LOOP=2>")},
+             {"STILLE.WAV", stilleWav(200)}},
+            {}, [](SitzungsOptionen& o) { o.dateiDienste.klangGeraet = nullptr; });
+  TestSitzung& t = *lauf.t;
+  KlangSteuerung& klang = t.sitzung().dateiDienste()->klang();
+  QTRY_VERIFY(!klang.KlangDatei().isEmpty());
+  const QString kopie = klang.KlangDatei();
+  QTRY_COMPARE(klang.KlangWiederholungen(), 0);
+  QVERIFY(QFileInfo::exists(kopie) || klang.KlangDatei().isEmpty());
+  QTRY_VERIFY_WITH_TIMEOUT(klang.KlangDatei().isEmpty(), 15000);
+  QVERIFY(!QFileInfo::exists(kopie));
+  QVERIFY(klang.KlangQuelle().isEmpty());
+  QVERIFY(t.meldungen().isEmpty());
+}
+
+void ViewerDateienTest::verknuepfungNurVomBlossenViewer() {
+  // The association goes into the test's own XDG folders, never the user's.
+  QTemporaryDir xdg;
+  const QByteArray altDaten = qgetenv("XDG_DATA_HOME");
+  const QByteArray altConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_DATA_HOME", xdg.filePath(QStringLiteral("data")).toUtf8());
+  qputenv("XDG_CONFIG_HOME", xdg.filePath(QStringLiteral("config")).toUtf8());
+  int pruefungen = 0;
+  const auto anpassen = [&](const QString& programm) {
+    return [&, programm](SitzungsOptionen& o) {
+      o.assoziationPruefen = [&, programm] {
+        ++pruefungen;
+        VerknuepfungsOrte orte = VerknuepfungsOrte::desBenutzers();
+        orte.mimeDatenbankAktualisieren = [](const QString&) {};
+        AssoziationPruefen(programm, orte);
+      };
+    };
+  };
+  const std::vector<TestMitglied> site{{"", ""}, {"INDEX.HTM", seite("Start", "x")}};
+  {
+    TestOrdner ordner;
+    const auto pgx = ordner.pfad("site.pgx");
+    containerSchreiben(pgx, site, testKopf());
+    TestSitzung t(ordner.programmDatei(), anpassen(ordner.programmDatei()));
+    t.starten({QString::fromStdString(pgx.string())});
+    QVERIFY(t.fenster()->isVisible());
+    QCOMPARE(pruefungen, 1);
+    QFile desktop(xdg.filePath(QStringLiteral("data/applications/pagorun.desktop")));
+    QVERIFY(desktop.open(QIODevice::ReadOnly));
+    QVERIFY(desktop.readAll().contains(("Exec=\"" + ordner.programmDatei() + "\" %f").toUtf8()));
+    QVERIFY(QFile::exists(xdg.filePath(QStringLiteral("config/mimeapps.list"))));
+  }
+  {
+    // An executable output shows its own container and never asks.
+    TestOrdner ordner;
+    const auto ausgabe = ordner.pfad("tour");
+    containerSchreiben(ausgabe, site, testKopf(), ordner.programmDatei().toStdString());
+    const QString programm = QString::fromStdString(ausgabe.string());
+    TestSitzung t(programm, anpassen(programm));
+    t.starten({});
+    QVERIFY(t.fenster()->isVisible());
+    QCOMPARE(pruefungen, 1);
+  }
+  qputenv("XDG_DATA_HOME", altDaten);
+  qputenv("XDG_CONFIG_HOME", altConfig);
+  if (altDaten.isEmpty()) qunsetenv("XDG_DATA_HOME");
+  if (altConfig.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+}
+
+QTEST_MAIN(ViewerDateienTest)
+#include "viewer_dateien_test.moc"

@@ -1,0 +1,355 @@
+// Window tests of what a reader expects of a desktop reader: fonts as in a browser, captions
+// that fit, real icons, links shown as written, history keys and buttons, zoom, a harmless F5,
+// the splash before the web engine, focus after a wrong password.
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWebEngineFindTextResult>
+#include <QWebEngineHistory>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include "frm_laden.h"
+#include "frm_passwort.h"
+#include "frm_viewer.h"
+#include "leser_gewohnheiten.h"
+#include "test_container.h"
+
+using namespace pagora;
+using namespace pagora::test;
+
+namespace {
+
+struct Lauf {
+  TestOrdner ordner;
+  std::unique_ptr<TestSitzung> t;
+
+  explicit Lauf(const std::vector<TestMitglied>& site, const TKopfdaten& kopf = testKopf(),
+                const std::function<void(SitzungsOptionen&)>& anpassen = {}) {
+    const auto pgx = ordner.pfad("site.pgx");
+    containerSchreiben(pgx, site, kopf);
+    t = std::make_unique<TestSitzung>(ordner.programmDatei(), anpassen);
+    t->starten({QString::fromStdString(pgx.string())});
+  }
+};
+
+// The fonts a page's PDF uses, without the subset prefix ("ABCDEF+").
+QSet<QString> pdfSchriften(QWebEnginePage* page) {
+  QByteArray pdf;
+  bool fertig = false;
+  page->printToPdf([&](const QByteArray& daten) {
+    pdf = daten;
+    fertig = true;
+  });
+  if (!QTest::qWaitFor([&] { return fertig; }, 20000)) return {};
+  QSet<QString> namen;
+  static const QRegularExpression kFont(QStringLiteral("/BaseFont\\s*/(?:[A-Z]{6}\\+)?([^\\s/<>\\[\\]]+)"));
+  auto it = kFont.globalMatch(QString::fromLatin1(pdf));
+  while (it.hasNext()) namen.insert(it.next().captured(1));
+  return namen;
+}
+
+// Whether `text` occurs in the page shown, frames included. A search asked while a frame is
+// still loading may never answer, so the wait is short and callers retry.
+bool seiteZeigt(QWebEnginePage* page, const QString& text) {
+  int treffer = -1;
+  page->findText(text, {}, [&](const QWebEngineFindTextResult& r) { treffer = r.numberOfMatches(); });
+  if (!QTest::qWaitFor([&] { return treffer >= 0; }, 2000)) return false;
+  page->findText(QString());
+  return treffer > 0;
+}
+
+const std::string kFamilien[] = {"", "serif", "sans-serif", "monospace"};
+
+std::string familienSeite(const std::string& familie) {
+  const std::string stil = familie.empty() ? std::string() : " STYLE=\"font-family:" + familie + "\"";
+  return "<HTML><HEAD><TITLE>F</TITLE></HEAD><BODY><P" + stil + ">Quick brown fox " + familie +
+         "</P></BODY></HTML>";
+}
+
+}  // namespace
+
+class ViewerGewohnheitenTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void schriftenWieImBrowser();
+  void knopfTextePassenInJederSprache();
+  void knopfBilderAusDemThema();
+  void zoomLeiter();
+  void tastenUndMausFuerDenVerlauf();
+  void zoomUndF5();
+  void statusZeigtLinksWieGeschrieben();
+  void dateiLinkImRahmenUndTitelNachZurueck();
+  void splashVorDerWebEngine();
+  void fokusNachFalschemEndPasswort();
+};
+
+void ViewerGewohnheitenTest::schriftenWieImBrowser() {
+  std::vector<TestMitglied> site{{"", ""}};
+  for (const std::string& f : kFamilien) site.push_back({"F" + std::to_string(site.size()) + ".HTM", familienSeite(f)});
+  Lauf lauf(site);
+  TestSitzung& t = *lauf.t;
+  QVERIFY(t.meldungen().isEmpty());
+  QWebEnginePage schlicht(QWebEngineProfile::defaultProfile());
+  int n = 2;
+  for (const std::string& familie : kFamilien) {
+    const QString name = QString::fromStdString(familie.empty() ? "default" : familie);
+    if (n > 2) {
+      t.fenster()->linkOeffnen("?" + std::to_string(n));
+      QVERIFY(t.warteAufSeite(QString::number(n)));
+    }
+    bool geladen = false;
+    auto verbindung = connect(&schlicht, &QWebEnginePage::loadFinished, [&] { geladen = true; });
+    schlicht.setHtml(QString::fromStdString(familienSeite(familie)));
+    QVERIFY(QTest::qWaitFor([&] { return geladen; }, 15000));
+    disconnect(verbindung);
+    const QSet<QString> erwartet = pdfSchriften(&schlicht);
+    const QSet<QString> gezeigt = pdfSchriften(t.fenster()->seite());
+    QVERIFY2(!erwartet.isEmpty(), qPrintable(name));
+    QVERIFY2(gezeigt == erwartet, qPrintable(name + QStringLiteral(": ") + QStringList(gezeigt.values()).join(' ') +
+                                             QStringLiteral(" instead of ") + QStringList(erwartet.values()).join(' ')));
+    ++n;
+  }
+}
+
+void ViewerGewohnheitenTest::knopfTextePassenInJederSprache() {
+  Lauf lauf(std::vector<TestMitglied>{{"", ""}, {"INDEX.HTM", seite("Start", "x")}});
+  TfrmViewer* f = lauf.t->fenster();
+  for (int sprache = 0; sprache < f->menSprache()->actions().size(); ++sprache) {
+    f->menSpracheClick(sprache);
+    QApplication::processEvents();
+    for (QToolButton* knopf : {f->sbZurueck(), f->sbVorwaerts(), f->sbStartseite(), f->sbSuchen(), f->sbDrucken()}) {
+      const QString text = knopf->text();
+      QVERIFY2(knopf->width() >= knopf->sizeHint().width(), qPrintable(text));
+      QVERIFY2(knopf->fontMetrics().horizontalAdvance(text) < knopf->width(), qPrintable(text));
+      QVERIFY(knopf->width() >= 75);
+    }
+  }
+  f->menSpracheClick(3);
+  QCOMPARE(f->sbStartseite()->text(), QStringLiteral("Pagina Iniziale"));
+  // The standard window keeps its 640 x 480 in every language.
+  QCOMPARE(f->size(), QSize(640, 480));
+  QVERIFY(f->minimumSizeHint().width() <= 640);
+}
+
+void ViewerGewohnheitenTest::knopfBilderAusDemThema() {
+  Lauf lauf(std::vector<TestMitglied>{{"", ""}, {"INDEX.HTM", seite("Start", "x")}});
+  TfrmViewer* f = lauf.t->fenster();
+  for (QToolButton* knopf : {f->sbZurueck(), f->sbVorwaerts(), f->sbStartseite(), f->sbSuchen(), f->sbDrucken()}) {
+    QVERIFY(!knopf->icon().isNull());
+    QVERIFY(!knopf->icon().pixmap(24, 24).isNull());
+  }
+  // Without a theme that has them, the bundled pictures stand in.
+  for (const char* name : {"go-previous", "go-next", "go-home", "edit-find", "document-print"}) {
+    QVERIFY2(QFile::exists(QStringLiteral(":/pagorun/icons/%1.svg").arg(QLatin1String(name))), name);
+    QVERIFY2(!knopfBild(QLatin1String(name)).pixmap(24, 24).isNull(), name);
+  }
+}
+
+void ViewerGewohnheitenTest::zoomLeiter() {
+  QCOMPARE(zoomSchritt(1.0, 1), 1.1);
+  QCOMPARE(zoomSchritt(1.0, -1), 0.9);
+  QCOMPARE(zoomSchritt(1.05, 1), 1.1);
+  QCOMPARE(zoomSchritt(5.0, 1), 5.0);
+  QCOMPARE(zoomSchritt(0.25, -1), 0.25);
+}
+
+void ViewerGewohnheitenTest::tastenUndMausFuerDenVerlauf() {
+  Lauf lauf(std::vector<TestMitglied>{{"", ""},
+             {"INDEX.HTM", seite("Start", linkAn(0, 0, "?3", "next"))},
+             {"NEXT.HTM", seite("Next", "next page")}});
+  TestSitzung& t = *lauf.t;
+  TfrmViewer* f = t.fenster();
+  f->activateWindow();
+  t.klicken(10, 10);
+  QVERIFY(t.warteAufSeite(QStringLiteral("3")));
+  QTRY_VERIFY(f->sbZurueck()->isEnabled());
+
+  QTest::keyClick(f->HTML()->focusProxy() ? f->HTML()->focusProxy() : f->HTML(), Qt::Key_Left, Qt::AltModifier);
+  QVERIFY(t.warteAufSeite(QStringLiteral("2")));
+  QTRY_COMPARE(f->windowTitle(), QStringLiteral("Start"));
+  QTRY_VERIFY(f->sbVorwaerts()->isEnabled());
+  QTest::keyClick(f->HTML()->focusProxy() ? f->HTML()->focusProxy() : f->HTML(), Qt::Key_Right, Qt::AltModifier);
+  QVERIFY(t.warteAufSeite(QStringLiteral("3")));
+  QTRY_VERIFY(f->sbZurueck()->isEnabled());
+
+  // The mouse's side buttons, pressed over the page.
+  QWidget* flaeche = f->HTML()->focusProxy() ? f->HTML()->focusProxy() : f->HTML();
+  QTest::mousePress(flaeche, Qt::BackButton, Qt::NoModifier, QPoint(50, 50));
+  QTest::mouseRelease(flaeche, Qt::BackButton, Qt::NoModifier, QPoint(50, 50));
+  QVERIFY(t.warteAufSeite(QStringLiteral("2")));
+  QTRY_VERIFY(f->sbVorwaerts()->isEnabled());
+  QTest::mousePress(flaeche, Qt::ForwardButton, Qt::NoModifier, QPoint(50, 50));
+  QTest::mouseRelease(flaeche, Qt::ForwardButton, Qt::NoModifier, QPoint(50, 50));
+  QVERIFY(t.warteAufSeite(QStringLiteral("3")));
+  // At the end of the history the keys do nothing.
+  QTRY_VERIFY(!f->sbVorwaerts()->isEnabled());
+  QTest::keyClick(flaeche, Qt::Key_Right, Qt::AltModifier);
+  QTest::qWait(300);
+  QCOMPARE(f->seite()->url().query(), QStringLiteral("3"));
+  QVERIFY(t.meldungen().isEmpty());
+}
+
+void ViewerGewohnheitenTest::zoomUndF5() {
+  Lauf lauf(std::vector<TestMitglied>{{"", ""}, {"INDEX.HTM", seite("Start", "zoom me")}});
+  TestSitzung& t = *lauf.t;
+  TfrmViewer* f = t.fenster();
+  f->activateWindow();
+  QWidget* flaeche = f->HTML()->focusProxy() ? f->HTML()->focusProxy() : f->HTML();
+  QTest::keyClick(flaeche, Qt::Key_Plus, Qt::ControlModifier);
+  QTRY_COMPARE(f->HTML()->zoomFactor(), 1.1);
+  QTest::keyClick(flaeche, Qt::Key_Minus, Qt::ControlModifier);
+  QTest::keyClick(flaeche, Qt::Key_Minus, Qt::ControlModifier);
+  QTRY_COMPARE(f->HTML()->zoomFactor(), 0.9);
+  QTest::keyClick(flaeche, Qt::Key_0, Qt::ControlModifier);
+  QTRY_COMPARE(f->HTML()->zoomFactor(), 1.0);
+  QWheelEvent rad(QPointF(50, 50), flaeche->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                  Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(flaeche, &rad);
+  QTRY_COMPARE(f->HTML()->zoomFactor(), 1.1);
+
+  // F5 neither reloads nor asks the container again.
+  int ladungen = 0;
+  connect(f->seite(), &QWebEnginePage::loadStarted, [&] { ++ladungen; });
+  QTest::keyClick(flaeche, Qt::Key_F5);
+  QTest::keyClick(flaeche, Qt::Key_R, Qt::ControlModifier);
+  QTest::qWait(500);
+  QCOMPARE(ladungen, 0);
+  QVERIFY(seiteZeigt(f->seite(), QStringLiteral("zoom me")));
+  QVERIFY(t.meldungen().isEmpty());
+}
+
+void ViewerGewohnheitenTest::statusZeigtLinksWieGeschrieben() {
+  Lauf lauf(std::vector<TestMitglied>{{"", ""},
+             {"INDEX.HTM",
+              seite("Start", linkAn(0, 0, "HTTP://Pagora.Example/Docs/A.HTM", "web") +
+                                 linkAn(0, 30, "sub/page2.htm?x=1", "query") +
+                                 linkAn(0, 60, "../shared/x.htm", "up"))}});
+  TestSitzung& t = *lauf.t;
+  QVERIFY(t.meldungen().isEmpty());
+  struct Case {
+    int y;
+    QString text;
+  };
+  for (const Case& c : {Case{10, QStringLiteral("HTTP://Pagora.Example/Docs/A.HTM")},
+                        Case{40, QStringLiteral("sub/page2.htm?x=1")},
+                        Case{70, QStringLiteral("../shared/x.htm")}}) {
+    t.zeigen(10, c.y);
+    QTRY_COMPARE(t.fenster()->statusText()->text(), c.text);
+    t.zeigen(300, 200);
+    QTRY_COMPARE(t.fenster()->statusText()->text(), QString());
+  }
+}
+
+void ViewerGewohnheitenTest::dateiLinkImRahmenUndTitelNachZurueck() {
+  TestOrdner ordner;
+  const auto platte = ordner.pfad("disk.htm");
+  {
+    QFile d(QString::fromStdString(platte.string()));
+    QVERIFY(d.open(QIODevice::WriteOnly));
+    d.write(seite("Disk page", "from the disk").c_str());
+  }
+  const std::string dateiUrl = QUrl::fromLocalFile(QString::fromStdString(platte.string())).toString().toStdString();
+  const auto pgx = ordner.pfad("site.pgx");
+  containerSchreiben(pgx, {{"", ""},
+                           {"INDEX.HTM", "<HTML><HEAD><TITLE>Set</TITLE></HEAD><FRAMESET COLS=\"50%,50%\">"
+                                         "<FRAME SRC=\"?3\"><FRAME SRC=\"?4\"></FRAMESET></HTML>"},
+                           {"LINKS.HTM", seite("Links", linkAn(0, 0, dateiUrl, "file"))},
+                           {"RECHTS.HTM", seite("Right", "right side")},
+                           {"ZWEI.HTM", seite("Two", linkAn(0, 0, "disk.htm", "disk"))}});
+  TestSitzung t(ordner.programmDatei());
+  t.starten({QString::fromStdString(pgx.string())});
+  QVERIFY(t.meldungen().isEmpty());
+  QVERIFY(seiteZeigt(t.fenster()->seite(), QStringLiteral("right side")));
+  // A file link in the left frame loads the disk page there.
+  t.klicken(10, 10);
+  QTRY_VERIFY_WITH_TIMEOUT(seiteZeigt(t.fenster()->seite(), QStringLiteral("from the disk")), 20000);
+  QVERIFY(seiteZeigt(t.fenster()->seite(), QStringLiteral("right side")));
+
+  // Back and Forward to a disk page give the caption of the page shown.
+  t.fenster()->linkOeffnen("?5");
+  QVERIFY(t.warteAufSeite(QStringLiteral("5")));
+  QTRY_COMPARE(t.fenster()->windowTitle(), QStringLiteral("Two"));
+  t.klicken(10, 10);
+  QTRY_VERIFY_WITH_TIMEOUT(seiteZeigt(t.fenster()->seite(), QStringLiteral("from the disk")), 20000);
+  QTRY_VERIFY(t.fenster()->sbZurueck()->isEnabled());
+  t.fenster()->sbZurueckClick();
+  QVERIFY(t.warteAufSeite(QStringLiteral("5")));
+  QTRY_COMPARE(t.fenster()->windowTitle(), QStringLiteral("Two"));
+  QTRY_VERIFY(t.fenster()->sbVorwaerts()->isEnabled());
+  t.fenster()->sbVorwaertsClick();
+  QTRY_VERIFY_WITH_TIMEOUT(seiteZeigt(t.fenster()->seite(), QStringLiteral("from the disk")), 20000);
+  QTRY_COMPARE(t.fenster()->windowTitle(), QStringLiteral("Disk page"));
+  QVERIFY(t.meldungen().isEmpty());
+}
+
+void ViewerGewohnheitenTest::splashVorDerWebEngine() {
+  TestOrdner ordner;
+  TestSitzung t(ordner.programmDatei());
+  // On screen as soon as the run exists, before anything is opened or loaded.
+  QVERIFY(t.sitzung().splash() != nullptr);
+  QVERIFY(t.sitzung().splash()->isVisible());
+  QVERIFY(t.sitzung().splash()->windowHandle() != nullptr);
+  QVERIFY(t.sitzung().splash()->windowHandle()->isExposed());
+  // With its picture: a window of no size is never mapped by the desktop.
+  QVERIFY(!t.sitzung().splash()->imgSplash()->pixmap().isNull());
+  QCOMPARE(t.sitzung().splash()->size(), QSize(235, 142));
+}
+
+void ViewerGewohnheitenTest::fokusNachFalschemEndPasswort() {
+  TestOrdner ordner;
+  const auto pgx = ordner.pfad("site.pgx");
+  TKopfdaten kopf = testKopf();
+  feldSetzen(kopf, "PasswortEndeAktiv", "1");
+  feldSetzen(kopf, "PasswortEnde", "Schluss");
+  containerSchreiben(pgx, {{"", ""}, {"INDEX.HTM", seite("Start", "x")}}, kopf);
+  // The wrong-password box is a real modal box here, closed by a timer.
+  TestSitzung t(ordner.programmDatei(), [](SitzungsOptionen& o) {
+    o.meldungsAnzeige = [](const AngezeigteMeldung& m) {
+      QMessageBox box(QMessageBox::Warning, m.titel, m.text, QMessageBox::Ok, m.besitzer);
+      QTimer::singleShot(100, &box, [&box] { box.accept(); });
+      box.exec();
+    };
+  });
+  t.starten({QString::fromStdString(pgx.string())});
+  QVERIFY(t.fenster()->isVisible());
+  bool imFeld = false;
+  bool gesehen = false;
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  connect(timer, &QTimer::timeout, [&, timer] {
+    auto* f = qobject_cast<TfrmPasswort*>(QApplication::activeModalWidget());
+    if (f == nullptr || !f->isVisible() || gesehen) return;
+    gesehen = true;
+    timer->stop();
+    f->edPasswort()->setText(QStringLiteral("falsch"));
+    QTest::keyClick(f->edPasswort(), Qt::Key_Return);
+    imFeld = QTest::qWaitFor([&] { return QApplication::focusWidget() == f->edPasswort(); }, 2000);
+    // Typing goes on in the field.
+    f->edPasswort()->clear();
+    if (QWidget* ziel = QApplication::focusWidget()) {
+      QTest::keyClicks(ziel, QStringLiteral("Schluss"));
+      QTest::keyClick(ziel, Qt::Key_Return);
+    }
+    if (f->isVisible()) f->sbAbbruchClick();
+  });
+  timer->start();
+  t.fenster()->close();
+  delete timer;
+  QVERIFY(gesehen);
+  QVERIFY(imFeld);
+  QVERIFY(t.sitzung().endet());
+}
+
+QTEST_MAIN(ViewerGewohnheitenTest)
+#include "viewer_gewohnheiten_test.moc"
