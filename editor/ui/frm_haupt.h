@@ -48,7 +48,8 @@ inline constexpr int kHilfeWizardEnglisch = 25;
 inline constexpr int kHilfeWizardDeutsch = 26;
 
 // The product's web address (home-page item).
-inline constexpr const char* kHomepage = "https://pagora.example.org/";
+// The same address as the viewer's.
+inline constexpr const char* kHomepage = "https://pagora.example/";
 
 class TfrmHaupt : public QMainWindow {
   Q_OBJECT
