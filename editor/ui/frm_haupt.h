@@ -96,7 +96,6 @@ class TfrmHaupt : public QMainWindow {
   void SpracheWaehlen(int index);
 
   // The commands, for the other windows and the tests.
-  QAction* menNeu() const { return m_menAlsLeereVorlage; }
   QAction* aktion(const char* name) const;
   QToolButton* knopf(const char* name) const;
 
@@ -114,7 +113,6 @@ class TfrmHaupt : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
   void fensterBauen();
