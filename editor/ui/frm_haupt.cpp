@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWebEngineHistory>
+#include <QWindow>
 
 #include "frm_erstellen.h"
 #include "header.h"
@@ -382,6 +383,13 @@ TfrmErstellen* TfrmHaupt::ErstellenStarten() {
   m_erstellen = fenster;
   connect(fenster, &TfrmErstellen::geschlossen, this, &TfrmHaupt::erstellenBeendet);
   setEnabled(false);
+  // A window of its own (a child would be disabled with the main window), kept above it.
+  fenster->winId();
+  if (fenster->windowHandle() != nullptr && windowHandle() != nullptr) {
+    fenster->windowHandle()->setTransientParent(windowHandle());
+  }
+  fenster->adjustSize();
+  fenster->move(geometry().center() - fenster->rect().center());
   fenster->show();
   fenster->AusgabeErstellen();
   return fenster;
@@ -443,10 +451,6 @@ void TfrmHaupt::DateizuordnungSchreiben() {
     const QString aktualisieren = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
     if (!aktualisieren.isEmpty()) QProcess::startDetached(aktualisieren, {daten + QStringLiteral("/mime")});
   }
-}
-
-void TfrmHaupt::changeEvent(QEvent* event) {
-  QMainWindow::changeEvent(event);
 }
 
 void TfrmHaupt::closeEvent(QCloseEvent* event) {

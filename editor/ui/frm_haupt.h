@@ -48,7 +48,8 @@ inline constexpr int kHilfeWizardEnglisch = 25;
 inline constexpr int kHilfeWizardDeutsch = 26;
 
 // The product's web address (home-page item).
-inline constexpr const char* kHomepage = "https://pagora.example.org/";
+// The same address as the viewer's.
+inline constexpr const char* kHomepage = "https://pagora.example/";
 
 class TfrmHaupt : public QMainWindow {
   Q_OBJECT
@@ -95,7 +96,6 @@ class TfrmHaupt : public QMainWindow {
   void SpracheWaehlen(int index);
 
   // The commands, for the other windows and the tests.
-  QAction* menNeu() const { return m_menAlsLeereVorlage; }
   QAction* aktion(const char* name) const;
   QToolButton* knopf(const char* name) const;
 
@@ -113,7 +113,6 @@ class TfrmHaupt : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
   void fensterBauen();

@@ -117,7 +117,36 @@ Vorschau::Vorschau(std::function<bool(const QUrl&)> shell, QWidget* parent)
   seite->setBackgroundColor(Qt::white);
   setPage(seite);
   connect(seite, &QWebEnginePage::urlChanged, this, &Vorschau::verlaufGeaendert);
-  connect(seite, &QWebEnginePage::loadFinished, this, &Vorschau::verlaufGeaendert);
+  // Steps inside frames and a cleared history raise no signal of the page: the view's history
+  // is compared with what was last reported a few times a second.
+  auto* verlaufsPruefung = new QTimer(this);
+  verlaufsPruefung->setInterval(200);
+  connect(verlaufsPruefung, &QTimer::timeout, this, [this] {
+    const bool zurueck = kannZurueck();
+    const bool vorwaerts = kannVorwaerts();
+    if (zurueck != m_zurueck || vorwaerts != m_vorwaerts) emit verlaufGeaendert();
+  });
+  connect(this, &Vorschau::verlaufGeaendert, this, [this] {
+    m_zurueck = kannZurueck();
+    m_vorwaerts = kannVorwaerts();
+  });
+  verlaufsPruefung->start();
+  connect(seite, &QWebEnginePage::loadFinished, this, [this] {
+    // The page the preview was told to show replaces the history once it has loaded; a late
+    // signal of the page shown before is not the one awaited.
+    const bool erwartet = m_verlaufLeerenBei.scheme() == QLatin1String("data")
+                              ? url().scheme() == QLatin1String("data")
+                              : url().adjusted(QUrl::RemoveFragment) == m_verlaufLeerenBei;
+    if (!m_verlaufLeerenBei.isEmpty() && erwartet) {
+      m_verlaufLeerenBei.clear();
+      // The engine prunes a history only once the load has fully settled.
+      QTimer::singleShot(0, this, [this] {
+        history()->clear();
+        emit verlaufGeaendert();
+      });
+    }
+    emit verlaufGeaendert();
+  });
 }
 
 Vorschau::~Vorschau() {
@@ -171,16 +200,19 @@ bool Vorschau::navigation(const QUrl& url, int art, bool hauptFrame) {
 }
 
 void Vorschau::dateiZeigen(const QString& pfad) {
-  history()->clear();
   if (pfad.isEmpty() || !QFileInfo(pfad).isFile()) {
     leeren();
     return;
   }
-  load(QUrl::fromLocalFile(pfad));
+  history()->clear();
+  m_verlaufLeerenBei = QUrl::fromLocalFile(pfad);
+  load(m_verlaufLeerenBei);
+  emit verlaufGeaendert();
 }
 
 void Vorschau::leeren() {
   history()->clear();
+  m_verlaufLeerenBei = QUrl(QStringLiteral("data:"));
   setHtml(QString());
   emit verlaufGeaendert();
 }

@@ -39,6 +39,11 @@ class Vorschau : public QWebEngineView {
 
   std::function<bool(const QUrl&)> m_shell;
   QWebEngineProfile* m_profile;
+  // The page whose finished load replaces the history ("data:" for the empty page).
+  QUrl m_verlaufLeerenBei;
+  // Back and forward as last reported.
+  bool m_zurueck = false;
+  bool m_vorwaerts = false;
 };
 
 }  // namespace pagora

@@ -18,6 +18,7 @@
 #include "projekt.h"
 #include "vorschau.h"
 #include "zuordnung.h"
+#include "frm_erstellen.h"
 
 using namespace pagora;
 using namespace pagora::test;
@@ -332,6 +333,15 @@ void EditorHauptTest::hilfe() {
     QCOMPARE(lauf.gestartet[0], (QStringList{lauf.programmOrdner() + QStringLiteral("/pagorun"),
                                              lauf.programmOrdner() + QStringLiteral("/HELP.PGX"),
                                              QStringLiteral("!1|2|3")}));
+    // F1 reaches the window also while the preview has the keyboard.
+    h.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&h));
+    h.HTML()->setFocus();
+    QWidget* ansicht = h.HTML()->focusProxy() != nullptr ? h.HTML()->focusProxy() : h.HTML();
+    QTest::keyClick(ansicht, Qt::Key_F1);
+    QTRY_COMPARE(lauf.gestartet.size(), 2);
+    QCOMPARE(lauf.gestartet[1].last(), QStringLiteral("!1|2|3"));
+    lauf.gestartet.removeLast();
     h.HilfeAnzeigen(23, QStringLiteral("laschefenster"));
     QCOMPARE(lauf.gestartet[1].last(), QStringLiteral("!1|2|23#laschefenster"));
     h.SpracheWaehlen(1);

@@ -147,6 +147,15 @@ void EditorVorschauTest::verlaufUndPopup() {
   h.aktion("menZurueck")->trigger();
   QVERIFY(warteAufVorschau(h, start));
   QTRY_VERIFY(h.aktion("menVorwaerts")->isEnabled());
+  // Showing the start page again starts a new history.
+  vorschauKlicken(h, 20, 15);
+  QVERIFY(warteAufVorschau(h, zwei));
+  QTRY_VERIFY(h.aktion("menZurueck")->isEnabled());
+  h.VorschauAktualisieren();
+  QVERIFY(warteAufVorschau(h, start));
+  QTRY_VERIFY(!h.aktion("menZurueck")->isEnabled() && !h.aktion("menVorwaerts")->isEnabled());
+  QTest::qWait(200);
+  QVERIFY(!h.HTML()->kannZurueck());
   // A blank template clears the history and empties the preview.
   h.aktion("menAlsLeereVorlage")->trigger();
   QTRY_VERIFY(!h.aktion("menZurueck")->isEnabled() && !h.aktion("menVorwaerts")->isEnabled());
