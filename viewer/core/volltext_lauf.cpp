@@ -6,8 +6,6 @@
 
 namespace pagora {
 
-namespace {
-
 bool istSeitenName(const std::string& name) {
   const std::size_t punkt = name.rfind('.');
   if (punkt == std::string::npos) return false;
@@ -15,8 +13,6 @@ bool istSeitenName(const std::string& name) {
   for (char& c : endung) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
   return endung == ".HTM" || endung == ".HTML" || endung == ".SHTM" || endung == ".SHTML";
 }
-
-}  // namespace
 
 std::vector<SuchSeite> durchsuchbareSeiten(const MitgliedSpeicher& speicher, std::size_t startNummer) {
   std::vector<SuchSeite> seiten;

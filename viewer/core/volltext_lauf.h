@@ -27,6 +27,9 @@ struct SuchSeite {
   std::uint64_t gespeicherteBytes = 0;
 };
 
+// Whether a member name ends in .HTM, .HTML, .SHTM or .SHTML (any case).
+bool istSeitenName(const std::string& name);
+
 // The searchable members of `speicher`: from `startNummer` to the last member, those whose name
 // ends in .HTM, .HTML, .SHTM or .SHTML (any case), in ascending order.
 std::vector<SuchSeite> durchsuchbareSeiten(const MitgliedSpeicher& speicher, std::size_t startNummer);

@@ -5,7 +5,10 @@
 #include <QUrl>
 #include <QWebEnginePage>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,8 +19,10 @@ class QActionGroup;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QMenu;
 class QMovie;
+class QProgressBar;
 class QSplitter;
 class QToolBar;
 class QToolButton;
@@ -32,6 +37,7 @@ class SeitenAnfragen;
 class Sprache;
 class TastenSperre;
 class TfrmBeenden;
+class VolltextSuchLauf;
 struct LinkAktion;
 struct LinkUmgebung;
 
@@ -76,6 +82,17 @@ class TfrmViewer : public QMainWindow {
   void menExitClick();
   void menSpracheClick(int index);
 
+  // The full-text search (frm_viewer_suche.cpp): toggling the panel, the tool-bar search
+  // button, starting a search, the "search:" command and opening a hit.
+  void menVolltextsucheClick();
+  void sbSuchenClick();
+  void sbSucheStartenClick();
+  void volltextSuchen(const QString& text);
+  void lbSuchergebnisClick(int index);
+  // Stops a running search; its hits so far stay listed.
+  void volltextSucheStoppen();
+  bool sucheLaeuft() const noexcept { return m_suchLauf != nullptr; }
+
   // Languages: captions of the window, and the language menu.
   void SpracheAnwenden();
   void SprachMenueAufbauen();
@@ -93,6 +110,16 @@ class TfrmViewer : public QMainWindow {
   QLabel* statusText() const noexcept { return m_statusText; }
   QMenu* menSprache() const noexcept { return m_menSprache; }
   QMenu* PopupMenu() const noexcept { return m_popupMenu; }
+  QWidget* pnlSuchen() const noexcept { return m_pnlSuchen; }
+  QLineEdit* edSuchen() const noexcept { return m_edSuchen; }
+  QCheckBox* cbSuchenCaseSensitive() const noexcept { return m_cbSuchenCaseSensitive; }
+  QToolButton* sbSucheStarten() const noexcept { return m_sbSucheStarten; }
+  QToolButton* sbSuchenClose() const noexcept { return m_sbSuchenClose; }
+  QListWidget* lbSuchergebnis() const noexcept { return m_lbSuchergebnis; }
+  QProgressBar* pbSuchen() const noexcept { return m_pbSuchen; }
+  QAction* menVolltextsuche() const noexcept { return m_menVolltextsuche; }
+  // The member numbers of the listed hits (Treffernummern).
+  const std::vector<std::size_t>& treffernummern() const noexcept { return m_treffernummern; }
   const FensterKonfiguration& konfiguration() const noexcept { return m_konfiguration; }
   // Where the exit-button window goes (valid when the configuration asks for one).
   Position beendenFensterPos() const noexcept { return m_beendenPosition; }
@@ -136,6 +163,9 @@ class TfrmViewer : public QMainWindow {
   void HTMLHistoryChange();
   void seiteFertig(bool ok);
   void kontextMenue(const QPoint& pos);
+  void sucheVerbinden();
+  void suchFundeAbholen();
+  void trefferSuchen(const QString& text, bool grossKlein);
 
   QWebEngineProfile* m_profile;
   Sprache& m_sprache;
@@ -199,6 +229,16 @@ class TfrmViewer : public QMainWindow {
   QCheckBox* m_cbSuchenCaseSensitive = nullptr;
   QToolButton* m_sbSucheStarten = nullptr;
   QLabel* m_lblSuchergebnis = nullptr;
+  QToolButton* m_sbSuchenClose = nullptr;
+  QListWidget* m_lbSuchergebnis = nullptr;
+  QProgressBar* m_pbSuchen = nullptr;
+
+  std::unique_ptr<VolltextSuchLauf> m_suchLauf;
+  std::vector<std::size_t> m_treffernummern;
+  std::uint64_t m_suchGesamtBytes = 0;
+  std::uint64_t m_suchErledigtBytes = 0;
+  std::atomic<bool> m_suchAbholenAngestossen{false};
+  QMetaObject::Connection m_trefferSuche;
 };
 
 }  // namespace pagora
