@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMovie>
 #include <QPixmap>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
@@ -24,6 +25,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -78,6 +80,8 @@ TfrmViewer::TfrmViewer(QWebEngineProfile* profile, Sprache& sprache, Meldungen& 
 
 TfrmViewer::~TfrmViewer() {
   volltextSucheStoppen();
+  // A print job still waiting for its layout ends with the page and must not reach this window.
+  *m_lebt = false;
   // The page must go before the profile that serves it; the view owns it.
   delete m_html;
 }
@@ -150,6 +154,7 @@ void TfrmViewer::oberflaecheAufbauen() {
   m_pnlSuchen->hide();
   setCentralWidget(m_splitter);
   sucheVerbinden();
+  bearbeitenVerbinden();
 
   m_statusText = new QLabel;
   m_statusText->setFixedWidth(kStatusFeldBreitePx);
@@ -484,8 +489,11 @@ void TfrmViewer::kontextMenue(const QPoint& pos) {
   m_popKopieren->setEnabled(seite()->hasSelection());
   m_popAllesAuswaehlen->setEnabled(m_menAllesauswaehlen->isEnabled());
   m_popTextSuchen->setEnabled(m_menTextsuchen->isEnabled());
-  m_popLinkKopieren->setEnabled(false);
-  m_popBildSpeichernUnter->setEnabled(false);
+  const QWebEngineContextMenuRequest* anfrage = m_html->lastContextMenuRequest();
+  const bool bild = anfrage != nullptr &&
+                    anfrage->mediaType() == QWebEngineContextMenuRequest::MediaTypeImage;
+  HTMLRightClick(anfrage != nullptr ? anfrage->linkUrl() : QUrl(),
+                 bild ? anfrage->mediaUrl() : QUrl(), bild);
   m_popupMenu->popup(m_html->mapToGlobal(pos));
 }
 

@@ -22,6 +22,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QMovie;
+class QPrinter;
 class QProgressBar;
 class QSplitter;
 class QToolBar;
@@ -37,6 +38,7 @@ class SeitenAnfragen;
 class Sprache;
 class TastenSperre;
 class TfrmBeenden;
+class SeitenSuche;
 class VolltextSuchLauf;
 struct LinkAktion;
 struct LinkUmgebung;
@@ -93,6 +95,29 @@ class TfrmViewer : public QMainWindow {
   void volltextSucheStoppen();
   bool sucheLaeuft() const noexcept { return m_suchLauf != nullptr; }
 
+  // Printing, page search, clipboard, save image, About (frm_viewer_bearbeiten.cpp).
+  // sbDruckenClick asks with the print dialog; druckenAuf prints pages `von` to `bis` of the
+  // view on `drucker` (which must live until druckenFertig) and shows a printer failure.
+  void sbDruckenClick();
+  void druckenAuf(QPrinter& drucker, int von, int bis);
+  void menTextsuchenClick();
+  void popLinkKopierenClick();
+  void popBildSpeichernUnterClick();
+  void menUeberClick();
+  // The save dialog of "Save image as...": the chosen file, or empty when cancelled. Tests
+  // replace it.
+  void dateiSpeichernDialogSetzen(std::function<QString(QWidget*, const QString& name)> dialog) {
+    m_dateiSpeichernDialog = std::move(dialog);
+  }
+  SeitenSuche* seitenSuche() const noexcept { return m_seitenSuche; }
+  QAction* popBildSpeichernUnter() const noexcept { return m_popBildSpeichernUnter; }
+  QAction* popLinkKopieren() const noexcept { return m_popLinkKopieren; }
+  QAction* popKopieren() const noexcept { return m_popKopieren; }
+  const QString& bildQuelle() const noexcept { return m_bildQuelle; }
+  // Fills the context menu's entries for a right click: `link` and `bild` are the link and
+  // image addresses under the mouse (empty when none), `bildGeladen` whether the image is shown.
+  void HTMLRightClick(const QUrl& link, const QUrl& bild, bool bildGeladen);
+
   // Languages: captions of the window, and the language menu.
   void SpracheAnwenden();
   void SprachMenueAufbauen();
@@ -139,6 +164,8 @@ class TfrmViewer : public QMainWindow {
   void ueberAngefordert();
   // The first page after a load finished in the whole view.
   void seiteGeladen(bool ok);
+  // A print job ended; `fehler` is empty when it went well.
+  void druckenFertig(const QString& fehler);
 
  protected:
   // The close query: without an end password the program ends (its closing clean-up runs as it
@@ -164,6 +191,7 @@ class TfrmViewer : public QMainWindow {
   void seiteFertig(bool ok);
   void kontextMenue(const QPoint& pos);
   void sucheVerbinden();
+  void bearbeitenVerbinden();
   void suchFundeAbholen();
   void trefferSuchen(const QString& text, bool grossKlein);
 
@@ -234,6 +262,13 @@ class TfrmViewer : public QMainWindow {
   QProgressBar* m_pbSuchen = nullptr;
 
   std::unique_ptr<VolltextSuchLauf> m_suchLauf;
+  std::unique_ptr<QPrinter> m_drucker;
+  bool m_druckt = false;
+  std::shared_ptr<bool> m_lebt = std::make_shared<bool>(true);
+  SeitenSuche* m_seitenSuche = nullptr;
+  QString m_bildQuelle;
+  QString m_linkKopieren;
+  std::function<QString(QWidget*, const QString& name)> m_dateiSpeichernDialog;
   std::vector<std::size_t> m_treffernummern;
   std::uint64_t m_suchGesamtBytes = 0;
   std::uint64_t m_suchErledigtBytes = 0;

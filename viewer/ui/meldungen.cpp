@@ -59,6 +59,13 @@ void Meldungen::warnungZeigen(const QString& text, QWidget* besitzer) {
   m_anzeige(AngezeigteMeldung{false, m_titel, text, besitzer});
 }
 
+void Meldungen::ausrufWarnung(const QString& text, QWidget* besitzer) {
+  if (m_endet) {
+    return;
+  }
+  m_anzeige(AngezeigteMeldung{false, QStringLiteral("!!!"), text, besitzer});
+}
+
 void Meldungen::FehlerAnzeigen(std::string_view message, std::string_view typeName, int ort) {
   melden(Meldung{MeldungArt::FehlerAnzeigen, ort, std::string(message), std::string(typeName), {}});
 }

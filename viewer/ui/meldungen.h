@@ -56,6 +56,9 @@ class Meldungen : public QObject {
   // A warning box with the report caption, owned by `besitzer`, that lets the program go on
   // (the wrong-password box). Shows nothing while the program is ending.
   void warnungZeigen(const QString& text, QWidget* besitzer);
+  // A small warning with the caption "!!!", owned by `besitzer`; the program goes on. Shows
+  // nothing while the program is ending.
+  void ausrufWarnung(const QString& text, QWidget* besitzer);
 
   // The named reports, each one box that ends the program.
   void FehlerAnzeigen(std::string_view message, std::string_view typeName, int ort);
