@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QDate>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QBuffer>
@@ -43,6 +44,20 @@ QString speichernDialog(QWidget* besitzer, const QString& name) {
   dialog.selectFile(name);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return dialog.selectedFiles().constFirst();
+}
+
+// Writes `daten` to `ziel`. A file is written whole or not at all (a full disk leaves no half
+// picture behind); a symbolic link is written through to its target; a device or pipe that
+// exists there is written to as it is, never replaced.
+bool dateiSchreiben(const QString& ziel, const QByteArray& daten) {
+  const QFileInfo info(ziel);
+  if (info.exists() && !info.isFile()) {
+    QFile geraet(ziel);
+    return geraet.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+           geraet.write(daten) == daten.size() && geraet.flush();
+  }
+  QSaveFile datei(info.isSymLink() ? info.symLinkTarget() : ziel);
+  return datei.open(QIODevice::WriteOnly) && datei.write(daten) == daten.size() && datei.commit();
 }
 
 }  // namespace
@@ -131,10 +146,7 @@ void TfrmViewer::popBildSpeichernUnterClick() {
     const QString ziel = m_dateiSpeichernDialog(this, name);
     if (ziel.isEmpty() || m_meldungen.endet()) return;
     const QByteArray daten = m_speicher->DateiLaden(n);
-    // Written whole or not at all: a full disk leaves no half picture behind.
-    QSaveFile datei(ziel);
-    const bool ok = datei.open(QIODevice::WriteOnly) && datei.write(daten) == daten.size() && datei.commit();
-    if (!ok) m_meldungen.ausrufWarnung(m_sprache.text(48), this);
+    if (!dateiSchreiben(ziel, daten)) m_meldungen.ausrufWarnung(m_sprache.text(48), this);
   });
 }
 

@@ -67,29 +67,42 @@ void SeitenSuche::weitersuchen() {
   const QString text = m_edText->text();
   if (m_meldungen.endet() || m_seite.isNull() || text.isEmpty() || m_sucht) return;
   const bool grossKlein = m_cbGrossKlein->isChecked();
-  const Qt::CaseSensitivity fall = grossKlein ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  // What was selected before: a single match that is this selection is nothing new.
-  const bool schonGewaehlt = m_seite->selectedText().compare(text, fall) == 0;
+  const QWebEnginePage::FindFlags flags =
+      grossKlein ? QWebEnginePage::FindCaseSensitively : QWebEnginePage::FindFlags();
+  // The view's find goes on from its current match (or the selection, when a find begins) and
+  // goes round to the start by itself; a lone match that was already selected is nothing new.
+  const bool weiter = m_sitzungAktiv && text == m_sitzungText && flags == m_sitzungFlags;
+  const bool schonGewaehlt =
+      weiter || m_seite->selectedText().compare(text, grossKlein ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+  m_sitzungAktiv = true;
+  m_sitzungText = text;
+  m_sitzungFlags = flags;
   m_sucht = true;
   QPointer<SeitenSuche> selbst(this);
-  m_seite->findText(text, grossKlein ? QWebEnginePage::FindCaseSensitively : QWebEnginePage::FindFlags(),
-                    [selbst, schonGewaehlt](const QWebEngineFindTextResult& ergebnis) {
-                      if (selbst.isNull()) return;
-                      selbst->m_sucht = false;
-                      const int treffer = ergebnis.numberOfMatches();
-                      if (treffer > 0 && !selbst->m_seite.isNull()) {
-                        // Ending the find makes its match the page's selection; the next find
-                        // goes on from there.
-                        selbst->m_seite->findText(QString());
-                      }
-                      if (treffer == 0 || (treffer == 1 && schonGewaehlt)) {
-                        selbst->m_meldungen.ausrufWarnung(selbst->m_sprache.text(24),
-                                                          selbst->parentWidget());
-                        emit selbst->gesucht(false);
-                        return;
-                      }
-                      emit selbst->gesucht(true);
-                    });
+  m_seite->findText(text, flags, [selbst, schonGewaehlt](const QWebEngineFindTextResult& r) {
+    if (selbst.isNull()) return;
+    selbst->m_sucht = false;
+    selbst->m_aktiverTreffer = r.activeMatch();
+    const int treffer = r.numberOfMatches();
+    if (treffer == 0 || (treffer == 1 && schonGewaehlt)) {
+      selbst->m_meldungen.ausrufWarnung(selbst->m_sprache.text(24), selbst->parentWidget());
+      emit selbst->gesucht(false);
+      return;
+    }
+    emit selbst->gesucht(true);
+  });
+}
+
+void SeitenSuche::findenBeenden() {
+  if (!m_sitzungAktiv || m_seite.isNull()) return;
+  m_sitzungAktiv = false;
+  // Ending the find makes its current match the page's selection.
+  m_seite->findText(QString());
+}
+
+void SeitenSuche::hideEvent(QHideEvent* event) {
+  findenBeenden();
+  QDialog::hideEvent(event);
 }
 
 }  // namespace pagora

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QWebEnginePage>
 
 class QCheckBox;
 class QLineEdit;
@@ -30,8 +31,17 @@ class SeitenSuche : public QDialog {
   // "The document was searched." is shown.
   void weitersuchen();
 
+  // Ends the view's find: its current match becomes the page's selection. Closing the dialog
+  // does this too.
+  void findenBeenden();
+  // The position of the current match among all (from 1), after the last find.
+  int aktiverTreffer() const noexcept { return m_aktiverTreffer; }
+
   QLineEdit* edText() const noexcept { return m_edText; }
   QCheckBox* cbGrossKlein() const noexcept { return m_cbGrossKlein; }
+
+ protected:
+  void hideEvent(QHideEvent* event) override;
 
  signals:
   // A find ended: `gefunden` false when the document-was-searched box was shown.
@@ -46,6 +56,10 @@ class SeitenSuche : public QDialog {
   QPushButton* m_btnWeiter;
   QPushButton* m_btnAbbrechen;
   bool m_sucht = false;
+  bool m_sitzungAktiv = false;
+  QString m_sitzungText;
+  QWebEnginePage::FindFlags m_sitzungFlags;
+  int m_aktiverTreffer = 0;
 };
 
 }  // namespace pagora
