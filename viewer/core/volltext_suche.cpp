@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -74,15 +75,38 @@ std::string charsetImTag(const QByteArray& text, qsizetype anfang, qsizetype end
   return {};
 }
 
-Zeichen windows1252(const QByteArray& bytes, qsizetype von) {
-  Zeichen aus;
-  aus.reserve(static_cast<std::size_t>(bytes.size() - von));
-  for (qsizetype i = von; i < bytes.size(); ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b == 0) break;
-    aus.push_back(b >= 0x80 && b < 0xA0 ? kWindows1252Hoch[b - 0x80] : b);
-  }
+char32_t windows1252Zeichen(unsigned char b) {
+  return b >= 0x80 && b < 0xA0 ? kWindows1252Hoch[b - 0x80] : b;
+}
+
+// The characters of the bytes from `von` on, up to the first NUL; with `gross` upper-cased.
+Zeichen windows1252(const QByteArray& bytes, qsizetype von, bool gross = false) {
+  static const std::array<char32_t, 256> kKlar = [] {
+    std::array<char32_t, 256> t{};
+    for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = windows1252Zeichen(static_cast<unsigned char>(b));
+    return t;
+  }();
+  static const std::array<char32_t, 256> kGross = [] {
+    std::array<char32_t, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+      t[static_cast<std::size_t>(b)] = zeichenGross(windows1252Zeichen(static_cast<unsigned char>(b)));
+    }
+    return t;
+  }();
+  const std::array<char32_t, 256>& tabelle = gross ? kGross : kKlar;
+  const auto* anfang = reinterpret_cast<const unsigned char*>(bytes.constData()) + von;
+  const std::size_t rest = static_cast<std::size_t>(bytes.size() - von);
+  const void* nul = std::memchr(anfang, 0, rest);
+  const std::size_t laenge = nul != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - anfang) : rest;
+  Zeichen aus(laenge, U'\0');
+  for (std::size_t i = 0; i < laenge; ++i) aus[i] = tabelle[anfang[i]];
   return aus;
+}
+
+bool istWindows1252(const std::string& satz) {
+  return satz.empty() || satz == "windows-1252" || satz == "cp1252" || satz == "iso-8859-1" ||
+         satz == "latin1" || satz == "iso8859-1" || satz == "us-ascii" || satz == "ascii" ||
+         satz == "x-cp1252";
 }
 
 Zeichen ausUtf16(const QString& text) {
@@ -181,11 +205,7 @@ Zeichen seiteDekodieren(const QByteArray& seite) {
     const qsizetype von = seite.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     return ausUtf16(QString::fromUtf8(QByteArrayView(seite).sliced(von)));
   }
-  if (satz.empty() || satz == "windows-1252" || satz == "cp1252" || satz == "iso-8859-1" ||
-      satz == "latin1" || satz == "iso8859-1" || satz == "us-ascii" || satz == "ascii" ||
-      satz == "x-cp1252") {
-    return windows1252(seite, 0);
-  }
+  if (istWindows1252(satz)) return windows1252(seite, 0);
   QStringDecoder d(satz.c_str());
   if (!d.isValid()) return windows1252(seite, 0);
   return ausUtf16(d.decode(seite));
@@ -361,6 +381,10 @@ bool SuchMuster::enthaelt(Zeichen seite) const {
   if (nul != Zeichen::npos) seite.resize(nul);
   schnellAngleichen(seite, m_ersetzungen);
   if (!m_grossKlein) grossSchreiben(seite);
+  return ausserhalbVonTags(seite);
+}
+
+bool SuchMuster::ausserhalbVonTags(const Zeichen& seite) const {
   if (m_gesucht.empty()) return false;
   const std::boyer_moore_horspool_searcher sucher(m_gesucht.begin(), m_gesucht.end());
   bool drinnen = false;
@@ -410,10 +434,17 @@ Zeichen seitenTitel(const Zeichen& seite) {
 
 SeitenBefund seitePruefen(const SuchMuster& muster, const QByteArray& seite) {
   SeitenBefund befund;
-  Zeichen text = seiteDekodieren(seite);
-  Zeichen kopie = text;
-  befund.treffer = muster.enthaelt(std::move(kopie));
-  if (befund.treffer) befund.titel = textAus(seitenTitel(text));
+  const std::string satz = seitenZeichensatz(seite);
+  // Without any "&" no reference can change the page: windows-1252 pages are then decoded and
+  // upper-cased in one step by table, and no replacement is tried.
+  const bool ohneReferenzen =
+      std::memchr(seite.constData(), '&', static_cast<std::size_t>(seite.size())) == nullptr;
+  if (ohneReferenzen && istWindows1252(satz)) {
+    befund.treffer = muster.ausserhalbVonTags(windows1252(seite, 0, !muster.grossKlein()));
+  } else {
+    befund.treffer = muster.enthaelt(seiteDekodieren(seite));
+  }
+  if (befund.treffer) befund.titel = textAus(seitenTitel(seiteDekodieren(seite)));
   return befund;
 }
 

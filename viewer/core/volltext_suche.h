@@ -86,6 +86,10 @@ class SuchMuster {
 
   // SeiteEnthaelt for the decoded page `seite` (consumed).
   bool enthaelt(Zeichen seite) const;
+  // The last step of SeiteEnthaelt for a page that is cut at NUL, has its references resolved
+  // and (without case) is upper-cased: whether the text occurs outside tags.
+  bool ausserhalbVonTags(const Zeichen& seite) const;
+  bool grossKlein() const noexcept { return m_grossKlein; }
   // The escaped (and, without case, upper-cased) text that is looked for.
   const Zeichen& gesucht() const noexcept { return m_gesucht; }
 

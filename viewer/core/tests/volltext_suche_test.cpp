@@ -78,6 +78,7 @@ TEST(VolltextSuche, SemanticsOfMatches) {
     SCOPED_TRACE(f.name);
     EXPECT_EQ(schlichtFindet(f.seite, f.text, f.grossKlein), f.erwartet);
     EXPECT_EQ(schnellFindet(f.seite, f.text, f.grossKlein), f.erwartet);
+    EXPECT_EQ(seitePruefen(SuchMuster(f.text, f.grossKlein), f.seite).treffer, f.erwartet);
   }
 }
 
@@ -149,6 +150,11 @@ TEST(VolltextSuche, FastAnswersAsPlainOnGeneratedPages) {
     SCOPED_TRACE(seite.toStdString() + " | " + text.toStdString());
     const bool erwartet = schlichtFindet(seite, text, grossKlein);
     ASSERT_EQ(schnellFindet(seite, text, grossKlein), erwartet);
+    const SeitenBefund befund = seitePruefen(SuchMuster(text, grossKlein), seite);
+    ASSERT_EQ(befund.treffer, erwartet);
+    if (erwartet) {
+      ASSERT_EQ(befund.titel, textAus(schlicht::SeitenTitel(seiteDekodieren(seite))));
+    }
     treffer += erwartet ? 1 : 0;
     const Zeichen dekodiert = seiteDekodieren(seite);
     ASSERT_EQ(seitenTitel(dekodiert), schlicht::SeitenTitel(dekodiert));

@@ -21,6 +21,7 @@
 
 #include "frm_info.h"
 #include "frm_viewer.h"
+#include "scheme_handler.h"
 #include "seiten_anfrage.h"
 #include "seiten_suche.h"
 #include "test_container.h"
@@ -289,5 +290,13 @@ void ViewerBearbeitenTest::ueberFenster() {
   QCOMPARE(lauf.t->shellAufrufe().constFirst(), QUrl(QStringLiteral("mailto:info@pagora.example")));
 }
 
-QTEST_MAIN(ViewerBearbeitenTest)
+int main(int argc, char** argv) {
+  schemaRegistrieren();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  ViewerBearbeitenTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "viewer_bearbeiten_test.moc"

@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "frm_viewer.h"
+#include "scheme_handler.h"
 #include "test_container.h"
 
 using namespace pagora;
@@ -240,5 +241,13 @@ void ViewerSucheTest::schliessenHaeltDieSucheAn() {
   QVERIFY(!f->sucheLaeuft());
 }
 
-QTEST_MAIN(ViewerSucheTest)
+int main(int argc, char** argv) {
+  schemaRegistrieren();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  ViewerSucheTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "viewer_suche_test.moc"
