@@ -102,6 +102,16 @@ int main(int argc, char** argv) {
     treffer = liste.size();
   });
 
+  // The same run on one worker: what the search costs beside the fetch, whatever the cores.
+  const double sucheEinFaden = median([&] {
+    pagora::VolltextSuchLauf lauf(
+        seiten, [&](std::size_t n) { return speicher.DateiLaden(n); }, kSuchText, false, 1, {});
+    while (!lauf.fertig()) {
+      lauf.warten();
+      (void)lauf.abholen();
+    }
+  });
+
   std::size_t trefferSchlicht = 0;
   const pagora::Zeichen text = pagora::zeichenAus(kSuchText);
   const double schlicht = median([&] {
@@ -127,6 +137,7 @@ int main(int argc, char** argv) {
               faeden, kRunden);
   std::printf("fetch+unzip, one thread   %8.3f s\n", laden);
   std::printf("search (viewer)           %8.3f s\n", suche);
+  std::printf("search (viewer, one thread)%7.3f s\n", sucheEinFaden);
   std::printf("search (plain, one thread)%8.3f s\n", schlicht);
   std::printf("ratio %.2f\n", suche / laden);
   return 0;

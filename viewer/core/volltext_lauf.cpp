@@ -61,13 +61,18 @@ void VolltextSuchLauf::arbeiten() {
       fund.fehler = meldungAus(Failure(e.what()), ViewerLocation::kDateiLaden);
     }
     const bool fehler = fund.fehler.has_value();
+    bool vorne = false;
     {
       std::lock_guard lock(m_mutex);
       m_funde[i] = std::move(fund);
+      // Only the page the owner waits for can let it go on; the others wait in their slots.
+      vorne = i == m_abgeholt;
     }
     if (fehler) m_stopp = true;
-    m_bereit.notify_all();
-    if (m_neueFunde) m_neueFunde();
+    if (vorne || i + 1 == m_seiten.size()) {
+      m_bereit.notify_all();
+      if (m_neueFunde) m_neueFunde();
+    }
   }
 }
 

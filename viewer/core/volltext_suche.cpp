@@ -183,8 +183,12 @@ std::string seitenZeichensatz(const QByteArray& seite) {
   if (seite.startsWith("\xFF\xFE")) return "UTF-16LE";
   if (seite.startsWith("\xFE\xFF")) return "UTF-16BE";
   const qsizetype ende = std::min(seite.size(), kMetaSuchbereich);
+  const char* daten = seite.constData();
   for (qsizetype i = 0; i + 5 < ende; ++i) {
-    if (seite[i] != '<' || !beginntOhneFall(seite, i + 1, "meta")) continue;
+    const void* tag = std::memchr(daten + i, '<', static_cast<std::size_t>(ende - i));
+    if (tag == nullptr) break;
+    i = static_cast<const char*>(tag) - daten;
+    if (i + 5 >= ende || !beginntOhneFall(seite, i + 1, "meta")) continue;
     qsizetype tagEnde = seite.indexOf('>', i);
     if (tagEnde < 0) tagEnde = seite.size();
     const std::string name = charsetImTag(seite, i + 5, tagEnde);
@@ -374,6 +378,12 @@ SuchMuster::SuchMuster(const QString& suchText, bool grossKlein) : m_grossKlein(
   maskieren(text);
   if (!grossKlein) grossSchreiben(text);
   m_gesucht = std::move(text);
+  const std::size_t m = m_gesucht.size();
+  m_sprung.fill(std::max<std::size_t>(m, 1));
+  for (std::size_t i = 0; i + 1 < m; ++i) {
+    std::size_t& sprung = m_sprung[m_gesucht[i] & 0xFF];
+    sprung = std::min(sprung, m - 1 - i);
+  }
 }
 
 bool SuchMuster::enthaelt(Zeichen seite) const {
@@ -384,23 +394,36 @@ bool SuchMuster::enthaelt(Zeichen seite) const {
   return ausserhalbVonTags(seite);
 }
 
+std::size_t SuchMuster::finden(const Zeichen& seite, std::size_t von) const {
+  // Horspool's search with the shift table indexed by a character's low byte: characters that
+  // share it take the smallest of their shifts, which never skips a match.
+  const std::size_t m = m_gesucht.size();
+  const char32_t* p = m_gesucht.data();
+  const char32_t* t = seite.data();
+  const std::size_t n = seite.size();
+  while (von + m <= n) {
+    const char32_t letztes = t[von + m - 1];
+    if (letztes == p[m - 1] && std::equal(p, p + m - 1, t + von)) return von;
+    von += m_sprung[letztes & 0xFF];
+  }
+  return Zeichen::npos;
+}
+
 bool SuchMuster::ausserhalbVonTags(const Zeichen& seite) const {
   if (m_gesucht.empty()) return false;
-  const std::boyer_moore_horspool_searcher sucher(m_gesucht.begin(), m_gesucht.end());
   bool drinnen = false;
   std::size_t gelaufen = 0;
-  auto von = seite.begin();
+  std::size_t von = 0;
   for (;;) {
-    const auto treffer = std::search(von, seite.end(), sucher);
-    if (treffer == seite.end()) return false;
-    const auto pos = static_cast<std::size_t>(treffer - seite.begin());
+    const std::size_t pos = finden(seite, von);
+    if (pos == Zeichen::npos) return false;
     for (std::size_t i = gelaufen; i <= pos; ++i) {
       if (seite[i] == U'<') drinnen = true;
       if (seite[i] == U'>') drinnen = false;
     }
     if (!drinnen) return true;
     gelaufen = pos + 1;
-    von = treffer + 1;
+    von = pos + 1;
   }
 }
 

@@ -1,6 +1,7 @@
 // Full-text search over page sources: decoding by charset, character references, title, match.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -94,7 +95,10 @@ class SuchMuster {
   const Zeichen& gesucht() const noexcept { return m_gesucht; }
 
  private:
+  std::size_t finden(const Zeichen& seite, std::size_t von) const;
+
   bool m_grossKlein;
+  std::array<std::size_t, 256> m_sprung{};
   std::vector<Ersetzung> m_ersetzungen;
   Zeichen m_gesucht;
 };
