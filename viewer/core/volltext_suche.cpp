@@ -79,8 +79,9 @@ char32_t windows1252Zeichen(unsigned char b) {
   return b >= 0x80 && b < 0xA0 ? kWindows1252Hoch[b - 0x80] : b;
 }
 
-// The characters of the bytes from `von` on, up to the first NUL; with `gross` upper-cased.
-Zeichen windows1252(const QByteArray& bytes, qsizetype von, bool gross = false) {
+}  // namespace
+
+const std::array<char32_t, 256>& windows1252Tabelle(bool gross) {
   static const std::array<char32_t, 256> kKlar = [] {
     std::array<char32_t, 256> t{};
     for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = windows1252Zeichen(static_cast<unsigned char>(b));
@@ -93,7 +94,14 @@ Zeichen windows1252(const QByteArray& bytes, qsizetype von, bool gross = false) 
     }
     return t;
   }();
-  const std::array<char32_t, 256>& tabelle = gross ? kGross : kKlar;
+  return gross ? kGross : kKlar;
+}
+
+namespace {
+
+// The characters of the bytes from `von` on, up to the first NUL; with `gross` upper-cased.
+Zeichen windows1252(const QByteArray& bytes, qsizetype von, bool gross = false) {
+  const std::array<char32_t, 256>& tabelle = windows1252Tabelle(gross);
   const auto* anfang = reinterpret_cast<const unsigned char*>(bytes.constData()) + von;
   const std::size_t rest = static_cast<std::size_t>(bytes.size() - von);
   const void* nul = std::memchr(anfang, 0, rest);
@@ -394,37 +402,63 @@ bool SuchMuster::enthaelt(Zeichen seite) const {
   return ausserhalbVonTags(seite);
 }
 
-std::size_t SuchMuster::finden(const Zeichen& seite, std::size_t von) const {
-  // Horspool's search with the shift table indexed by a character's low byte: characters that
-  // share it take the smallest of their shifts, which never skips a match.
-  const std::size_t m = m_gesucht.size();
-  const char32_t* p = m_gesucht.data();
-  const char32_t* t = seite.data();
-  const std::size_t n = seite.size();
+namespace {
+
+// Horspool's search with the shift table indexed by a character's low byte: characters that
+// share it take the smallest of their shifts, which never skips a match. `zeichen(i)` gives the
+// text's character i.
+template <class Text>
+std::size_t horspool(const Zeichen& muster, const std::array<std::size_t, 256>& sprung, std::size_t n,
+                     std::size_t von, const Text& zeichen) {
+  const std::size_t m = muster.size();
   while (von + m <= n) {
-    const char32_t letztes = t[von + m - 1];
-    if (letztes == p[m - 1] && std::equal(p, p + m - 1, t + von)) return von;
-    von += m_sprung[letztes & 0xFF];
+    const char32_t letztes = zeichen(von + m - 1);
+    if (letztes == muster[m - 1]) {
+      std::size_t k = 0;
+      while (k + 1 < m && zeichen(von + k) == muster[k]) ++k;
+      if (k + 1 == m) return von;
+    }
+    von += sprung[letztes & 0xFF];
   }
   return Zeichen::npos;
 }
 
-bool SuchMuster::ausserhalbVonTags(const Zeichen& seite) const {
-  if (m_gesucht.empty()) return false;
+// The walk of SeiteEnthaelt over a text of `n` characters.
+template <class Text>
+bool trefferAusserhalb(const Zeichen& muster, const std::array<std::size_t, 256>& sprung, std::size_t n,
+                       const Text& zeichen) {
+  if (muster.empty()) return false;
   bool drinnen = false;
   std::size_t gelaufen = 0;
   std::size_t von = 0;
   for (;;) {
-    const std::size_t pos = finden(seite, von);
+    const std::size_t pos = horspool(muster, sprung, n, von, zeichen);
     if (pos == Zeichen::npos) return false;
     for (std::size_t i = gelaufen; i <= pos; ++i) {
-      if (seite[i] == U'<') drinnen = true;
-      if (seite[i] == U'>') drinnen = false;
+      const char32_t c = zeichen(i);
+      if (c == U'<') drinnen = true;
+      if (c == U'>') drinnen = false;
     }
     if (!drinnen) return true;
     gelaufen = pos + 1;
     von = pos + 1;
   }
+}
+
+}  // namespace
+
+bool SuchMuster::ausserhalbVonTags(const Zeichen& seite) const {
+  return trefferAusserhalb(m_gesucht, m_sprung, seite.size(),
+                           [&](std::size_t i) { return seite[i]; });
+}
+
+bool SuchMuster::ausserhalbVonTagsWindows1252(const QByteArray& seite) const {
+  const auto* b = reinterpret_cast<const unsigned char*>(seite.constData());
+  const void* nul = std::memchr(b, 0, static_cast<std::size_t>(seite.size()));
+  const std::size_t n = nul != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - b)
+                                       : static_cast<std::size_t>(seite.size());
+  const std::array<char32_t, 256>& tabelle = windows1252Tabelle(!m_grossKlein);
+  return trefferAusserhalb(m_gesucht, m_sprung, n, [&](std::size_t i) { return tabelle[b[i]]; });
 }
 
 Zeichen seitenTitel(const Zeichen& seite) {
@@ -458,12 +492,12 @@ Zeichen seitenTitel(const Zeichen& seite) {
 SeitenBefund seitePruefen(const SuchMuster& muster, const QByteArray& seite) {
   SeitenBefund befund;
   const std::string satz = seitenZeichensatz(seite);
-  // Without any "&" no reference can change the page: windows-1252 pages are then decoded and
-  // upper-cased in one step by table, and no replacement is tried.
+  // Without any "&" no reference can change the page: windows-1252 pages are then searched in
+  // their bytes, each read through the table of its (upper-cased) character.
   const bool ohneReferenzen =
       std::memchr(seite.constData(), '&', static_cast<std::size_t>(seite.size())) == nullptr;
   if (ohneReferenzen && istWindows1252(satz)) {
-    befund.treffer = muster.ausserhalbVonTags(windows1252(seite, 0, !muster.grossKlein()));
+    befund.treffer = muster.ausserhalbVonTagsWindows1252(seite);
   } else {
     befund.treffer = muster.enthaelt(seiteDekodieren(seite));
   }

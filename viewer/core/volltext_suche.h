@@ -25,6 +25,9 @@ std::string seitenZeichensatz(const QByteArray& seite);
 // first NUL character. Never throws on malformed bytes (they decode as U+FFFD).
 Zeichen seiteDekodieren(const QByteArray& seite);
 
+// The character of each windows-1252 byte; with `gross` upper-cased.
+const std::array<char32_t, 256>& windows1252Tabelle(bool gross);
+
 // Unicode simple case mapping of one character (its length never changes).
 char32_t zeichenGross(char32_t c) noexcept;
 char32_t zeichenKlein(char32_t c) noexcept;
@@ -90,13 +93,14 @@ class SuchMuster {
   // The last step of SeiteEnthaelt for a page that is cut at NUL, has its references resolved
   // and (without case) is upper-cased: whether the text occurs outside tags.
   bool ausserhalbVonTags(const Zeichen& seite) const;
+  // The same for a windows-1252 page given as its bytes (cut here at the first NUL) that holds
+  // no "&", read through windows1252Tabelle.
+  bool ausserhalbVonTagsWindows1252(const QByteArray& seite) const;
   bool grossKlein() const noexcept { return m_grossKlein; }
   // The escaped (and, without case, upper-cased) text that is looked for.
   const Zeichen& gesucht() const noexcept { return m_gesucht; }
 
  private:
-  std::size_t finden(const Zeichen& seite, std::size_t von) const;
-
   bool m_grossKlein;
   std::array<std::size_t, 256> m_sprung{};
   std::vector<Ersetzung> m_ersetzungen;
