@@ -112,6 +112,16 @@ int main(int argc, char** argv) {
     }
   });
 
+  // The matcher alone on one thread, without the run's threads and hand-over.
+  const pagora::SuchMuster muster(kSuchText, false);
+  const double pruefen = median([&] {
+    std::size_t n = 0;
+    for (const pagora::SuchSeite& s : seiten) {
+      n += pagora::seitePruefen(muster, speicher.DateiLaden(s.mitglied)).treffer ? 1 : 0;
+    }
+    if (n != treffer) std::abort();
+  });
+
   std::size_t trefferSchlicht = 0;
   const pagora::Zeichen text = pagora::zeichenAus(kSuchText);
   const double schlicht = median([&] {
@@ -138,6 +148,7 @@ int main(int argc, char** argv) {
   std::printf("fetch+unzip, one thread   %8.3f s\n", laden);
   std::printf("search (viewer)           %8.3f s\n", suche);
   std::printf("search (viewer, one thread)%7.3f s\n", sucheEinFaden);
+  std::printf("fetch+match, no run       %8.3f s\n", pruefen);
   std::printf("search (plain, one thread)%8.3f s\n", schlicht);
   std::printf("ratio %.2f\n", suche / laden);
   return 0;

@@ -387,6 +387,29 @@ SuchMuster::SuchMuster(const QString& suchText, bool grossKlein) : m_grossKlein(
   if (!grossKlein) grossSchreiben(text);
   m_gesucht = std::move(text);
   const std::size_t m = m_gesucht.size();
+  // For windows-1252 pages: a character of the text that only one byte reads as, preferably not
+  // a letter or a blank (they are frequent in pages), found by memchr.
+  const std::array<char32_t, 256>& tabelle = windows1252Tabelle(!grossKlein);
+  int besteWertung = -1;
+  for (std::size_t i = 0; i < m; ++i) {
+    int formen = 0;
+    int byte = -1;
+    for (int k = 0; k < 256; ++k) {
+      if (tabelle[static_cast<std::size_t>(k)] == m_gesucht[i]) {
+        ++formen;
+        byte = k;
+      }
+    }
+    if (formen != 1) continue;
+    const char32_t c = m_gesucht[i];
+    const bool haeufig = c == U' ' || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
+    const int wertung = haeufig ? 1 : 2;
+    if (wertung >= besteWertung) {
+      besteWertung = wertung;
+      m_ankerStelle = i;
+      m_ankerByte = byte;
+    }
+  }
   m_sprung.fill(std::max<std::size_t>(m, 1));
   for (std::size_t i = 0; i + 1 < m; ++i) {
     std::size_t& sprung = m_sprung[m_gesucht[i] & 0xFF];
@@ -458,7 +481,33 @@ bool SuchMuster::ausserhalbVonTagsWindows1252(const QByteArray& seite) const {
   const std::size_t n = nul != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - b)
                                        : static_cast<std::size_t>(seite.size());
   const std::array<char32_t, 256>& tabelle = windows1252Tabelle(!m_grossKlein);
-  return trefferAusserhalb(m_gesucht, m_sprung, n, [&](std::size_t i) { return tabelle[b[i]]; });
+  if (m_ankerByte < 0 || m_gesucht.empty()) {
+    return trefferAusserhalb(m_gesucht, m_sprung, n, [&](std::size_t i) { return tabelle[b[i]]; });
+  }
+  // The anchor character has one byte form only: memchr finds its candidates.
+  const std::size_t m = m_gesucht.size();
+  const std::size_t j = m_ankerStelle;
+  bool drinnen = false;
+  std::size_t gelaufen = 0;
+  std::size_t suche = j;
+  while (suche < n) {
+    const void* fund = std::memchr(b + suche, m_ankerByte, n - suche);
+    if (fund == nullptr) return false;
+    const std::size_t k = static_cast<std::size_t>(static_cast<const unsigned char*>(fund) - b);
+    suche = k + 1;
+    if (k < j || k - j + m > n) continue;
+    const std::size_t pos = k - j;
+    std::size_t i = 0;
+    while (i < m && tabelle[b[pos + i]] == m_gesucht[i]) ++i;
+    if (i < m) continue;
+    for (std::size_t t = gelaufen; t <= pos; ++t) {
+      if (b[t] == '<') drinnen = true;
+      if (b[t] == '>') drinnen = false;
+    }
+    if (!drinnen) return true;
+    gelaufen = pos + 1;
+  }
+  return false;
 }
 
 Zeichen seitenTitel(const Zeichen& seite) {

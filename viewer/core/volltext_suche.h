@@ -103,6 +103,8 @@ class SuchMuster {
  private:
   bool m_grossKlein;
   std::array<std::size_t, 256> m_sprung{};
+  std::size_t m_ankerStelle = 0;
+  int m_ankerByte = -1;
   std::vector<Ersetzung> m_ersetzungen;
   Zeichen m_gesucht;
 };
