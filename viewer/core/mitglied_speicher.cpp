@@ -86,6 +86,12 @@ const std::string& MitgliedSpeicher::DateiName(std::size_t n) const {
   return m_dateiNamen[n - 1];
 }
 
+std::uint64_t MitgliedSpeicher::gespeicherteGroesse(std::size_t n) const noexcept {
+  const std::vector<VerzeichnisEintrag>& v = m_reader->verzeichnis();
+  if (n < 1 || n >= v.size() || v[n].offset < v[n - 1].offset) return 0;
+  return v[n].offset - v[n - 1].offset;
+}
+
 QByteArray MitgliedSpeicher::DateiLaden(std::size_t n) const {
   const std::string archiv =
       bewacht(ViewerLocation::kDateiLaden, [&] { return m_reader->archivLesen(n); });

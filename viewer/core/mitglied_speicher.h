@@ -58,6 +58,9 @@ class MitgliedSpeicher {
   // DateiNamen: every stored name in table order, the end entry's last.
   const std::vector<std::string>& DateiNamen() const noexcept { return m_dateiNamen; }
 
+  // Member n's stored size: the next member's start offset minus its own; 0 for other n.
+  std::uint64_t gespeicherteGroesse(std::size_t n) const noexcept;
+
   // DateiLaden: member n's file bytes. Throws EndeMeldung: DefektAnzeigen (bytes cannot be read,
   // checksum, archive without its entry), general report location 9 (archive cannot be
   // unpacked) or 10 (n not a member, anything else).

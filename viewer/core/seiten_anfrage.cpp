@@ -10,6 +10,7 @@
 #include "meldung.h"
 #include "mitglied_speicher.h"
 #include "rahmen_einsetzen.h"
+#include "rahmen_ziel.h"
 
 namespace pagora {
 
@@ -186,6 +187,11 @@ Antwort SeitenAnfragen::HTMLStreamRequest(std::string_view quelle) {
                                         m_startRahmen));
       });
       m_startRahmenAktiv = false;
+    }
+    if (!m_rahmenZielName.empty()) {
+      bool ersetzt = false;
+      seite = rahmenQuelleSetzen(seite, m_rahmenZielName, m_rahmenZielQuelle, ersetzt);
+      if (ersetzt) m_rahmenZielName.clear();
     }
     m_seitenstrom = {true, std::move(seite), kHtmlTyp};
   } else if (istBild(art)) {

@@ -102,6 +102,12 @@ class SeitenAnfragen {
   // EndeMeldung: location 15, and the reports of DateiLaden.
   Antwort logoBildAnfrage(std::string_view quelle);
 
+  // The next page answer that defines a frame named `name` shows `quelle` in that frame (once).
+  void rahmenZielSetzen(std::string name, std::string quelle) {
+    m_rahmenZielName = std::move(name);
+    m_rahmenZielQuelle = std::move(quelle);
+  }
+
   // Copying forbidden (NoSelect): every page answer carries the style that turns selection off.
   void auswahlSperrenSetzen(bool gesperrt) { m_auswahlGesperrt = gesperrt; }
 
@@ -117,6 +123,8 @@ class SeitenAnfragen {
   std::vector<std::string> m_startRahmen;
   bool m_startRahmenAktiv = false;
   Antwort m_seitenstrom;
+  std::string m_rahmenZielName;
+  std::string m_rahmenZielQuelle;
 };
 
 }  // namespace pagora

@@ -22,8 +22,6 @@ namespace pagora {
 
 namespace {
 
-constexpr char kWarnTitel[] = "!!!";
-
 // The file part of a member name: the window shows the whole name, files take only this.
 QString dateiTeil(const QString& name) {
   return QFileInfo(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
@@ -133,7 +131,7 @@ void DateiDienste::oeffnen(int n, const QString& name, QWidget* besitzer) {
   if (ordner.isEmpty() || !TempSpeichern(daten, kopie, ordner)) {
     QString text = m_sprache.text(47);
     text.replace(QLatin1String("%s"), name);
-    m_meldungen.warnungZeigen(text, besitzer, QString::fromLatin1(kWarnTitel));
+    m_meldungen.ausrufWarnung(text, besitzer);
     return;
   }
   m_offeneKopien.hinzufuegen(kopie);
@@ -150,7 +148,7 @@ void DateiDienste::speichern(int n, const QString& name, QWidget* besitzer) {
   if (ziel.isEmpty()) return;
   const QByteArray daten = m_speicher.DateiLaden(static_cast<std::size_t>(n));
   if (!dateiSchreiben(ziel, daten)) {
-    m_meldungen.warnungZeigen(m_sprache.text(48), besitzer, QString::fromLatin1(kWarnTitel));
+    m_meldungen.ausrufWarnung(m_sprache.text(48), besitzer);
   }
 }
 

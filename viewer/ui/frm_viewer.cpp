@@ -8,11 +8,15 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMovie>
 #include <QPixmap>
+#include <QPrinter>
+#include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -20,6 +24,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -36,6 +41,7 @@
 #include "sprache.h"
 #include "tasten_sperre.h"
 #include "viewer_page.h"
+#include "volltext_lauf.h"
 
 namespace pagora {
 
@@ -73,6 +79,9 @@ TfrmViewer::TfrmViewer(QWebEngineProfile* profile, Sprache& sprache, Meldungen& 
 }
 
 TfrmViewer::~TfrmViewer() {
+  volltextSucheStoppen();
+  // A print job still waiting for its layout ends with the page and must not reach this window.
+  *m_lebt = false;
   // The page must go before the profile that serves it; the view owns it.
   delete m_html;
 }
@@ -145,6 +154,8 @@ void TfrmViewer::oberflaecheAufbauen() {
   m_splitter->setStretchFactor(1, 1);
   m_pnlSuchen->hide();
   setCentralWidget(m_splitter);
+  sucheVerbinden();
+  bearbeitenVerbinden();
 
   m_statusText = new QLabel;
   m_statusText->setFixedWidth(kStatusFeldBreitePx);
@@ -212,7 +223,7 @@ void TfrmViewer::navLeisteAufbauen() {
   connect(m_sbZurueck, &QToolButton::clicked, this, [this] { sbZurueckClick(); });
   connect(m_sbVorwaerts, &QToolButton::clicked, this, [this] { sbVorwaertsClick(); });
   connect(m_sbStartseite, &QToolButton::clicked, this, [this] { sbStartseiteClick(); });
-  connect(m_sbSuchen, &QToolButton::clicked, this, &TfrmViewer::textsucheAngefordert);
+  connect(m_sbSuchen, &QToolButton::clicked, this, [this] { sbSuchenClick(); });
   connect(m_sbDrucken, &QToolButton::clicked, this, &TfrmViewer::druckenAngefordert);
 
   m_toolBar->addWidget(trenner(3, m_toolBar));
@@ -239,19 +250,34 @@ void TfrmViewer::navLeisteAufbauen() {
 void TfrmViewer::suchFeldAufbauen() {
   m_pnlSuchen = new QWidget;
   m_pnlSuchen->setObjectName(QStringLiteral("pnlSuchen"));
+  m_pnlSuchen->setMinimumWidth(100);
   auto* spalte = new QVBoxLayout(m_pnlSuchen);
   m_lblVolltextsuche = new QLabel;
+  m_sbSuchenClose = new QToolButton;
+  m_sbSuchenClose->setText(QStringLiteral("X"));
+  m_sbSuchenClose->setAutoRaise(true);
+  auto* kopf = new QHBoxLayout;
+  kopf->addWidget(m_lblVolltextsuche, 1);
+  kopf->addWidget(m_sbSuchenClose);
+  spalte->addLayout(kopf);
   m_lblSuchenNach = new QLabel;
   m_edSuchen = new QLineEdit;
   m_cbSuchenCaseSensitive = new QCheckBox;
   m_sbSucheStarten = new QToolButton;
+  m_sbSucheStarten->setEnabled(false);
   m_lblSuchergebnis = new QLabel;
-  for (QWidget* w : {static_cast<QWidget*>(m_lblVolltextsuche), static_cast<QWidget*>(m_lblSuchenNach),
-                     static_cast<QWidget*>(m_edSuchen), static_cast<QWidget*>(m_cbSuchenCaseSensitive),
-                     static_cast<QWidget*>(m_sbSucheStarten), static_cast<QWidget*>(m_lblSuchergebnis)}) {
-    spalte->addWidget(w);
-  }
-  spalte->addStretch(1);
+  m_lbSuchergebnis = new QListWidget;
+  m_lbSuchergebnis->setObjectName(QStringLiteral("lbSuchergebnis"));
+  m_pbSuchen = new QProgressBar;
+  m_pbSuchen->setRange(0, 100);
+  m_pbSuchen->setValue(0);
+  spalte->addWidget(m_lblSuchenNach);
+  spalte->addWidget(m_edSuchen);
+  spalte->addWidget(m_cbSuchenCaseSensitive);
+  spalte->addWidget(m_sbSucheStarten, 0, Qt::AlignRight);
+  spalte->addWidget(m_lblSuchergebnis);
+  spalte->addWidget(m_lbSuchergebnis, 1);
+  spalte->addWidget(m_pbSuchen);
 }
 
 void TfrmViewer::popupMenueAufbauen() {
@@ -466,13 +492,17 @@ void TfrmViewer::kontextMenue(const QPoint& pos) {
   m_popKopieren->setEnabled(seite()->hasSelection());
   m_popAllesAuswaehlen->setEnabled(m_menAllesauswaehlen->isEnabled());
   m_popTextSuchen->setEnabled(m_menTextsuchen->isEnabled());
-  m_popLinkKopieren->setEnabled(false);
-  m_popBildSpeichernUnter->setEnabled(false);
+  const QWebEngineContextMenuRequest* anfrage = m_html->lastContextMenuRequest();
+  const bool bild = anfrage != nullptr &&
+                    anfrage->mediaType() == QWebEngineContextMenuRequest::MediaTypeImage;
+  HTMLRightClick(anfrage != nullptr ? anfrage->linkUrl() : QUrl(),
+                 bild ? anfrage->mediaUrl() : QUrl(), bild);
   m_popupMenu->popup(m_html->mapToGlobal(pos));
 }
 
 void TfrmViewer::closeEvent(QCloseEvent* event) {
   if (m_geschlossen || m_meldungen.endet()) {
+    volltextSucheStoppen();
     m_geschlossen = true;
     event->accept();
     return;
@@ -501,6 +531,7 @@ void TfrmViewer::closeEvent(QCloseEvent* event) {
     m_meldungen.beenden(0);
   });
   if (m_meldungen.endet()) {
+    volltextSucheStoppen();
     m_geschlossen = true;
     event->accept();
   }

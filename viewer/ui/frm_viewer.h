@@ -5,7 +5,10 @@
 #include <QUrl>
 #include <QWebEnginePage>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,8 +20,11 @@ class QActionGroup;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QMenu;
 class QMovie;
+class QPrinter;
+class QProgressBar;
 class QSplitter;
 class QToolBar;
 class QToolButton;
@@ -33,6 +39,8 @@ class SeitenAnfragen;
 class Sprache;
 class TastenSperre;
 class TfrmBeenden;
+class SeitenSuche;
+class VolltextSuchLauf;
 struct LinkAktion;
 struct LinkUmgebung;
 
@@ -77,6 +85,40 @@ class TfrmViewer : public QMainWindow {
   void menExitClick();
   void menSpracheClick(int index);
 
+  // The full-text search (frm_viewer_suche.cpp): toggling the panel, the tool-bar search
+  // button, starting a search, the "search:" command and opening a hit.
+  void menVolltextsucheClick();
+  void sbSuchenClick();
+  void sbSucheStartenClick();
+  void volltextSuchen(const QString& text);
+  void lbSuchergebnisClick(int index);
+  // Stops a running search; its hits so far stay listed.
+  void volltextSucheStoppen();
+  bool sucheLaeuft() const noexcept { return m_suchLauf != nullptr; }
+
+  // Printing, page search, clipboard, save image, About (frm_viewer_bearbeiten.cpp).
+  // sbDruckenClick asks with the print dialog; druckenAuf prints pages `von` to `bis` of the
+  // view on `drucker` (which must live until druckenFertig) and shows a printer failure.
+  void sbDruckenClick();
+  void druckenAuf(QPrinter& drucker, int von, int bis);
+  void menTextsuchenClick();
+  void popLinkKopierenClick();
+  void popBildSpeichernUnterClick();
+  void menUeberClick();
+  // The save dialog of "Save image as...": the chosen file, or empty when cancelled. Tests
+  // replace it.
+  void dateiSpeichernDialogSetzen(std::function<QString(QWidget*, const QString& name)> dialog) {
+    m_dateiSpeichernDialog = std::move(dialog);
+  }
+  SeitenSuche* seitenSuche() const noexcept { return m_seitenSuche; }
+  QAction* popBildSpeichernUnter() const noexcept { return m_popBildSpeichernUnter; }
+  QAction* popLinkKopieren() const noexcept { return m_popLinkKopieren; }
+  QAction* popKopieren() const noexcept { return m_popKopieren; }
+  const QString& bildQuelle() const noexcept { return m_bildQuelle; }
+  // Fills the context menu's entries for a right click: `link` and `bild` are the link and
+  // image addresses under the mouse (empty when none), `bildGeladen` whether the image is shown.
+  void HTMLRightClick(const QUrl& link, const QUrl& bild, bool bildGeladen);
+
   // Languages: captions of the window, and the language menu.
   void SpracheAnwenden();
   void SprachMenueAufbauen();
@@ -94,6 +136,16 @@ class TfrmViewer : public QMainWindow {
   QLabel* statusText() const noexcept { return m_statusText; }
   QMenu* menSprache() const noexcept { return m_menSprache; }
   QMenu* PopupMenu() const noexcept { return m_popupMenu; }
+  QWidget* pnlSuchen() const noexcept { return m_pnlSuchen; }
+  QLineEdit* edSuchen() const noexcept { return m_edSuchen; }
+  QCheckBox* cbSuchenCaseSensitive() const noexcept { return m_cbSuchenCaseSensitive; }
+  QToolButton* sbSucheStarten() const noexcept { return m_sbSucheStarten; }
+  QToolButton* sbSuchenClose() const noexcept { return m_sbSuchenClose; }
+  QListWidget* lbSuchergebnis() const noexcept { return m_lbSuchergebnis; }
+  QProgressBar* pbSuchen() const noexcept { return m_pbSuchen; }
+  QAction* menVolltextsuche() const noexcept { return m_menVolltextsuche; }
+  // The member numbers of the listed hits (Treffernummern).
+  const std::vector<std::size_t>& treffernummern() const noexcept { return m_treffernummern; }
   const FensterKonfiguration& konfiguration() const noexcept { return m_konfiguration; }
   // Where the exit-button window goes (valid when the configuration asks for one).
   Position beendenFensterPos() const noexcept { return m_beendenPosition; }
@@ -117,6 +169,8 @@ class TfrmViewer : public QMainWindow {
   void seiteGeladen(bool ok);
   // The whole page is about to be replaced by another document (its sounds end).
   void seiteErsetzt();
+  // A print job ended; `fehler` is empty when it went well.
+  void druckenFertig(const QString& fehler);
 
  protected:
   // The close query: without an end password the program ends (its closing clean-up runs as it
@@ -142,6 +196,10 @@ class TfrmViewer : public QMainWindow {
   void HTMLHistoryChange();
   void seiteFertig(bool ok);
   void kontextMenue(const QPoint& pos);
+  void sucheVerbinden();
+  void bearbeitenVerbinden();
+  void suchFundeAbholen();
+  void trefferSuchen(const QString& text, bool grossKlein);
 
   QWebEngineProfile* m_profile;
   Sprache& m_sprache;
@@ -207,6 +265,23 @@ class TfrmViewer : public QMainWindow {
   QCheckBox* m_cbSuchenCaseSensitive = nullptr;
   QToolButton* m_sbSucheStarten = nullptr;
   QLabel* m_lblSuchergebnis = nullptr;
+  QToolButton* m_sbSuchenClose = nullptr;
+  QListWidget* m_lbSuchergebnis = nullptr;
+  QProgressBar* m_pbSuchen = nullptr;
+
+  std::unique_ptr<VolltextSuchLauf> m_suchLauf;
+  std::unique_ptr<QPrinter> m_drucker;
+  bool m_druckt = false;
+  std::shared_ptr<bool> m_lebt = std::make_shared<bool>(true);
+  SeitenSuche* m_seitenSuche = nullptr;
+  QString m_bildQuelle;
+  QString m_linkKopieren;
+  std::function<QString(QWidget*, const QString& name)> m_dateiSpeichernDialog;
+  std::vector<std::size_t> m_treffernummern;
+  std::uint64_t m_suchGesamtBytes = 0;
+  std::uint64_t m_suchErledigtBytes = 0;
+  std::atomic<bool> m_suchAbholenAngestossen{false};
+  QMetaObject::Connection m_trefferSuche;
 };
 
 }  // namespace pagora

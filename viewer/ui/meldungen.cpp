@@ -52,11 +52,18 @@ void Meldungen::melden(const Meldung& meldung) {
   emit endeAngefordert(m_exitCode);
 }
 
-void Meldungen::warnungZeigen(const QString& text, QWidget* besitzer, const QString& titel) {
+void Meldungen::warnungZeigen(const QString& text, QWidget* besitzer) {
   if (m_endet) {
     return;
   }
-  m_anzeige(AngezeigteMeldung{false, titel.isEmpty() ? m_titel : titel, text, besitzer});
+  m_anzeige(AngezeigteMeldung{false, m_titel, text, besitzer});
+}
+
+void Meldungen::ausrufWarnung(const QString& text, QWidget* besitzer) {
+  if (m_endet) {
+    return;
+  }
+  m_anzeige(AngezeigteMeldung{false, QStringLiteral("!!!"), text, besitzer});
 }
 
 void Meldungen::FehlerAnzeigen(std::string_view message, std::string_view typeName, int ort) {

@@ -54,9 +54,11 @@ class Meldungen : public QObject {
   void melden(const Meldung& meldung);
 
   // A warning box with the report caption, owned by `besitzer`, that lets the program go on
-  // (the wrong-password box). Shows nothing while the program is ending. `titel` replaces the
-  // report caption when given (the small warnings' "!!!").
-  void warnungZeigen(const QString& text, QWidget* besitzer, const QString& titel = {});
+  // (the wrong-password box). Shows nothing while the program is ending.
+  void warnungZeigen(const QString& text, QWidget* besitzer);
+  // A small warning with the caption "!!!", owned by `besitzer`; the program goes on. Shows
+  // nothing while the program is ending.
+  void ausrufWarnung(const QString& text, QWidget* besitzer);
 
   // The named reports, each one box that ends the program.
   void FehlerAnzeigen(std::string_view message, std::string_view typeName, int ort);

@@ -1,0 +1,155 @@
+// Full-text search over the 5,000-page site of the build benchmark, built into a container with
+// pgx: the viewer's search (its threaded run, from the start until the last hit is handed out in
+// member order), beside fetching and unzipping every page on one thread, and the plain
+// step-by-step matcher on one thread. Plain timed program; the site is built before any timing.
+//
+// Usage: search_bench [CONTAINER.pgx]   (without one, a site is generated and built in a
+//        temporary folder, which takes a minute)
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mitglied_speicher.h"
+#include "volltext_lauf.h"
+#include "volltext_suche.h"
+
+namespace {
+
+using Uhr = std::chrono::steady_clock;
+
+// Occurs outside tags on about a tenth of the generated pages: their own number, a neighbour's
+// or a linked page's begins with 49.
+const QString kSuchText = QStringLiteral("Page 49");
+constexpr int kRunden = 5;
+
+double sekunden(Uhr::duration d) { return std::chrono::duration<double>(d).count(); }
+
+template <class F>
+double median(F&& lauf) {
+  std::vector<double> zeiten;
+  for (int i = 0; i < kRunden; ++i) {
+    const auto anfang = Uhr::now();
+    lauf();
+    zeiten.push_back(sekunden(Uhr::now() - anfang));
+  }
+  std::sort(zeiten.begin(), zeiten.end());
+  return zeiten[zeiten.size() / 2];
+}
+
+int ausfuehren(const std::string& befehl) {
+  std::fprintf(stderr, "+ %s\n", befehl.c_str());
+  return std::system(befehl.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::filesystem::path container;
+  std::filesystem::path ordner;
+  if (argc > 1) {
+    container = argv[1];
+  } else {
+    ordner = std::filesystem::temp_directory_path() / ("search_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(ordner / "site");
+    container = ordner / "site.pgx";
+    if (ausfuehren("python3 '" PAGORA_GEN_SITE "' '" + (ordner / "site").string() + "' >&2") != 0 ||
+        ausfuehren("'" PAGORA_PGX "' build '" + (ordner / "site" / "index.htm").string() + "' -o '" +
+                   container.string() + "' >&2") != 0) {
+      std::fprintf(stderr, "could not build the site\n");
+      return 1;
+    }
+  }
+
+  const auto marke = pagora::markeSuchenBewacht(container);
+  if (!marke) {
+    std::fprintf(stderr, "%s is no container\n", container.c_str());
+    return 1;
+  }
+  pagora::MitgliedSpeicher speicher(container, *marke);
+  speicher.VerzeichnisLesen();
+  const std::vector<pagora::SuchSeite> seiten = pagora::durchsuchbareSeiten(speicher, 2);
+  const unsigned faeden = std::max(1u, std::thread::hardware_concurrency());
+
+  // Warm the page cache once, so that every measurement reads from memory.
+  std::size_t bytes = 0;
+  for (const pagora::SuchSeite& s : seiten) bytes += static_cast<std::size_t>(speicher.DateiLaden(s.mitglied).size());
+
+  const double laden = median([&] {
+    std::size_t summe = 0;
+    for (const pagora::SuchSeite& s : seiten) summe += static_cast<std::size_t>(speicher.DateiLaden(s.mitglied).size());
+    if (summe != bytes) std::abort();
+  });
+
+  std::size_t treffer = 0;
+  const double suche = median([&] {
+    pagora::VolltextSuchLauf lauf(
+        seiten, [&](std::size_t n) { return speicher.DateiLaden(n); }, kSuchText, false, faeden, {});
+    std::vector<QString> liste;
+    while (!lauf.fertig()) {
+      lauf.warten();
+      for (pagora::SuchFund& f : lauf.abholen()) {
+        if (f.fehler) std::abort();
+        if (f.treffer) liste.push_back(std::move(f.titel));
+      }
+    }
+    treffer = liste.size();
+  });
+
+  // The same run on one worker: what the search costs beside the fetch, whatever the cores.
+  const double sucheEinFaden = median([&] {
+    pagora::VolltextSuchLauf lauf(
+        seiten, [&](std::size_t n) { return speicher.DateiLaden(n); }, kSuchText, false, 1, {});
+    while (!lauf.fertig()) {
+      lauf.warten();
+      (void)lauf.abholen();
+    }
+  });
+
+  // The matcher alone on one thread, without the run's threads and hand-over.
+  const pagora::SuchMuster muster(kSuchText, false);
+  const double pruefen = median([&] {
+    std::size_t n = 0;
+    for (const pagora::SuchSeite& s : seiten) {
+      n += pagora::seitePruefen(muster, speicher.DateiLaden(s.mitglied)).treffer ? 1 : 0;
+    }
+    if (n != treffer) std::abort();
+  });
+
+  std::size_t trefferSchlicht = 0;
+  const pagora::Zeichen text = pagora::zeichenAus(kSuchText);
+  const double schlicht = median([&] {
+    std::size_t n = 0;
+    for (const pagora::SuchSeite& s : seiten) {
+      const pagora::Zeichen seite = pagora::seiteDekodieren(speicher.DateiLaden(s.mitglied));
+      if (pagora::schlicht::SeiteEnthaelt(seite, text, false)) {
+        ++n;
+        (void)pagora::schlicht::SeitenTitel(seite);
+      }
+    }
+    trefferSchlicht = n;
+  });
+
+  if (!ordner.empty()) std::filesystem::remove_all(ordner);
+  if (treffer != trefferSchlicht) {
+    std::fprintf(stderr, "the two matchers disagree: %zu and %zu hits\n", treffer, trefferSchlicht);
+    return 1;
+  }
+  std::printf("pages %zu (%.1f MB unpacked), hits %zu (%.1f %%), threads %u, median of %d runs\n",
+              seiten.size(), static_cast<double>(bytes) / 1e6, treffer,
+              100.0 * static_cast<double>(treffer) / static_cast<double>(std::max<std::size_t>(1, seiten.size())),
+              faeden, kRunden);
+  std::printf("fetch+unzip, one thread   %8.3f s\n", laden);
+  std::printf("search (viewer)           %8.3f s\n", suche);
+  std::printf("search (viewer, one thread)%7.3f s\n", sucheEinFaden);
+  std::printf("fetch+match, no run       %8.3f s\n", pruefen);
+  std::printf("search (plain, one thread)%8.3f s\n", schlicht);
+  std::printf("ratio %.2f\n", suche / laden);
+  return 0;
+}

@@ -1,0 +1,69 @@
+// Frames by name: the names a frameset defines, and a member shown in a named frame.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "rahmen_ziel.h"
+
+namespace pagora {
+namespace {
+
+TEST(RahmenZiel, ReadsNamesAndSourcesOfFramesAndIframes) {
+  const QByteArray seite =
+      "<FRAMESET cols=\"20%,*\"><FRAME NAME=\"nav\" SRC=\"?3\"><frame src='?4' name=Inhalt>"
+      "<iframe name = \"box\"></iframe></FRAMESET>";
+  const std::vector<RahmenEintrag> r = rahmenDerSeite(seite);
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].name, "nav");
+  EXPECT_EQ(r[0].quelle, "?3");
+  EXPECT_EQ(r[1].name, "Inhalt");
+  EXPECT_EQ(r[1].quelle, "?4");
+  EXPECT_EQ(r[2].name, "box");
+  EXPECT_EQ(r[2].quelle, "");
+}
+
+TEST(RahmenZiel, SetsTheSourceOfTheNamedFrameOnly) {
+  struct Fall {
+    const char* name;
+    QByteArray seite;
+    const char* rahmen;
+    QByteArray erwartet;
+    bool ersetzt;
+  };
+  const Fall faelle[] = {
+      {"double quotes", "<frame name=\"a\" src=\"?3\"><frame name=\"b\" src=\"?4\">", "B",
+       "<frame name=\"a\" src=\"?3\"><frame name=\"b\" src=\"?9\">", true},
+      {"unquoted", "<FRAME SRC=?4 NAME=b>", "b", "<FRAME SRC=\"?9\" NAME=b>", true},
+      {"without a source", "<iframe name='b'></iframe>", "b", "<iframe SRC=\"?9\" name='b'></iframe>",
+       true},
+      {"missing name", "<frame name=\"a\" src=\"?3\">", "b", "<frame name=\"a\" src=\"?3\">", false},
+      {"not a frame", "<a name=\"b\" src=\"?3\">", "b", "<a name=\"b\" src=\"?3\">", false},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    bool ersetzt = false;
+    EXPECT_EQ(rahmenQuelleSetzen(f.seite, f.rahmen, "?9", ersetzt), f.erwartet);
+    EXPECT_EQ(ersetzt, f.ersetzt);
+  }
+}
+
+TEST(RahmenZiel, FindsNamesInNestedFramesetsAndStopsOnLoops) {
+  const std::map<std::size_t, QByteArray> seiten = {
+      {2, "<frameset><frame name=nav src=?3><frame name=rechts src=?4></frameset>"},
+      {4, "<frameset><frame name=inhalt src=?5><frame src=?2></frameset>"},
+      {5, "<p>text</p>"},
+  };
+  const auto laden = [&](std::size_t n) -> std::optional<QByteArray> {
+    const auto it = seiten.find(n);
+    if (it == seiten.end()) return std::nullopt;
+    return it->second;
+  };
+  EXPECT_TRUE(rahmenNameVorhanden(2, "NAV", laden));
+  EXPECT_TRUE(rahmenNameVorhanden(2, "inhalt", laden));
+  EXPECT_FALSE(rahmenNameVorhanden(2, "fehlt", laden));
+  EXPECT_FALSE(rahmenNameVorhanden(2, "", laden));
+  EXPECT_FALSE(rahmenNameVorhanden(5, "nav", laden));
+}
+
+}  // namespace
+}  // namespace pagora

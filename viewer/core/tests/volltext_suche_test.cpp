@@ -1,0 +1,273 @@
+// The full-text search: its semantics on characters, the fast routines against the plain ones,
+// and the threaded run's order, failure and cancel.
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <chrono>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "failure.h"
+#include "meldung.h"
+#include "volltext_lauf.h"
+#include "volltext_suche.h"
+
+namespace pagora {
+namespace {
+
+QByteArray latin(const char* s) { return QByteArray(s); }
+
+// Both implementations, on raw page bytes.
+bool schlichtFindet(const QByteArray& seite, const QString& text, bool grossKlein) {
+  return schlicht::SeiteEnthaelt(seiteDekodieren(seite), zeichenAus(text), grossKlein);
+}
+bool schnellFindet(const QByteArray& seite, const QString& text, bool grossKlein) {
+  return SuchMuster(text, grossKlein).enthaelt(seiteDekodieren(seite));
+}
+
+struct Fall {
+  const char* name;
+  QByteArray seite;
+  QString text;
+  bool grossKlein;
+  bool erwartet;
+};
+
+TEST(VolltextSuche, SemanticsOfMatches) {
+  const QString mueller = QStringLiteral("M\u00fcller");
+  const Fall faelle[] = {
+      {"named reference", latin("<p>M&uuml;ller</p>"), mueller, false, true},
+      {"numeric reference", latin("<p>M&#252;ller</p>"), mueller, false, true},
+      {"numeric reference with zeros", latin("<p>M&#00252;ller</p>"), mueller, false, true},
+      {"named capital, no case", latin("<p>M&Uuml;LLER</p>"), mueller, false, true},
+      {"numeric capital, no case", latin("<p>M&#220;LLER</p>"), mueller, false, true},
+      {"named, case sensitive", latin("<p>M&uuml;ller</p>"), mueller, true, true},
+      {"capital, case sensitive", latin("<p>M&Uuml;LLER</p>"), mueller, true, false},
+      {"windows-1252 byte", latin("<p>M\xfcller</p>"), mueller, false, true},
+      {"UTF-8 page", latin("<meta charset=\"utf-8\"><p>M\xc3\xbcller</p>"), mueller, false, true},
+      {"UTF-8 page read by http-equiv",
+       latin("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">M\xc3\xbcLLER"),
+       mueller, false, true},
+      {"UTF-8 bytes without charset are windows-1252", latin("<p>M\xc3\xbcller</p>"), mueller, false,
+       false},
+      {"UTF-8 with BOM", latin("\xef\xbb\xbf<p>M\xc3\xbcller</p>"), mueller, true, true},
+      {"UTF-16LE with BOM", QByteArray("\xff\xfe<\0p\0>\0M\0\xfc\0l\0l\0e\0r\0", 20), mueller, true,
+       true},
+      {"a<b in the source as a&lt;b", latin("<p>a&lt;b</p>"), QStringLiteral("a<b"), false, true},
+      {"a<b written plainly is not found", latin("<p>a<b</p>"), QStringLiteral("a<b"), false, false},
+      {"inside a tag is no hit", latin("<img alt=\"Tour\">"), QStringLiteral("Tour"), false, false},
+      {"after the tag is a hit", latin("<img alt=\"Tour\"> the tour"), QStringLiteral("Tour"), false,
+       true},
+      {"R&D finds R&amp;D", latin("<p>R&amp;D</p>"), QStringLiteral("R&D"), false, true},
+      {"only the first ampersand is escaped", latin("<p>R&amp;D&E</p>"), QStringLiteral("R&D&E"),
+       false, true},
+      {"the second ampersand escaped is not found", latin("<p>R&amp;D&amp;E</p>"),
+       QStringLiteral("R&D&E"), false, false},
+      {"quote escaped", latin("<p>say &quot;hi&quot;</p>"), QStringLiteral("\"hi\""), false, true},
+      {"references resolve again from the start", latin("<p>&#38;#38;amp;</p>"),
+       QStringLiteral("&"), false, true},
+      {"text after a zero byte is not searched", QByteArray("<p>one\0two</p>", 14),
+       QStringLiteral("two"), false, false},
+      {"dotless i upper-cases to I", latin("<meta charset=utf-8><p>T\xc4\xb1TLE</p>"),
+       QStringLiteral("title"), false, true},
+      {"empty search text finds nothing", latin("<p>x</p>"), QString(), false, false},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(schlichtFindet(f.seite, f.text, f.grossKlein), f.erwartet);
+    EXPECT_EQ(schnellFindet(f.seite, f.text, f.grossKlein), f.erwartet);
+    EXPECT_EQ(seitePruefen(SuchMuster(f.text, f.grossKlein), f.seite).treffer, f.erwartet);
+  }
+}
+
+TEST(VolltextSuche, Titles) {
+  struct TitelFall {
+    const char* name;
+    QByteArray seite;
+    QString erwartet;
+  };
+  const TitelFall faelle[] = {
+      {"no title", latin("<html><body>x</body></html>"), QStringLiteral("untitled")},
+      {"empty title", latin("<title></title>"), QStringLiteral("untitled")},
+      {"end before start", latin("</title><title>x"), QStringLiteral("untitled")},
+      {"named reference of a-umlaut", latin("<TITLE>Gr&auml;te</TITLE>"), QStringLiteral("Gr\u00e4te")},
+      {"kept as written, not trimmed", latin("<Title> Mixed Case </tItle>"),
+       QStringLiteral(" Mixed Case ")},
+      {"windows-1252 title", latin("<title>\x93quoted\x94</title>"),
+       QStringLiteral("\u201cquoted\u201d")},
+      {"UTF-8 title", latin("<meta charset=utf-8><title>K\xc3\xb6ln</title>"),
+       QStringLiteral("K\u00f6ln")},
+      {"reference beyond 255 stays", latin("<title>&#8364; &euro;</title>"),
+       QStringLiteral("&#8364; &euro;")},
+      {"cut after 255 characters", "<title>" + QByteArray(300, 'x') + "</title>",
+       QString(255, QLatin1Char('x'))},
+  };
+  for (const TitelFall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(textAus(schlicht::SeitenTitel(seiteDekodieren(f.seite))), f.erwartet);
+    EXPECT_EQ(textAus(seitenTitel(seiteDekodieren(f.seite))), f.erwartet);
+  }
+}
+
+TEST(VolltextSuche, EscapingAndReferencesOfTheSearchText) {
+  Zeichen text = U"x&#60;y &auml; &Auml;";
+  Zeichen zeichen = U"<\u00e4&&";
+  schlicht::ZeichenAngleichen(text, zeichen);
+  EXPECT_EQ(text, Zeichen(U"x<y \u00e4 \u00c4"));
+  EXPECT_EQ(zeichen, Zeichen(U"&lt;\u00e4&amp;&"));
+}
+
+// Pages full of references, tags, mixed case and several charsets, and search texts drawn from
+// the same pieces: the fast routines must answer as the plain ones.
+TEST(VolltextSuche, FastAnswersAsPlainOnGeneratedPages) {
+  std::mt19937 zufall(4711);
+  const std::vector<std::string> stuecke = {
+      "a", "A", "b", "r", "R", "&", ";", "#", "<", ">", "\"", " ", "d", "D", "\xfc", "\xdc",
+      "&#252;", "&#0252;", "&#220;", "&uuml;", "&Uuml;", "&amp;", "&lt;", "&gt;", "&quot;",
+      "&#38;", "&#038;", "&#59;", "&#35;", "&#65;", "&#97;", "&auml;", "&AUML;", "&nbsp;",
+      "<b>", "</b>", "<a href=\"x\">", "</a>", "<title>", "</TITLE>", "\xe4", "\xc4", "\x80",
+      "&#x41;", "&#", "&#3", "0", "5", "2", "M\xfcller", "R&D", "&#38;#38;", "&#60;b"};
+  const auto ziehen = [&](int anzahl) {
+    std::string s;
+    for (int i = 0; i < anzahl; ++i) s += stuecke[zufall() % stuecke.size()];
+    return s;
+  };
+  const std::vector<std::string> kopfe = {"", "<meta charset=\"utf-8\">", "\xef\xbb\xbf",
+                                          "<meta http-equiv=content-type content=\"text/html; "
+                                          "charset=iso-8859-1\">"};
+  int treffer = 0;
+  for (int runde = 0; runde < 3000; ++runde) {
+    std::string koerper = ziehen(1 + static_cast<int>(zufall() % 60));
+    const std::string& kopf = kopfe[zufall() % kopfe.size()];
+    if (kopf == "<meta charset=\"utf-8\">" || kopf == "\xef\xbb\xbf") {
+      koerper = QString::fromLatin1(QByteArray::fromStdString(koerper)).toUtf8().toStdString();
+    }
+    const QByteArray seite = QByteArray::fromStdString(kopf + koerper);
+    const QString text = QString::fromLatin1(QByteArray::fromStdString(ziehen(1 + static_cast<int>(zufall() % 4))));
+    const bool grossKlein = zufall() % 2 == 0;
+    SCOPED_TRACE(seite.toStdString() + " | " + text.toStdString());
+    const bool erwartet = schlichtFindet(seite, text, grossKlein);
+    ASSERT_EQ(schnellFindet(seite, text, grossKlein), erwartet);
+    const SeitenBefund befund = seitePruefen(SuchMuster(text, grossKlein), seite);
+    ASSERT_EQ(befund.treffer, erwartet);
+    if (erwartet) {
+      ASSERT_EQ(befund.titel, textAus(schlicht::SeitenTitel(seiteDekodieren(seite))));
+    }
+    treffer += erwartet ? 1 : 0;
+    const Zeichen dekodiert = seiteDekodieren(seite);
+    ASSERT_EQ(seitenTitel(dekodiert), schlicht::SeitenTitel(dekodiert));
+  }
+  // The cases are mixed: a good share of both answers.
+  EXPECT_GT(treffer, 100);
+  EXPECT_LT(treffer, 2700);
+}
+
+TEST(VolltextSuche, LongAndReferenceOnlySearchTextsEnd) {
+  QByteArray seite = "<title>t</title>";
+  for (int i = 0; i < 2000; ++i) seite += "<p>x&amp;y &#252; &uuml; word</p>";
+  const QString lang(5000, QLatin1Char('w'));
+  const QString nurReferenzen = QStringLiteral("&#252;&amp;&uuml;").repeated(300);
+  const auto anfang = std::chrono::steady_clock::now();
+  EXPECT_FALSE(SuchMuster(lang, false).enthaelt(seiteDekodieren(seite)));
+  EXPECT_FALSE(SuchMuster(nurReferenzen, true).enthaelt(seiteDekodieren(seite)));
+  // A generous bound: the point is that it ends, not how fast.
+  EXPECT_LT(std::chrono::steady_clock::now() - anfang, std::chrono::seconds(20));
+}
+
+// A run over an in-memory site: member n holds `seiten[n]`.
+struct Site {
+  std::map<std::size_t, QByteArray> seiten;
+  std::size_t defekt = 0;
+  VolltextSuchLauf::Laden laden() const {
+    return [this](std::size_t n) {
+      if (n == defekt) {
+        Meldung m;
+        m.art = MeldungArt::DefektAnzeigen;
+        throw EndeMeldung(m);
+      }
+      // Uneven work, so that workers finish out of order.
+      if (n % 7 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      return seiten.at(n);
+    };
+  }
+  std::vector<SuchSeite> liste() const {
+    std::vector<SuchSeite> l;
+    for (const auto& [n, s] : seiten) l.push_back({n, static_cast<std::uint64_t>(s.size())});
+    return l;
+  }
+};
+
+std::vector<SuchFund> alleAbholen(VolltextSuchLauf& lauf) {
+  std::vector<SuchFund> alle;
+  while (!lauf.fertig()) {
+    lauf.warten();
+    for (SuchFund& f : lauf.abholen()) alle.push_back(std::move(f));
+  }
+  return alle;
+}
+
+TEST(VolltextSuchLauf, DeliversEveryPageInMemberOrder) {
+  Site site;
+  for (std::size_t n = 2; n < 200; ++n) {
+    site.seiten[n] = "<title>Page " + QByteArray::number(qulonglong(n)) + "</title>" +
+                     (n % 10 == 3 ? "needle" : "hay");
+  }
+  VolltextSuchLauf lauf(site.liste(), site.laden(), QStringLiteral("NEEDLE"), false, 4, {});
+  const std::vector<SuchFund> funde = alleAbholen(lauf);
+  ASSERT_EQ(funde.size(), 198u);
+  std::vector<QString> titel;
+  for (std::size_t i = 0; i < funde.size(); ++i) {
+    EXPECT_EQ(funde[i].mitglied, i + 2);
+    EXPECT_FALSE(funde[i].fehler);
+    if (funde[i].treffer) titel.push_back(funde[i].titel);
+  }
+  ASSERT_EQ(titel.size(), 20u);
+  EXPECT_EQ(titel.front(), QStringLiteral("Page 3"));
+  EXPECT_EQ(titel.back(), QStringLiteral("Page 193"));
+}
+
+TEST(VolltextSuchLauf, ADamagedPageIsReportedOnceAndEndsTheRun) {
+  Site site;
+  for (std::size_t n = 2; n < 300; ++n) site.seiten[n] = "<p>word</p>";
+  site.defekt = 40;
+  VolltextSuchLauf lauf(site.liste(), site.laden(), QStringLiteral("word"), false, 4, {});
+  const std::vector<SuchFund> funde = alleAbholen(lauf);
+  ASSERT_EQ(funde.size(), 39u);  // members 2 to 40
+  int fehler = 0;
+  for (const SuchFund& f : funde) fehler += f.fehler ? 1 : 0;
+  EXPECT_EQ(fehler, 1);
+  EXPECT_EQ(funde.back().mitglied, 40u);
+  EXPECT_EQ(funde.back().fehler->art, MeldungArt::DefektAnzeigen);
+  EXPECT_TRUE(lauf.abholen().empty());
+}
+
+TEST(VolltextSuchLauf, CancelStopsTheWorkers) {
+  Site site;
+  for (std::size_t n = 2; n < 5000; ++n) site.seiten[n] = "<p>word</p>";
+  std::atomic<int> geladen{0};
+  auto laden = [&](std::size_t n) {
+    ++geladen;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return site.seiten.at(n);
+  };
+  VolltextSuchLauf lauf(site.liste(), laden, QStringLiteral("word"), false, 2, {});
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  lauf.abbrechen();
+  const int nachAbbruch = geladen;
+  EXPECT_LT(nachAbbruch, 4998);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(geladen, nachAbbruch);
+  EXPECT_TRUE(lauf.fertig());
+  EXPECT_TRUE(lauf.abholen().empty());
+}
+
+TEST(VolltextSuchLauf, NoPagesIsDoneAtOnce) {
+  VolltextSuchLauf lauf({}, [](std::size_t) { return QByteArray(); }, QStringLiteral("x"), false, 4, {});
+  EXPECT_TRUE(lauf.fertig());
+  EXPECT_TRUE(lauf.abholen().empty());
+}
+
+}  // namespace
+}  // namespace pagora

@@ -1,0 +1,123 @@
+// The full-text search's worker threads and their in-order delivery.
+#include "volltext_lauf.h"
+
+#include "failure.h"
+#include "mitglied_speicher.h"
+
+namespace pagora {
+
+bool istSeitenName(const std::string& name) {
+  const std::size_t punkt = name.rfind('.');
+  if (punkt == std::string::npos) return false;
+  std::string endung = name.substr(punkt);
+  for (char& c : endung) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  return endung == ".HTM" || endung == ".HTML" || endung == ".SHTM" || endung == ".SHTML";
+}
+
+std::vector<SuchSeite> durchsuchbareSeiten(const MitgliedSpeicher& speicher, std::size_t startNummer) {
+  std::vector<SuchSeite> seiten;
+  const std::size_t anzahl = speicher.mitgliederAnzahl();
+  for (std::size_t n = std::max<std::size_t>(startNummer, 1); n <= anzahl; ++n) {
+    if (istSeitenName(speicher.DateiName(n))) {
+      seiten.push_back({n, speicher.gespeicherteGroesse(n)});
+    }
+  }
+  return seiten;
+}
+
+VolltextSuchLauf::VolltextSuchLauf(std::vector<SuchSeite> seiten, Laden laden, const QString& text,
+                                   bool grossKlein, unsigned faeden,
+                                   std::function<void()> neueFunde)
+    : m_seiten(std::move(seiten)),
+      m_laden(std::move(laden)),
+      m_muster(text, grossKlein),
+      m_neueFunde(std::move(neueFunde)),
+      m_funde(m_seiten.size()) {
+  const unsigned anzahl = std::max(1u, std::min<unsigned>(faeden, static_cast<unsigned>(m_seiten.size())));
+  if (m_seiten.empty()) return;
+  for (unsigned i = 0; i < anzahl; ++i) m_faeden.emplace_back([this] { arbeiten(); });
+}
+
+VolltextSuchLauf::~VolltextSuchLauf() { abbrechen(); }
+
+void VolltextSuchLauf::arbeiten() {
+  for (;;) {
+    if (m_stopp.load(std::memory_order_relaxed)) return;
+    const std::size_t i = m_naechste.fetch_add(1);
+    if (i >= m_seiten.size()) return;
+    SuchFund fund;
+    fund.mitglied = m_seiten[i].mitglied;
+    fund.gespeicherteBytes = m_seiten[i].gespeicherteBytes;
+    try {
+      const QByteArray seite = m_laden(fund.mitglied);
+      const SeitenBefund befund = seitePruefen(m_muster, seite);
+      fund.treffer = befund.treffer;
+      fund.titel = befund.titel;
+    } catch (const EndeMeldung& ende) {
+      fund.fehler = ende.meldung();
+    } catch (const Failure& failure) {
+      fund.fehler = meldungAus(failure, ViewerLocation::kDateiLaden);
+    } catch (const std::exception& e) {
+      fund.fehler = meldungAus(Failure(e.what()), ViewerLocation::kDateiLaden);
+    }
+    const bool fehler = fund.fehler.has_value();
+    bool vorne = false;
+    {
+      std::lock_guard lock(m_mutex);
+      m_funde[i] = std::move(fund);
+      // Only the page the owner waits for can let it go on; the others wait in their slots.
+      vorne = i == m_abgeholt;
+    }
+    if (fehler) m_stopp = true;
+    if (vorne || i + 1 == m_seiten.size()) {
+      m_bereit.notify_all();
+      if (m_neueFunde) m_neueFunde();
+    }
+  }
+}
+
+std::vector<SuchFund> VolltextSuchLauf::abholen() {
+  std::vector<SuchFund> aus;
+  std::lock_guard lock(m_mutex);
+  if (m_abgebrochen || m_fehlerAbgeholt) return aus;
+  while (m_abgeholt < m_funde.size() && m_funde[m_abgeholt]) {
+    SuchFund& fund = *m_funde[m_abgeholt];
+    ++m_abgeholt;
+    const bool fehler = fund.fehler.has_value();
+    aus.push_back(std::move(fund));
+    m_funde[m_abgeholt - 1].reset();
+    if (fehler) {
+      m_fehlerAbgeholt = true;
+      break;
+    }
+  }
+  return aus;
+}
+
+bool VolltextSuchLauf::fertig() const {
+  std::lock_guard lock(m_mutex);
+  return m_abgebrochen || m_fehlerAbgeholt || m_abgeholt == m_funde.size();
+}
+
+void VolltextSuchLauf::warten() {
+  std::unique_lock lock(m_mutex);
+  m_bereit.wait(lock, [&] {
+    return m_abgebrochen || m_fehlerAbgeholt || m_abgeholt == m_funde.size() ||
+           m_funde[m_abgeholt].has_value();
+  });
+}
+
+void VolltextSuchLauf::abbrechen() {
+  m_stopp = true;
+  for (std::thread& t : m_faeden) {
+    if (t.joinable()) t.join();
+  }
+  m_faeden.clear();
+  {
+    std::lock_guard lock(m_mutex);
+    m_abgebrochen = m_abgeholt < m_funde.size() && !m_fehlerAbgeholt;
+  }
+  m_bereit.notify_all();
+}
+
+}  // namespace pagora

@@ -1,0 +1,181 @@
+// The main window's full-text search: the panel, a run on worker threads, and opening a hit.
+#include <QAction>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QToolButton>
+#include <QWebEngineFindTextResult>
+#include <QWebEngineView>
+
+#include <thread>
+
+#include "feld_zahl.h"
+#include "frm_viewer.h"
+#include "meldungen.h"
+#include "mitglied_speicher.h"
+#include "rahmen_ziel.h"
+#include "seiten_anfrage.h"
+#include "volltext_lauf.h"
+
+namespace pagora {
+
+void TfrmViewer::sucheVerbinden() {
+  m_menVolltextsuche->setCheckable(true);
+  m_popVolltextsuche->setCheckable(true);
+  connect(this, &TfrmViewer::volltextUmschaltenAngefordert, this, [this] { menVolltextsucheClick(); });
+  connect(this, &TfrmViewer::volltextSuchenAngefordert, this,
+          [this](const QString& text) { volltextSuchen(text); });
+  connect(m_sbSuchenClose, &QToolButton::clicked, this, [this] { menVolltextsucheClick(); });
+  connect(m_edSuchen, &QLineEdit::textChanged, this, [this](const QString& text) {
+    m_sbSucheStarten->setEnabled(!text.trimmed().isEmpty() && !m_suchLauf);
+  });
+  connect(m_edSuchen, &QLineEdit::returnPressed, this, [this] { sbSucheStartenClick(); });
+  connect(m_sbSucheStarten, &QToolButton::clicked, this, [this] { sbSucheStartenClick(); });
+  connect(m_lbSuchergebnis, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { lbSuchergebnisClick(m_lbSuchergebnis->row(item)); });
+}
+
+void TfrmViewer::menVolltextsucheClick() {
+  if (m_meldungen.endet()) return;
+  const bool zeigen = m_pnlSuchen->isHidden();
+  if (!zeigen) volltextSucheStoppen();
+  m_pnlSuchen->setVisible(zeigen);
+  m_menVolltextsuche->setChecked(zeigen);
+  m_popVolltextsuche->setChecked(zeigen);
+  if (zeigen) m_edSuchen->setFocus();
+}
+
+void TfrmViewer::sbSuchenClick() {
+  if (m_meldungen.endet()) return;
+  if (m_menVolltextsuche->isVisible()) {
+    menVolltextsucheClick();
+  } else if (m_menTextsuchen->isVisible()) {
+    emit textsucheAngefordert();
+  }
+}
+
+void TfrmViewer::volltextSuchen(const QString& text) {
+  menVolltextsucheClick();
+  if (m_meldungen.endet() || m_pnlSuchen->isHidden()) return;
+  m_edSuchen->setText(text);
+  if (m_sbSucheStarten->isEnabled()) sbSucheStartenClick();
+}
+
+void TfrmViewer::sbSucheStartenClick() {
+  if (m_meldungen.endet() || !m_sbSucheStarten->isEnabled() || m_suchLauf || m_speicher == nullptr) {
+    return;
+  }
+  m_meldungen.bewacht(ViewerLocation::kDateiLaden, [&] {
+    const QString text = m_edSuchen->text().trimmed();
+    const bool grossKlein = m_cbSuchenCaseSensitive->isChecked();
+    std::vector<SuchSeite> seiten =
+        durchsuchbareSeiten(*m_speicher, static_cast<std::size_t>(std::max(
+            1, zahlAusText(m_speicher->kopf().StartNummer))));
+    m_sbSucheStarten->setEnabled(false);
+    m_suchGesamtBytes = 0;
+    m_suchErledigtBytes = 0;
+    for (const SuchSeite& s : seiten) m_suchGesamtBytes += s.gespeicherteBytes;
+    m_treffernummern.clear();
+    m_lbSuchergebnis->clear();
+    m_pbSuchen->setValue(0);
+    if (seiten.empty()) {
+      m_pbSuchen->setValue(100);
+      m_sbSucheStarten->setEnabled(true);
+      return;
+    }
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    const MitgliedSpeicher* speicher = m_speicher;
+    m_suchLauf = std::make_unique<VolltextSuchLauf>(
+        std::move(seiten), [speicher](std::size_t n) { return speicher->DateiLaden(n); }, text,
+        grossKlein, std::max(1u, std::thread::hardware_concurrency()), [this] {
+          // From a worker: one pending hand-over at a time is enough.
+          if (!m_suchAbholenAngestossen.exchange(true)) {
+            QMetaObject::invokeMethod(this, [this] { suchFundeAbholen(); }, Qt::QueuedConnection);
+          }
+        });
+  });
+}
+
+void TfrmViewer::suchFundeAbholen() {
+  m_suchAbholenAngestossen = false;
+  if (!m_suchLauf || m_meldungen.endet()) return;
+  for (SuchFund& fund : m_suchLauf->abholen()) {
+    if (fund.fehler) {
+      const Meldung meldung = *fund.fehler;
+      volltextSucheStoppen();
+      m_meldungen.melden(meldung);
+      return;
+    }
+    m_suchErledigtBytes += fund.gespeicherteBytes;
+    if (fund.treffer) {
+      m_treffernummern.push_back(fund.mitglied);
+      m_lbSuchergebnis->addItem(fund.titel);
+    }
+  }
+  if (m_suchGesamtBytes > 0) {
+    m_pbSuchen->setValue(static_cast<int>(100.0 * static_cast<double>(m_suchErledigtBytes) /
+                                          static_cast<double>(m_suchGesamtBytes)));
+  }
+  if (m_suchLauf->fertig()) {
+    m_pbSuchen->setValue(100);
+    volltextSucheStoppen();
+  }
+}
+
+void TfrmViewer::volltextSucheStoppen() {
+  if (!m_suchLauf) return;
+  m_suchLauf->abbrechen();
+  m_suchLauf.reset();
+  QGuiApplication::restoreOverrideCursor();
+  m_sbSucheStarten->setEnabled(!m_edSuchen->text().trimmed().isEmpty());
+}
+
+void TfrmViewer::lbSuchergebnisClick(int index) {
+  if (m_meldungen.endet() || m_speicher == nullptr || index < 0 ||
+      index >= static_cast<int>(m_treffernummern.size())) {
+    return;
+  }
+  m_meldungen.bewacht(ViewerLocation::kLinkKlick, [&] {
+    const std::string n = std::to_string(m_treffernummern[static_cast<std::size_t>(index)]);
+    const std::string ziel(getrimmt(m_speicher->kopf().VolltextsucheErgebnisframe));
+    const std::string oben = quelleAusUrl(seite()->url());
+    bool imRahmen = false;
+    if (!ziel.empty() && oben.size() > 1 && oben.front() == '?') {
+      const auto obenNummer = static_cast<std::size_t>(std::max(0, zahlAusText(oben.substr(1))));
+      imRahmen = rahmenNameVorhanden(obenNummer, ziel, [this](std::size_t m) -> std::optional<QByteArray> {
+        if (m < 1 || m > m_speicher->mitgliederAnzahl() || !istSeitenName(m_speicher->DateiName(m))) {
+          return std::nullopt;
+        }
+        return m_speicher->DateiLaden(m);
+      });
+    }
+    const QString text = m_edSuchen->text().trimmed();
+    const bool grossKlein = m_cbSuchenCaseSensitive->isChecked();
+    trefferSuchen(text, grossKlein);
+    if (imRahmen) {
+      // The frameset is shown again with the hit in the author's frame.
+      m_anfragen->rahmenZielSetzen(ziel, "?" + n);
+      QUrl url = seite()->url();
+      url.setFragment(QString());
+      seite()->load(url);
+    } else if (!linkOeffnen("?" + n)) {
+      disconnect(m_trefferSuche);
+    }
+  });
+}
+
+void TfrmViewer::trefferSuchen(const QString& text, bool grossKlein) {
+  disconnect(m_trefferSuche);
+  m_trefferSuche = connect(this, &TfrmViewer::seiteGeladen, this, [this, text, grossKlein] {
+    disconnect(m_trefferSuche);
+    if (m_meldungen.endet() || text.isEmpty()) return;
+    // Ending the find turns its match into the page's selection.
+    seite()->findText(text,
+                      grossKlein ? QWebEnginePage::FindCaseSensitively : QWebEnginePage::FindFlags(),
+                      [this](const QWebEngineFindTextResult&) { seite()->findText(QString()); });
+  });
+}
+
+}  // namespace pagora

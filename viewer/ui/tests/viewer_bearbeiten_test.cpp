@@ -1,0 +1,302 @@
+// Window tests of printing, the page search, the clipboard, the context menu, saving an image
+// and the About window.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include "frm_info.h"
+#include "frm_viewer.h"
+#include "scheme_handler.h"
+#include "seiten_anfrage.h"
+#include "seiten_suche.h"
+#include "test_container.h"
+
+using namespace pagora;
+using namespace pagora::test;
+
+namespace {
+
+struct Lauf {
+  TestOrdner ordner;
+  std::unique_ptr<TestSitzung> t;
+
+  explicit Lauf(const std::vector<TestMitglied>& site, const TKopfdaten& kopf = testKopf()) {
+    const auto pgx = ordner.pfad("site.pgx");
+    containerSchreiben(pgx, site, kopf);
+    t = std::make_unique<TestSitzung>(ordner.programmDatei());
+    t->starten({QString::fromStdString(pgx.string())});
+  }
+  TfrmViewer* f() { return t->fenster(); }
+};
+
+std::string langeSeite() {
+  std::string body;
+  for (int i = 0; i < 400; ++i) body += "<P>line " + std::to_string(i) + "</P>";
+  return seite("Printed title", body);
+}
+
+// A printer that refuses its second page, as one whose paper runs out.
+class AbbrechenderDrucker : public QPrinter {
+ public:
+  using QPrinter::QPrinter;
+  bool newPage() override { return false; }
+};
+
+QStringList seitenTexte(const QString& pdf) {
+  QPdfDocument dokument;
+  dokument.load(pdf);
+  QStringList texte;
+  for (int i = 0; i < dokument.pageCount(); ++i) texte << dokument.getAllText(i).text();
+  return texte;
+}
+
+// Prints the view of `f` into the PDF file `ziel`, pages `von` to `bis`.
+bool drucken(TfrmViewer* f, QPrinter& drucker, const QString& ziel, int von, int bis) {
+  drucker.setOutputFormat(QPrinter::PdfFormat);
+  drucker.setOutputFileName(ziel);
+  QSignalSpy fertig(f, &TfrmViewer::druckenFertig);
+  f->druckenAuf(drucker, von, bis);
+  return fertig.wait(30000) && fertig.constFirst().constFirst().toString().isEmpty();
+}
+
+}  // namespace
+
+class ViewerBearbeitenTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void druckMitKopfUndFussAufJederSeite();
+  void druckBereichNurDieseSeiten();
+  void druckerFehlerWarntUndGehtWeiter();
+  void seitenSucheMitUmlaufUndMeldung();
+  void kontextMenueUndLinkKopieren();
+  void bildSpeichern();
+  void ueberFenster();
+};
+
+void ViewerBearbeitenTest::druckMitKopfUndFussAufJederSeite() {
+  Lauf lauf({{"LOGO.GIF", kleinesGif()}, {"INDEX.HTM", langeSeite()}});
+  QVERIFY(lauf.f() != nullptr);
+  QPrinter drucker(QPrinter::HighResolution);
+  const QString ziel = lauf.ordner.dir.filePath(QStringLiteral("all.pdf"));
+  QVERIFY(drucken(lauf.f(), drucker, ziel, 1, 9999));
+  const QStringList texte = seitenTexte(ziel);
+  QVERIFY2(texte.size() >= 3, qPrintable(QString::number(texte.size())));
+  const QString datum = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+  for (int i = 0; i < texte.size(); ++i) {
+    QVERIFY2(texte[i].contains(QStringLiteral("Printed title")), qPrintable(texte[i]));
+    QVERIFY2(texte[i].contains(datum), qPrintable(texte[i]));
+    QVERIFY2(texte[i].split(QRegularExpression(QStringLiteral("\\s+"))).contains(QString::number(i + 1)),
+             qPrintable(texte[i]));
+  }
+  QVERIFY(lauf.t->meldungen().isEmpty());
+}
+
+void ViewerBearbeitenTest::druckBereichNurDieseSeiten() {
+  Lauf lauf({{"LOGO.GIF", kleinesGif()}, {"INDEX.HTM", langeSeite()}});
+  QVERIFY(lauf.f() != nullptr);
+  QPrinter drucker(QPrinter::HighResolution);
+  const QString ziel = lauf.ordner.dir.filePath(QStringLiteral("range.pdf"));
+  QVERIFY(drucken(lauf.f(), drucker, ziel, 2, 3));
+  const QStringList texte = seitenTexte(ziel);
+  QCOMPARE(texte.size(), 2);
+  const QRegularExpression leer(QStringLiteral("\\s+"));
+  QVERIFY2(texte[0].split(leer).contains(QStringLiteral("2")), qPrintable(texte[0]));
+  QVERIFY2(texte[1].split(leer).contains(QStringLiteral("3")), qPrintable(texte[1]));
+  QVERIFY(!texte[0].split(leer).contains(QStringLiteral("1")));
+}
+
+void ViewerBearbeitenTest::druckerFehlerWarntUndGehtWeiter() {
+  Lauf lauf({{"LOGO.GIF", kleinesGif()}, {"INDEX.HTM", langeSeite()}});
+  QVERIFY(lauf.f() != nullptr);
+  AbbrechenderDrucker drucker(QPrinter::HighResolution);
+  drucker.setOutputFormat(QPrinter::PdfFormat);
+  drucker.setOutputFileName(lauf.ordner.dir.filePath(QStringLiteral("broken.pdf")));
+  QSignalSpy fertig(lauf.f(), &TfrmViewer::druckenFertig);
+  lauf.f()->druckenAuf(drucker, 1, 9999);
+  QVERIFY(fertig.wait(30000));
+  QCOMPARE(lauf.t->meldungen().size(), 1);
+  const AngezeigteMeldung& m = lauf.t->meldungen().constFirst();
+  QVERIFY(!m.fehlerSymbol);
+  QCOMPARE(m.titel, QStringLiteral("pagorun"));
+  QCOMPARE(m.text, QStringLiteral("The printer reported an error."));
+  QVERIFY(lauf.t->enden().isEmpty());
+  // The viewer goes on: a second job prints.
+  QPrinter gut(QPrinter::HighResolution);
+  QVERIFY(drucken(lauf.f(), gut, lauf.ordner.dir.filePath(QStringLiteral("ok.pdf")), 1, 1));
+}
+
+void ViewerBearbeitenTest::seitenSucheMitUmlaufUndMeldung() {
+  Lauf lauf({{"LOGO.GIF", kleinesGif()},
+             {"INDEX.HTM", seite("Find", "<P>foo one</P><P>Foo two</P><P>foo three</P><P>single</P>")}});
+  TfrmViewer* f = lauf.f();
+  QVERIFY(f != nullptr);
+  f->menTextsuchenClick();
+  SeitenSuche* suche = f->seitenSuche();
+  QVERIFY(suche != nullptr && suche->isVisible());
+  QCOMPARE(suche->edText()->text(), QString());
+  const auto finden = [&](const QString& text) {
+    suche->edText()->setText(text);
+    QSignalSpy gesucht(suche, &SeitenSuche::gesucht);
+    suche->weitersuchen();
+    return gesucht.wait(10000) ? gesucht.constFirst().constFirst().toBool() : false;
+  };
+  // Three matches without case ("foo", "Foo", "foo"): each find moves on, the fourth goes round
+  // to the first, the fifth is the second again.
+  suche->cbGrossKlein()->setChecked(false);
+  for (int erwartet : {1, 2, 3, 1, 2}) {
+    QVERIFY(finden(QStringLiteral("foo")));
+    QCOMPARE(suche->aktiverTreffer(), erwartet);
+  }
+  QVERIFY(lauf.t->meldungen().isEmpty());
+  // Closing the dialog leaves the match selected.
+  suche->hide();
+  QVERIFY(QTest::qWaitFor([&] { return f->seite()->selectedText() == QStringLiteral("Foo"); }));
+  // One match, already selected: nothing new, the box, the selection stays.
+  f->menTextsuchenClick();
+  QVERIFY(finden(QStringLiteral("single")));
+  QVERIFY(!finden(QStringLiteral("single")));
+  QCOMPARE(lauf.t->meldungen().size(), 1);
+  QCOMPARE(lauf.t->meldungen().constFirst().titel, QStringLiteral("!!!"));
+  QCOMPARE(lauf.t->meldungen().constFirst().text, QStringLiteral("The document was searched."));
+  suche->hide();
+  QVERIFY(QTest::qWaitFor([&] { return f->seite()->selectedText() == QStringLiteral("single"); }));
+  // The dialog opens with the view's selection; with it selected, a find says so at once.
+  f->menTextsuchenClick();
+  QCOMPARE(suche->edText()->text(), QStringLiteral("single"));
+  QVERIFY(!finden(QStringLiteral("single")));
+  QCOMPARE(lauf.t->meldungen().size(), 2);
+  // With case: "FOO" is nowhere.
+  suche->cbGrossKlein()->setChecked(true);
+  QVERIFY(!finden(QStringLiteral("FOO")));
+  QCOMPARE(lauf.t->meldungen().size(), 3);
+}
+
+void ViewerBearbeitenTest::kontextMenueUndLinkKopieren() {
+  Lauf lauf({{"LOGO.GIF", kleinesGif()},
+             {"INDEX.HTM", seite("Menu", linkAn(0, 0, "https://pagora.example/x", "web") +
+                                             linkAn(0, 40, "?3", "inside") +
+                                             "<IMG SRC=\"?1\" STYLE=\"position:absolute;left:0;top:80px;"
+                                             "width:40px;height:40px\">"
+                                             "<IMG SRC=\"missing.gif\" STYLE=\"position:absolute;left:0;"
+                                             "top:140px;width:40px;height:40px\">")},
+             {"OTHER.HTM", seite("Other", "x")}});
+  TfrmViewer* f = lauf.f();
+  QVERIFY(f != nullptr);
+  const auto rechtsKlick = [&](int x, int y) {
+    const QPoint punkt = f->HTML()->mapTo(f, QPoint(x, y));
+    QTest::mouseMove(f->windowHandle(), punkt);
+    QTest::mouseClick(f->windowHandle(), Qt::RightButton, Qt::NoModifier, punkt);
+    const bool offen = QTest::qWaitFor([&] { return f->PopupMenu()->isVisible(); }, 10000);
+    f->PopupMenu()->hide();
+    return offen;
+  };
+  QVERIFY(rechtsKlick(10, 10));
+  QVERIFY(f->popLinkKopieren()->isEnabled());
+  QVERIFY(!f->popBildSpeichernUnter()->isEnabled());
+  f->popLinkKopierenClick();
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://pagora.example/x"));
+
+  QVERIFY(rechtsKlick(10, 50));
+  QVERIFY(!f->popLinkKopieren()->isEnabled());
+
+  QVERIFY(rechtsKlick(10, 100));
+  QVERIFY(f->popBildSpeichernUnter()->isEnabled());
+  QCOMPARE(f->bildQuelle(), QStringLiteral("?1"));
+  QVERIFY(!f->popKopieren()->isEnabled());
+
+  // An image that did not load.
+  QVERIFY(rechtsKlick(10, 160));
+  QVERIFY(!f->popBildSpeichernUnter()->isEnabled());
+}
+
+void ViewerBearbeitenTest::bildSpeichern() {
+  Lauf lauf({{"LOGO.GIF", kleinesGif()}, {"INDEX.HTM", seite("Img", "<IMG SRC=\"?1\">")}});
+  TfrmViewer* f = lauf.f();
+  QVERIFY(f != nullptr);
+  f->HTMLRightClick({}, mitgliedUrl(QString::fromStdString(lauf.ordner.pfad("").string()), 1), true);
+  QVERIFY(f->popBildSpeichernUnter()->isEnabled());
+  struct Fall {
+    const char* name;
+    QString ziel;
+    bool gespeichert;
+  };
+  const QString gut = lauf.ordner.dir.filePath(QStringLiteral("saved.gif"));
+  const Fall faelle[] = {
+      {"a writable folder", gut, true},
+      {"a folder nobody may write", QStringLiteral("/proc/saved.gif"), false},
+      {"a full disk", QStringLiteral("/dev/full"), false},
+  };
+  int warnungen = 0;
+  for (const Fall& fall : faelle) {
+    QString vorschlag;
+    f->dateiSpeichernDialogSetzen([&](QWidget*, const QString& name) {
+      vorschlag = name;
+      return fall.ziel;
+    });
+    f->popBildSpeichernUnterClick();
+    QCOMPARE(vorschlag, QStringLiteral("logo.gif"));
+    if (!fall.gespeichert) ++warnungen;
+    QCOMPARE(lauf.t->meldungen().size(), warnungen);
+    if (!fall.gespeichert) {
+      QCOMPARE(lauf.t->meldungen().constLast().text, QStringLiteral("The file cannot be saved."));
+      QCOMPARE(lauf.t->meldungen().constLast().titel, QStringLiteral("!!!"));
+    }
+  }
+  // The device is still a device: it was written to, not replaced.
+  QVERIFY(!QFileInfo(QStringLiteral("/dev/full")).isFile());
+  QFile datei(gut);
+  QVERIFY(datei.open(QIODevice::ReadOnly));
+  QCOMPARE(datei.readAll(), QByteArray::fromStdString(kleinesGif()));
+  QVERIFY(lauf.t->enden().isEmpty());
+  // Cancelled: nothing happens.
+  f->dateiSpeichernDialogSetzen([](QWidget*, const QString&) { return QString(); });
+  f->popBildSpeichernUnterClick();
+  QCOMPARE(lauf.t->meldungen().size(), warnungen);
+}
+
+void ViewerBearbeitenTest::ueberFenster() {
+  Lauf lauf({{"LOGO.GIF", kleinesGif()}, {"INDEX.HTM", seite("About", "x")}});
+  TfrmViewer* f = lauf.f();
+  QVERIFY(f != nullptr);
+  bool geprueft = false;
+  QTimer::singleShot(200, [&] {
+    auto* info = qobject_cast<TfrmInfo*>(QApplication::activeModalWidget());
+    if (info == nullptr) return;
+    geprueft = info->windowTitle() == QStringLiteral("About") &&
+               info->lblMail()->text() == QStringLiteral("info@pagora.example") &&
+               info->lblMail()->font().underline();
+    QTest::mouseClick(info->lblMail(), Qt::LeftButton);
+    QTest::keyClick(info, Qt::Key_Return);
+  });
+  f->menUeberClick();
+  QVERIFY(geprueft);
+  QCOMPARE(lauf.t->shellAufrufe().size(), 1);
+  QCOMPARE(lauf.t->shellAufrufe().constFirst(), QUrl(QStringLiteral("mailto:info@pagora.example")));
+}
+
+int main(int argc, char** argv) {
+  schemaRegistrieren();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  ViewerBearbeitenTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "viewer_bearbeiten_test.moc"

@@ -1,0 +1,253 @@
+// Window tests of the full-text search: the panel, hits in member order, opening a hit in the
+// author's frame or the whole view, the link command and a damaged page met on the way.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTest>
+#include <QToolButton>
+#include <QWebEngineFindTextResult>
+#include <QWebEngineView>
+
+#include <fstream>
+
+#include "frm_viewer.h"
+#include "scheme_handler.h"
+#include "test_container.h"
+
+using namespace pagora;
+using namespace pagora::test;
+
+namespace {
+
+// A header with the full-text search offered and hits going to frame `rahmen`.
+TKopfdaten suchKopf(const std::string& rahmen = "") {
+  TKopfdaten kopf = testKopf();
+  feldSetzen(kopf, "VolltextsucheAktivieren", "0");
+  feldSetzen(kopf, "VolltextsucheErgebnisframe", rahmen);
+  return kopf;
+}
+
+struct Lauf {
+  TestOrdner ordner;
+  std::filesystem::path pgx = ordner.pfad("site.pgx");
+  std::unique_ptr<TestSitzung> t;
+
+  Lauf(const std::vector<TestMitglied>& site, const TKopfdaten& kopf) {
+    containerSchreiben(pgx, site, kopf);
+  }
+  void starten() {
+    t = std::make_unique<TestSitzung>(ordner.programmDatei());
+    t->starten({QString::fromStdString(pgx.string())});
+  }
+  TfrmViewer* f() { return t->fenster(); }
+};
+
+// The site of most cases: Müller in both kinds of reference and charsets, a page without a
+// title, a text member that is never searched.
+std::vector<TestMitglied> muellerSite(const std::string& start) {
+  return {
+      {"LOGO.GIF", kleinesGif()},
+      {"INDEX.HTM", start},
+      {"NAMED.HTM", seite("Named &auml;", "<P>Herr M&uuml;ller</P>")},
+      {"PLAIN.HTM", seite("Nobody", "<P>Herr Meier</P>")},
+      {"NUMERIC.HTM", seite("Numeric", "<P>HERR M&#220;LLER</P>")},
+      {"NOTE.TXT", "M\xfcller"},
+      {"NOTITLE.HTM", "<HTML><BODY>M\xfcller</BODY></HTML>"},
+      {"UTF8.HTM", "<HTML><HEAD><META CHARSET=\"utf-8\"><TITLE>K\xc3\xb6ln</TITLE></HEAD><BODY>"
+                   "<P>M\xc3\xbcller</P></BODY></HTML>"},
+      {"TAG.HTM", seite("Tag", "<IMG ALT=\"M&uuml;ller\" SRC=\"?1\">")},
+  };
+}
+
+QStringList eintraege(QListWidget* liste) {
+  QStringList l;
+  for (int i = 0; i < liste->count(); ++i) l << liste->item(i)->text();
+  return l;
+}
+
+bool sucheFertig(TfrmViewer* f) {
+  return QTest::qWaitFor([&] { return !f->sucheLaeuft(); }, 20000);
+}
+
+QString auswahl(QWebEnginePage* page) { return page->selectedText(); }
+
+}  // namespace
+
+class ViewerSucheTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void panelUndStartknopf();
+  void trefferInMitgliedsOrdnung();
+  void trefferOhneRahmenImGanzenFenster();
+  void trefferImRahmenDesAutors();
+  void suchBefehlOeffnetUndSucht();
+  void defekteSeiteEinmalGemeldet();
+  void schliessenHaeltDieSucheAn();
+};
+
+void ViewerSucheTest::panelUndStartknopf() {
+  Lauf lauf(muellerSite(seite("Start", "<P>start</P>")), suchKopf());
+  lauf.starten();
+  TfrmViewer* f = lauf.f();
+  QVERIFY(f != nullptr);
+  QVERIFY(f->pnlSuchen()->isHidden());
+  f->menVolltextsucheClick();
+  QVERIFY(!f->pnlSuchen()->isHidden());
+  QVERIFY(f->menVolltextsuche()->isChecked());
+  QVERIFY(!f->sbSucheStarten()->isEnabled());
+  // Blanks alone leave the start button off, and Enter does nothing.
+  f->edSuchen()->setText(QStringLiteral("   "));
+  QVERIFY(!f->sbSucheStarten()->isEnabled());
+  QTest::keyClick(f->edSuchen(), Qt::Key_Return);
+  QVERIFY(!f->sucheLaeuft());
+  QCOMPARE(f->pbSuchen()->value(), 0);
+  f->edSuchen()->setText(QStringLiteral(" x "));
+  QVERIFY(f->sbSucheStarten()->isEnabled());
+  // The tool-bar button toggles the panel when the full-text search is offered.
+  f->sbSuchenClick();
+  QVERIFY(f->pnlSuchen()->isHidden());
+  QVERIFY(!f->menVolltextsuche()->isChecked());
+}
+
+void ViewerSucheTest::trefferInMitgliedsOrdnung() {
+  Lauf lauf(muellerSite(seite("Start", "<P>start</P>")), suchKopf());
+  lauf.starten();
+  TfrmViewer* f = lauf.f();
+  QVERIFY(f != nullptr);
+  f->menVolltextsucheClick();
+  f->edSuchen()->setText(QStringLiteral("M\u00fcller"));
+  QTest::keyClick(f->edSuchen(), Qt::Key_Return);
+  // A second start while it runs does nothing.
+  QVERIFY(!f->sbSucheStarten()->isEnabled() || !f->sucheLaeuft());
+  QVERIFY(sucheFertig(f));
+  QCOMPARE(eintraege(f->lbSuchergebnis()),
+           (QStringList{QStringLiteral("Named \u00e4"), QStringLiteral("Numeric"),
+                        QStringLiteral("untitled"), QStringLiteral("K\u00f6ln")}));
+  QCOMPARE(f->treffernummern(), (std::vector<std::size_t>{3, 5, 7, 8}));
+  QCOMPARE(f->pbSuchen()->value(), 100);
+  QVERIFY(f->sbSucheStarten()->isEnabled());
+
+  // With case: only the pages that write it in lower case.
+  f->cbSuchenCaseSensitive()->setChecked(true);
+  f->sbSucheStartenClick();
+  QVERIFY(sucheFertig(f));
+  QCOMPARE(f->treffernummern(), (std::vector<std::size_t>{3, 7, 8}));
+  QVERIFY(lauf.t->meldungen().isEmpty());
+}
+
+void ViewerSucheTest::trefferOhneRahmenImGanzenFenster() {
+  // The author's frame does not exist on the page shown: the hit fills the whole view.
+  Lauf lauf(muellerSite(seite("Start", "<P>start</P>")), suchKopf("inhalt"));
+  lauf.starten();
+  TfrmViewer* f = lauf.f();
+  QVERIFY(f != nullptr);
+  f->volltextSuchen(QStringLiteral("meier"));
+  QVERIFY(sucheFertig(f));
+  QCOMPARE(f->treffernummern(), (std::vector<std::size_t>{4}));
+  f->lbSuchergebnisClick(0);
+  QVERIFY(lauf.t->warteAufSeite(QStringLiteral("4")));
+  QVERIFY(QTest::qWaitFor([&] { return auswahl(f->seite()) == QStringLiteral("Meier"); }, 10000));
+  QCOMPARE(f->windowTitle(), QStringLiteral("Nobody"));
+}
+
+void ViewerSucheTest::trefferImRahmenDesAutors() {
+  const std::string rahmen =
+      "<HTML><HEAD><TITLE>Frames</TITLE></HEAD><FRAMESET COLS=\"30%,*\">"
+      "<FRAME NAME=\"nav\" SRC=\"?4\"><FRAME NAME=\"inhalt\" SRC=\"?4\"></FRAMESET></HTML>";
+  Lauf lauf(muellerSite(rahmen), suchKopf(" inhalt "));
+  lauf.starten();
+  TfrmViewer* f = lauf.f();
+  QVERIFY(f != nullptr);
+  f->volltextSuchen(QStringLiteral("nowhere"));
+  QVERIFY(sucheFertig(f));
+  QCOMPARE(f->lbSuchergebnis()->count(), 0);
+  QCOMPARE(f->pbSuchen()->value(), 100);
+  f->volltextSuchen(QString());  // closes the panel
+  f->volltextSuchen(QStringLiteral("herr m\u00fcller"));
+  QVERIFY(sucheFertig(f));
+  QCOMPARE(f->treffernummern(), (std::vector<std::size_t>{3, 5}));
+  f->lbSuchergebnisClick(1);
+  // The frameset stays; its frame "inhalt" shows the hit with the match selected.
+  QVERIFY(QTest::qWaitFor([&] { return auswahl(f->seite()) == QStringLiteral("HERR M\u00dcLLER"); },
+                          15000));
+  QCOMPARE(f->seite()->url().query(), QStringLiteral("2"));
+  QVERIFY(lauf.t->meldungen().isEmpty());
+}
+
+void ViewerSucheTest::suchBefehlOeffnetUndSucht() {
+  Lauf lauf(muellerSite(seite("Start", linkAn(0, 0, "*search:Herr Meier", "find"))), suchKopf());
+  lauf.starten();
+  TfrmViewer* f = lauf.f();
+  QVERIFY(f != nullptr);
+  QVERIFY(lauf.t->warteAufSeite(QStringLiteral("2")));
+  lauf.t->klicken(10, 10);
+  QVERIFY(QTest::qWaitFor([&] { return !f->pnlSuchen()->isHidden(); }, 10000));
+  QCOMPARE(f->edSuchen()->text(), QStringLiteral("Herr Meier"));
+  QVERIFY(sucheFertig(f));
+  QCOMPARE(f->treffernummern(), (std::vector<std::size_t>{4}));
+}
+
+void ViewerSucheTest::defekteSeiteEinmalGemeldet() {
+  std::vector<TestMitglied> site = muellerSite(seite("Start", "<P>start</P>"));
+  for (int i = 0; i < 40; ++i) site.push_back({"MORE" + std::to_string(i) + ".HTM", seite("More", "M&uuml;ller")});
+  Lauf lauf(site, suchKopf());
+  // One byte of member 6 (NOTE.TXT is 6; take member 9, TAG.HTM) changed after building.
+  const std::uint64_t stelle = mitgliedAnfang(lauf.pgx, 9) + 40;
+  {
+    std::fstream datei(lauf.pgx, std::ios::in | std::ios::out | std::ios::binary);
+    datei.seekg(static_cast<std::streamoff>(stelle));
+    char c = 0;
+    datei.read(&c, 1);
+    datei.seekp(static_cast<std::streamoff>(stelle));
+    c = static_cast<char>(c ^ 0x5a);
+    datei.write(&c, 1);
+  }
+  lauf.starten();
+  TfrmViewer* f = lauf.f();
+  QVERIFY(f != nullptr);
+  f->volltextSuchen(QStringLiteral("m\u00fcller"));
+  QVERIFY(QTest::qWaitFor([&] { return !lauf.t->enden().isEmpty(); }, 20000));
+  QTest::qWait(200);
+  QCOMPARE(lauf.t->meldungen().size(), 1);
+  QCOMPARE(lauf.t->meldungen().constFirst().text,
+           QStringLiteral("The Pagora file is defective.\nPlease turn to the producer of the file."));
+  QCOMPARE(lauf.t->enden().size(), 1);
+  // The hits before the damaged page were listed, nothing after it.
+  QCOMPARE(f->treffernummern(), (std::vector<std::size_t>{3, 5, 7, 8}));
+}
+
+void ViewerSucheTest::schliessenHaeltDieSucheAn() {
+  std::vector<TestMitglied> site = muellerSite(seite("Start", "<P>start</P>"));
+  const std::string gross = seite("Big", std::string(200000, 'y') + " word");
+  for (int i = 0; i < 400; ++i) site.push_back({"B" + std::to_string(i) + ".HTM", gross});
+  Lauf lauf(site, suchKopf());
+  lauf.starten();
+  TfrmViewer* f = lauf.f();
+  QVERIFY(f != nullptr);
+  f->volltextSuchen(QStringLiteral("word"));
+  QVERIFY(f->sucheLaeuft());
+  // Closing the panel stops it, the hits so far stay.
+  f->menVolltextsucheClick();
+  QVERIFY(!f->sucheLaeuft());
+  QVERIFY(f->lbSuchergebnis()->count() < 400);
+  f->volltextSuchen(QStringLiteral("word"));
+  QVERIFY(f->sucheLaeuft());
+  f->close();
+  QVERIFY(!f->sucheLaeuft());
+}
+
+int main(int argc, char** argv) {
+  schemaRegistrieren();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  ViewerSucheTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "viewer_suche_test.moc"
