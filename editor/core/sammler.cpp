@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -210,6 +211,75 @@ bool referenzenScannen(std::string& text, std::string_view attribut,
 Sammler::Sammler(const TProjektOptionen& projekt, MitgliedSchreiber& schreiber)
     : m_projekt(projekt), m_schreiber(schreiber), m_endungen(EndungenFestlegen(projekt.Dateitypen)) {}
 
+const Fundstelle& Sammler::nachschlagen(const std::string& seitenOrdner, const std::string& pfadText) {
+  std::string schluessel;
+  if (!pfadText.empty() && pfadText[0] == '/') {
+    schluessel = pfadText;
+  } else {
+    schluessel.reserve(seitenOrdner.size() + 1 + pfadText.size());
+    schluessel.append(seitenOrdner).append(1, '\n').append(pfadText);
+  }
+  const auto it = m_funde.find(schluessel);
+  if (it != m_funde.end()) return it->second;
+  return m_funde.emplace(std::move(schluessel), pfadAufloesen(seitenOrdner, pfadText, &m_ordnerListen))
+      .first->second;
+}
+
+bool Sammler::wirdAufgenommen(const std::string& endung) const {
+  for (const auto& e : m_endungen) {
+    if (e == endung) return true;
+  }
+  return false;
+}
+
+std::string Sammler::mitgliedVerweis(const Fundstelle& p, const std::string& endung, const std::string& anker) {
+  std::size_t nummer;
+  const auto it = m_index.find(p.pfad);
+  if (it == m_index.end()) {
+    m_dateiListe.push_back(p.pfad);
+    nummer = m_dateiListe.size();
+    m_index.emplace(p.pfad, nummer - 1);
+    if (istSeitenEndung(endung)) m_seitenWarteschlange.push_back(nummer);
+  } else {
+    nummer = it->second + 1;
+  }
+  std::string out;
+  out.reserve(12 + anker.size());
+  out.append(1, '?').append(std::to_string(nummer)).append(anker);
+  return out;
+}
+
+void Sammler::draussenVermerken(const std::string& wert, const Fundstelle& p, const std::string& endung,
+                                const Fundstelle* ohneAnfrage, const std::string& endungOhneAnfrage) {
+  // An existing file of a type not taken in: with its query dropped when only that names it.
+  const Fundstelle* datei = p.datei ? &p : (ohneAnfrage != nullptr && ohneAnfrage->datei ? ohneAnfrage : nullptr);
+  if (datei != nullptr) {
+    Uebergangen& u = m_uebergangen[datei == &p ? endung : endungOhneAnfrage];
+    if (u.dateien.insert(datei->pfad).second && u.beispiel.empty()) u.beispiel = datei->pfad;
+    return;
+  }
+  ++m_fehlendeVerweise;
+  m_fehlendeZiele.insert(p.pfad);
+  if (m_ersteFehlende.size() < OutsideSummary::kMissingExamples) {
+    m_ersteFehlende.push_back({m_aktuelleSeite, wert});
+  }
+}
+
+OutsideSummary Sammler::outsideSummary() const {
+  OutsideSummary s;
+  for (const auto& [endung, u] : m_uebergangen) {
+    s.skippedTypes.push_back({endung, u.dateien.size(), u.beispiel});
+  }
+  std::sort(s.skippedTypes.begin(), s.skippedTypes.end(),
+            [](const OutsideSummary::SkippedType& a, const OutsideSummary::SkippedType& b) {
+              return a.files != b.files ? a.files > b.files : a.extension < b.extension;
+            });
+  s.missingReferences = m_fehlendeVerweise;
+  s.missingTargets = m_fehlendeZiele.size();
+  s.firstMissing = m_ersteFehlende;
+  return s;
+}
+
 std::optional<std::string> Sammler::referenzRegel(const std::string& wert,
                                                   const std::string& seitenOrdner) {
   // Anchors and the viewer's link commands ("*print") name no file; a command made relative to
@@ -218,26 +288,29 @@ std::optional<std::string> Sammler::referenzRegel(const std::string& wert,
   const std::size_t raute = wert.find('#');
   const std::string u = wert.substr(0, raute);
   const std::string anker = raute == std::string::npos ? std::string() : wert.substr(raute);
-  const Fundstelle p = pfadAufloesen(seitenOrdner, getrimmtText(PfadNormalisieren(u)), &m_ordnerListen);
+  const Fundstelle& p = nachschlagen(seitenOrdner, getrimmtText(PfadNormalisieren(u)));
   // "|" separates the member table's parts: such a file is left alone.
   if (dateinameVon(p.pfad).find('|') != std::string::npos) return std::nullopt;
   const std::string endung = endungGross(u);
-  bool aufgenommen = false;
-  for (const auto& e : m_endungen) aufgenommen = aufgenommen || e == endung;
-  if (p.datei && aufgenommen) {
-    std::size_t nummer;
-    const auto it = m_index.find(p.pfad);
-    if (it == m_index.end()) {
-      m_dateiListe.push_back(p.pfad);
-      nummer = m_dateiListe.size();
-      m_index.emplace(p.pfad, nummer - 1);
-      if (istSeitenEndung(endung)) m_seitenWarteschlange.push_back(nummer);
-    } else {
-      nummer = it->second + 1;
+  if (p.datei && wirdAufgenommen(endung)) return mitgliedVerweis(p, endung, anker);
+  // Site generators add version queries to stylesheets and scripts ("theme.css?2022.1"): the
+  // file without its query is the one meant, and inside a container the query has no use.
+  const std::size_t frage = u.find('?');
+  const Fundstelle* ohneAnfrage = nullptr;
+  std::string endungOhneAnfrage;
+  if (frage != std::string::npos && frage > 0) {
+    const std::string v = u.substr(0, frage);
+    const Fundstelle& q = nachschlagen(seitenOrdner, getrimmtText(PfadNormalisieren(v)));
+    endungOhneAnfrage = endungGross(v);
+    if (q.datei && dateinameVon(q.pfad).find('|') == std::string::npos) {
+      if (wirdAufgenommen(endungOhneAnfrage)) return mitgliedVerweis(q, endungOhneAnfrage, anker);
+      ohneAnfrage = &q;
     }
-    return "?" + std::to_string(nummer) + anker;
   }
-  if (u.find(':', 1) == std::string::npos) return relativerPfad(p.pfad, m_basisverzeichnis) + anker;
+  if (u.find(':', 1) == std::string::npos) {
+    draussenVermerken(wert, p, endung, ohneAnfrage, endungOhneAnfrage);
+    return relativerPfad(p.pfad, m_basisverzeichnis) + anker;
+  }
   return std::nullopt;
 }
 
@@ -293,6 +366,7 @@ bool Sammler::SeiteSammeln() {
       ioFehler(EditorLocation::kSeiteVerarbeiten, fehlendCode(pfad), pfad);
     }
     m_schreiber.aktuelleDatei(pfad);
+    m_aktuelleSeite = pfad;
     text = seiteLesen(pfad);
     const std::string seitenOrdner = ordnerVon(pfad);
     const auto regel = [&](const std::string& wert) { return referenzRegel(wert, seitenOrdner); };

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "pfade.h"
@@ -63,6 +64,34 @@ bool referenzenScannen(std::string& text, std::string_view attribut,
                        const std::function<std::optional<std::string>(const std::string&)>& regel,
                        const std::function<bool()>& abgebrochen = {});
 
+// What a build left outside its container: the references that still point at the disk (rule 5
+// of the reference rule), so that the author sees what the output lacks. References with a
+// scheme (web addresses, mail) are not counted: they were never meant to be inside.
+struct OutsideSummary {
+  // Existing files whose type is not taken in, for one extension.
+  struct SkippedType {
+    std::string extension;  // upper case with its dot (".PNG"); empty for files without one
+    std::size_t files = 0;  // different files of this type that pages refer to
+    std::string example;    // the first such file met, as a full path
+  };
+  // One reference to a file that does not exist (or is a folder).
+  struct MissingReference {
+    std::string page;       // full path of the page that holds it
+    std::string reference;  // the reference as written (after trimming)
+  };
+  // Most files first; equal counts in extension order.
+  std::vector<SkippedType> skippedTypes;
+  // Every reference to a missing file, counted each time it occurs.
+  std::size_t missingReferences = 0;
+  // Different missing paths among them.
+  std::size_t missingTargets = 0;
+  // The first kMissingExamples of them, in scan order.
+  std::vector<MissingReference> firstMissing;
+
+  static constexpr std::size_t kMissingExamples = 10;
+  bool empty() const noexcept { return skippedTypes.empty() && missingReferences == 0; }
+};
+
 // One build's collector. Not reusable: build a new one per build.
 class Sammler {
  public:
@@ -83,15 +112,28 @@ class Sammler {
   const std::vector<std::string>& DateiListe() const noexcept { return m_dateiListe; }
   const std::string& Basisverzeichnis() const noexcept { return m_basisverzeichnis; }
 
+  // What stays outside the container, as far as the collector came (complete after a finished
+  // build).
+  OutsideSummary outsideSummary() const;
+
   // The reference rule (once SammelnStarten has fixed Basisverzeichnis) for the value `wert` met
   // in a page in the folder `seitenOrdner`: the
   // replacement text, or nothing when it stays as written. New members are appended to
-  // DateiListe and new pages queued.
+  // DateiListe and new pages queued. A reference with a query ("theme.css?v=2") whose file
+  // without the query exists and has a type that is taken in names that file: it becomes "?N"
+  // and the query is dropped; otherwise a query reference is treated as written.
   std::optional<std::string> referenzRegel(const std::string& wert, const std::string& seitenOrdner);
 
  private:
   bool SeiteSammeln();
   void aufnehmen(const std::string& pfad);
+  // pfadAufloesen with every answer kept for the build: pages name the same targets over and
+  // over, and each lookup costs several system calls.
+  const Fundstelle& nachschlagen(const std::string& seitenOrdner, const std::string& pfadText);
+  bool wirdAufgenommen(const std::string& endung) const;
+  std::string mitgliedVerweis(const Fundstelle& p, const std::string& endung, const std::string& anker);
+  void draussenVermerken(const std::string& wert, const Fundstelle& p, const std::string& endung,
+                         const Fundstelle* ohneAnfrage, const std::string& endungOhneAnfrage);
 
   const TProjektOptionen& m_projekt;
   MitgliedSchreiber& m_schreiber;
@@ -102,6 +144,17 @@ class Sammler {
   std::deque<std::size_t> m_seitenWarteschlange;  // member numbers of pages still to scan
   std::size_t m_naechsteDatei = 0;
   std::string m_basisverzeichnis;
+  std::unordered_map<std::string, Fundstelle> m_funde;  // folder + "\n" + path text -> lookup
+  std::string m_aktuelleSeite;                          // the page being scanned
+  // What stays outside (see OutsideSummary).
+  struct Uebergangen {
+    std::unordered_set<std::string> dateien;
+    std::string beispiel;
+  };
+  std::unordered_map<std::string, Uebergangen> m_uebergangen;  // extension -> files
+  std::unordered_set<std::string> m_fehlendeZiele;
+  std::size_t m_fehlendeVerweise = 0;
+  std::vector<OutsideSummary::MissingReference> m_ersteFehlende;
 };
 
 }  // namespace pagora

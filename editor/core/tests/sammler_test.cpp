@@ -300,7 +300,7 @@ TEST(SammlerSeitenTest, SonderfaelleDerRegel) {
   writeWholeFile(t / "sub/x|y.gif", "bar");
   fs::create_symlink("kreis.gif", t / "kreis.gif");
   writeWholeFile(t / "index.htm",
-                 "<a href=\"sub/page.htm?x=1\">"     // query: not collected, relative with query
+                 "<a href=\"sub/gone.htm?x=1\">"     // query, no such file: relative with query
                  "<a href =\"sub/page.htm\">"        // blank before "=": stays, not collected
                  "<img src=\"sub/x|y.gif\">"         // "|" in the name: stays
                  "<img src=\"kreis.gif\">"           // symbolic link loop: no file
@@ -311,9 +311,96 @@ TEST(SammlerSeitenTest, SonderfaelleDerRegel) {
   Sammler sammler(projekt, schreiber);
   ASSERT_TRUE(sammler.SammelnStarten(s + "/index.htm"));
   EXPECT_EQ(schreiber.seitenText(s + "/index.htm"),
-            "<a href=\"sub/page.htm?x=1\"><a href =\"sub/page.htm\"><img src=\"sub/x|y.gif\">"
+            "<a href=\"sub/gone.htm?x=1\"><a href =\"sub/page.htm\"><img src=\"sub/x|y.gif\">"
             "<img src=\"kreis.gif\"><img src=\"ordner.gif\"><a href=\"mailto:ann@example.org\">");
   EXPECT_EQ(sammler.DateiListe().size(), 2u);
+}
+
+// Version queries as site generators write them: the file without its query is taken in once,
+// whatever the query, and the query is dropped; the anchor stays.
+TEST(SammlerSeitenTest, AnfrageAnStylesheetUndSkript) {
+  TempDir t;
+  const std::string s = t.path().string();
+  fs::create_directories(t / "_static");
+  fs::create_directories(t / "doc");
+  writeWholeFile(t / "_static/theme.css", "body{}");
+  writeWholeFile(t / "_static/app.js", "x=1");
+  writeWholeFile(t / "_static/font.woff", "w");
+  writeWholeFile(t / "doc/b.htm", "<link href=\"../_static/theme.css?v=3\">");
+  writeWholeFile(t / "index.htm",
+                 "<link rel=\"stylesheet\" href=\"_static/theme.css?2022.1\">"
+                 "<script src=\"_static/app.js?x=1&amp;y=2#s\"></script>"
+                 "<a href=\"doc/b.htm?from=index#top\">b</a>"
+                 "<link href=\"_static/gone.css?1\">"        // missing: as written, relative
+                 "<link href=\"_static/font.woff?v=1\">"     // type not taken in: as written
+                 "<link href=\"_STATIC/Theme.CSS?\">");      // an empty query, another spelling
+  TProjektOptionen projekt;
+  projekt.Dateitypen = "1CSS/1JS";
+  Aufzeichner schreiber;
+  Sammler sammler(projekt, schreiber);
+  ASSERT_TRUE(sammler.SammelnStarten(s + "/index.htm"));
+  EXPECT_EQ(schreiber.seitenText(s + "/index.htm"),
+            "<link rel=\"stylesheet\" href=\"?3\"><script src=\"?5#s\"></script><a href=\"?4#top\">b</a>"
+            "<link href=\"_static/gone.css?1\"><link href=\"_static/font.woff?v=1\">"
+            "<link href=\"?3\">");
+  EXPECT_EQ(schreiber.seitenText(s + "/doc/b.htm"), "<link href=\"?3\">");
+  EXPECT_EQ(sammler.DateiListe(), (std::vector<std::string>{"", s + "/index.htm", s + "/_static/theme.css",
+                                                            s + "/doc/b.htm", s + "/_static/app.js"}));
+  const OutsideSummary draussen = sammler.outsideSummary();
+  ASSERT_EQ(draussen.skippedTypes.size(), 1u);
+  EXPECT_EQ(draussen.skippedTypes[0].extension, ".WOFF");
+  EXPECT_EQ(draussen.skippedTypes[0].example, s + "/_static/font.woff");
+  EXPECT_EQ(draussen.missingReferences, 1u);
+  ASSERT_EQ(draussen.firstMissing.size(), 1u);
+  EXPECT_EQ(draussen.firstMissing[0].reference, "_static/gone.css?1");
+}
+
+// Without the type taken in, a query reference stays as written, and the summary names the type.
+TEST(SammlerSeitenTest, AnfrageOhneAufgenommenenTyp) {
+  TempDir t;
+  const std::string s = t.path().string();
+  writeWholeFile(t / "theme.css", "body{}");
+  writeWholeFile(t / "index.htm", "<link href=\"theme.css?v=2\"><link href=\"theme.css\">");
+  TProjektOptionen projekt;
+  Aufzeichner schreiber;
+  Sammler sammler(projekt, schreiber);
+  ASSERT_TRUE(sammler.SammelnStarten(s + "/index.htm"));
+  EXPECT_EQ(schreiber.seitenText(s + "/index.htm"), "<link href=\"theme.css?v=2\"><link href=\"theme.css\">");
+  EXPECT_EQ(sammler.DateiListe().size(), 2u);
+  const OutsideSummary draussen = sammler.outsideSummary();
+  ASSERT_EQ(draussen.skippedTypes.size(), 1u);
+  EXPECT_EQ(draussen.skippedTypes[0].extension, ".CSS");
+  EXPECT_EQ(draussen.skippedTypes[0].files, 1u);  // one file, whichever way it is named
+  EXPECT_EQ(draussen.missingReferences, 0u);
+}
+
+TEST_F(SammlerTest, WasDraussenBleibt) {
+  fs::create_directories(m_site + "/sub/more");
+  writeWholeFile(m_site + "/sub/more/b.pdf", "%PDF");
+  writeWholeFile(m_site + "/sub/more/c.htm",
+                 "<a href=\"b.pdf\"><a href=\"../manual.pdf\"><img src=\"nothere.gif\">"
+                 "<a href=\"../missing.htm\"><a href=\"https://example.org/x.pdf\"><a href=\"../../other.htm\">");
+  writeWholeFile(m_site + "/other.htm", "<a href=\"sub/more/c.htm\"><a href=\"index.htm\">");
+  ASSERT_TRUE(sammeln(m_site + "/index.htm"));
+  const OutsideSummary d = m_sammler->outsideSummary();
+  ASSERT_EQ(d.skippedTypes.size(), 2u);
+  EXPECT_EQ(d.skippedTypes[0].extension, ".PDF");
+  EXPECT_EQ(d.skippedTypes[0].files, 2u);  // manual.pdf (named twice) and b.pdf
+  EXPECT_EQ(d.skippedTypes[0].example, m_site + "/sub/manual.pdf");
+  EXPECT_EQ(d.skippedTypes[1].extension, ".PNG");
+  EXPECT_EQ(d.skippedTypes[1].files, 1u);
+  EXPECT_EQ(d.skippedTypes[1].example, m_site + "/sub/shot.png");
+  // Every reference counts; sub/missing.htm is named twice.
+  EXPECT_EQ(d.missingReferences, 3u);
+  EXPECT_EQ(d.missingTargets, 2u);
+  ASSERT_EQ(d.firstMissing.size(), 3u);
+  EXPECT_EQ(d.firstMissing[0].page, m_site + "/sub/page.htm");
+  EXPECT_EQ(d.firstMissing[0].reference, "missing.htm#x");
+  // In the page's order of scanning: every HREF before every SRC.
+  EXPECT_EQ(d.firstMissing[1].page, m_site + "/sub/more/c.htm");
+  EXPECT_EQ(d.firstMissing[1].reference, "../missing.htm");
+  EXPECT_EQ(d.firstMissing[2].reference, "nothere.gif");
+  EXPECT_FALSE(d.empty());
 }
 
 TEST(SammlerSeitenTest, FehlendeOderFalscheStartseite) {
