@@ -190,6 +190,31 @@ Fundstelle pfadAufloesen(std::string_view ordner, std::string_view pfad, OrdnerL
   return f;
 }
 
+std::string absolutNormal(std::string_view ordner, std::string_view pfad) {
+  std::string out;
+  out.reserve(ordner.size() + pfad.size() + 1);
+  const auto anhaengen = [&out](std::string_view quelle) {
+    std::size_t i = 0;
+    while (i < quelle.size()) {
+      std::size_t j = quelle.find('/', i);
+      if (j == std::string_view::npos) j = quelle.size();
+      const std::string_view teil = quelle.substr(i, j - i);
+      if (teil == "..") {
+        const std::size_t p = out.rfind('/');
+        out.resize(p == std::string::npos ? 0 : p);
+      } else if (!teil.empty() && teil != ".") {
+        out.push_back('/');
+        out.append(teil);
+      }
+      i = j + 1;
+    }
+  };
+  if (pfad.empty() || pfad[0] != '/') anhaengen(ordner);
+  anhaengen(pfad);
+  if (out.empty()) out = "/";
+  return out;
+}
+
 std::string ordnerVon(std::string_view pfad) {
   const std::size_t p = pfad.rfind('/');
   if (p == std::string_view::npos) return ".";

@@ -53,6 +53,12 @@ class OrdnerListen {
 // candidate is still checked on disk.
 Fundstelle pfadAufloesen(std::string_view ordner, std::string_view pfad, OrdnerListen* listen = nullptr);
 
+// The absolute path that `pfad` (absolute, or relative to the absolute folder `ordner`) names,
+// with "." and ".." resolved lexically ("/" at most), empty components dropped, and without a
+// trailing "/": the `pfad` text of pfadAufloesen's answer when nothing on the way needs its case
+// mended. Touches no file.
+std::string absolutNormal(std::string_view ordner, std::string_view pfad);
+
 // The folder part of an absolute path (without the trailing "/"; "/" for the root).
 std::string ordnerVon(std::string_view pfad);
 // The file name part of a path (after the last "/").

@@ -211,18 +211,15 @@ bool referenzenScannen(std::string& text, std::string_view attribut,
 Sammler::Sammler(const TProjektOptionen& projekt, MitgliedSchreiber& schreiber)
     : m_projekt(projekt), m_schreiber(schreiber), m_endungen(EndungenFestlegen(projekt.Dateitypen)) {}
 
-const Fundstelle& Sammler::nachschlagen(const std::string& seitenOrdner, const std::string& pfadText) {
-  std::string schluessel;
-  if (!pfadText.empty() && pfadText[0] == '/') {
-    schluessel = pfadText;
-  } else {
-    schluessel.reserve(seitenOrdner.size() + 1 + pfadText.size());
-    schluessel.append(seitenOrdner).append(1, '\n').append(pfadText);
-  }
+Sammler::Fund& Sammler::nachschlagen(const std::string& seitenOrdner, const std::string& pfadText) {
+  std::string schluessel = absolutNormal(seitenOrdner, pfadText);
+  // A folder form ("docs/") never names a file; it keeps its own entry.
+  if (pfadText.empty() || pfadText.back() == '/') schluessel.push_back('/');
   const auto it = m_funde.find(schluessel);
   if (it != m_funde.end()) return it->second;
-  return m_funde.emplace(std::move(schluessel), pfadAufloesen(seitenOrdner, pfadText, &m_ordnerListen))
-      .first->second;
+  Fund f;
+  f.stelle = pfadAufloesen("/", schluessel, &m_ordnerListen);
+  return m_funde.emplace(std::move(schluessel), std::move(f)).first->second;
 }
 
 bool Sammler::wirdAufgenommen(const std::string& endung) const {
@@ -232,20 +229,22 @@ bool Sammler::wirdAufgenommen(const std::string& endung) const {
   return false;
 }
 
-std::string Sammler::mitgliedVerweis(const Fundstelle& p, const std::string& endung, const std::string& anker) {
-  std::size_t nummer;
-  const auto it = m_index.find(p.pfad);
-  if (it == m_index.end()) {
-    m_dateiListe.push_back(p.pfad);
-    nummer = m_dateiListe.size();
-    m_index.emplace(p.pfad, nummer - 1);
-    if (istSeitenEndung(endung)) m_seitenWarteschlange.push_back(nummer);
-  } else {
-    nummer = it->second + 1;
+std::string Sammler::mitgliedVerweis(Fund& f, const std::string& endung, const std::string& anker) {
+  if (f.nummer == 0) {
+    // The same file may have been reached under another spelling (case, "file:" forms).
+    const auto it = m_index.find(f.stelle.pfad);
+    if (it == m_index.end()) {
+      m_dateiListe.push_back(f.stelle.pfad);
+      f.nummer = m_dateiListe.size();
+      m_index.emplace(f.stelle.pfad, f.nummer - 1);
+      if (istSeitenEndung(endung)) m_seitenWarteschlange.push_back(f.nummer);
+    } else {
+      f.nummer = it->second + 1;
+    }
   }
   std::string out;
   out.reserve(12 + anker.size());
-  out.append(1, '?').append(std::to_string(nummer)).append(anker);
+  out.append(1, '?').append(std::to_string(f.nummer)).append(anker);
   return out;
 }
 
@@ -288,11 +287,12 @@ std::optional<std::string> Sammler::referenzRegel(const std::string& wert,
   const std::size_t raute = wert.find('#');
   const std::string u = wert.substr(0, raute);
   const std::string anker = raute == std::string::npos ? std::string() : wert.substr(raute);
-  const Fundstelle& p = nachschlagen(seitenOrdner, getrimmtText(PfadNormalisieren(u)));
+  Fund& f = nachschlagen(seitenOrdner, getrimmtText(PfadNormalisieren(u)));
+  const Fundstelle& p = f.stelle;
   // "|" separates the member table's parts: such a file is left alone.
   if (dateinameVon(p.pfad).find('|') != std::string::npos) return std::nullopt;
   const std::string endung = endungGross(u);
-  if (p.datei && wirdAufgenommen(endung)) return mitgliedVerweis(p, endung, anker);
+  if (p.datei && wirdAufgenommen(endung)) return mitgliedVerweis(f, endung, anker);
   // Site generators add version queries to stylesheets and scripts ("theme.css?2022.1"): the
   // file without its query is the one meant, and inside a container the query has no use.
   const std::size_t frage = u.find('?');
@@ -300,16 +300,21 @@ std::optional<std::string> Sammler::referenzRegel(const std::string& wert,
   std::string endungOhneAnfrage;
   if (frage != std::string::npos && frage > 0) {
     const std::string v = u.substr(0, frage);
-    const Fundstelle& q = nachschlagen(seitenOrdner, getrimmtText(PfadNormalisieren(v)));
+    Fund& g = nachschlagen(seitenOrdner, getrimmtText(PfadNormalisieren(v)));
+    const Fundstelle& q = g.stelle;
     endungOhneAnfrage = endungGross(v);
     if (q.datei && dateinameVon(q.pfad).find('|') == std::string::npos) {
-      if (wirdAufgenommen(endungOhneAnfrage)) return mitgliedVerweis(q, endungOhneAnfrage, anker);
+      if (wirdAufgenommen(endungOhneAnfrage)) return mitgliedVerweis(g, endungOhneAnfrage, anker);
       ohneAnfrage = &q;
     }
   }
   if (u.find(':', 1) == std::string::npos) {
     draussenVermerken(wert, p, endung, ohneAnfrage, endungOhneAnfrage);
-    return relativerPfad(p.pfad, m_basisverzeichnis) + anker;
+    if (!f.relativBekannt) {
+      f.relativ = relativerPfad(p.pfad, m_basisverzeichnis);
+      f.relativBekannt = true;
+    }
+    return f.relativ + anker;
   }
   return std::nullopt;
 }

@@ -127,11 +127,20 @@ class Sammler {
  private:
   bool SeiteSammeln();
   void aufnehmen(const std::string& pfad);
-  // pfadAufloesen with every answer kept for the build: pages name the same targets over and
-  // over, and each lookup costs several system calls.
-  const Fundstelle& nachschlagen(const std::string& seitenOrdner, const std::string& pfadText);
+  // One looked-up target: pfadAufloesen's answer, its member number once it has one (0 before),
+  // and its path relative to Basisverzeichnis once needed.
+  struct Fund {
+    Fundstelle stelle;
+    std::size_t nummer = 0;
+    std::string relativ;
+    bool relativBekannt = false;
+  };
+  // pfadAufloesen with every answer kept for the build, under the target's absolute lexical
+  // path: pages name the same targets over and over, from many folders, and each lookup costs
+  // system calls.
+  Fund& nachschlagen(const std::string& seitenOrdner, const std::string& pfadText);
   bool wirdAufgenommen(const std::string& endung) const;
-  std::string mitgliedVerweis(const Fundstelle& p, const std::string& endung, const std::string& anker);
+  std::string mitgliedVerweis(Fund& p, const std::string& endung, const std::string& anker);
   void draussenVermerken(const std::string& wert, const Fundstelle& p, const std::string& endung,
                          const Fundstelle* ohneAnfrage, const std::string& endungOhneAnfrage);
 
@@ -144,7 +153,7 @@ class Sammler {
   std::deque<std::size_t> m_seitenWarteschlange;  // member numbers of pages still to scan
   std::size_t m_naechsteDatei = 0;
   std::string m_basisverzeichnis;
-  std::unordered_map<std::string, Fundstelle> m_funde;  // folder + "\n" + path text -> lookup
+  std::unordered_map<std::string, Fund> m_funde;  // absolute lexical path -> lookup
   std::string m_aktuelleSeite;                          // the page being scanned
   // What stays outside (see OutsideSummary).
   struct Uebergangen {
