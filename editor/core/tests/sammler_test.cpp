@@ -96,7 +96,9 @@ TEST(PfadeTest, AufloesenExaktDannOhneFall) {
   OrdnerListen listen;
   for (int runde = 0; runde < 2; ++runde) {
     for (const char* ref : {"Sub/pic.gif", "sub/PIC.GIF", "SUB/only.GIF", "sub/missing.gif",
-                            "Sub/dir.htm", "schleife", "VERWEIS.gif", "http://example.org/x"}) {
+                            "Sub/dir.htm", "schleife", "VERWEIS.gif", "http://example.org/x",
+                            "nope/Deeper/x.gif", "SUB/DIR.HTM/x.gif", "Sub/Pic.GIF/x.gif",
+                            "sub/nope/../Only.gif", "schleife/x.gif", "../x.gif"}) {
       SCOPED_TRACE(ref);
       const Fundstelle ohne = pfadAufloesen(root, ref);
       const Fundstelle mit = pfadAufloesen(root, ref, &listen);
