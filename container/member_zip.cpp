@@ -107,6 +107,69 @@ zip_int64_t vorgepacktRueckruf(void* userdata, void* data, zip_uint64_t len, zip
   }
 }
 
+std::uint32_t le16(std::string_view b, std::size_t at) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
+         (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8);
+}
+std::uint32_t le32(std::string_view b, std::size_t at) { return le16(b, at) | (le16(b, at + 2) << 16); }
+
+// Inflates `packed` into exactly `groesse` bytes; ZipFailure unless the data is one complete
+// deflate stream of that size.
+std::string inflateGenau(std::string_view packed, std::size_t groesse) {
+  std::string out(groesse, '\0');
+  std::size_t gelesen = 0;
+  std::size_t geschrieben = 0;
+  // The output buffer is exactly the declared size: data that runs past it fails as
+  // "insufficient space", data that ends early shows in `geschrieben`.
+  const libdeflate_result rc = libdeflate_deflate_decompress_ex(
+      &dekompressor(), packed.data(), packed.size(), out.data(), out.size(), &gelesen, &geschrieben);
+  if (rc != LIBDEFLATE_SUCCESS || geschrieben != groesse) throw ZipFailure("the archive's entry is damaged");
+  return out;
+}
+
+// The one shape of archive the builder has always written (and libzip writes): a local header,
+// the data, one central header, the end record without comment; no encryption, no zip64. Read
+// straight from the bytes, because opening an archive through libzip costs more than inflating
+// a whole page. Returns false for anything else; the general path then reads it (or reports
+// what is wrong). Every offset is checked against the archive's size before it is used.
+bool einfachEntpacken(std::string_view a, std::string& out) {
+  constexpr std::size_t kEnde = 22;
+  constexpr std::size_t kZentral = 46;
+  constexpr std::size_t kLokal = 30;
+  const std::size_t n = a.size();
+  if (n < kLokal + kZentral + kEnde) return false;
+  const std::size_t e = n - kEnde;
+  if (le32(a, e) != 0x06054b50u || le16(a, e + 4) != 0 || le16(a, e + 6) != 0 || le16(a, e + 8) != 1 ||
+      le16(a, e + 10) != 1 || le16(a, e + 20) != 0) {
+    return false;
+  }
+  const std::size_t zGroesse = le32(a, e + 12);
+  const std::size_t z = le32(a, e + 16);
+  if (z > e || zGroesse != e - z || zGroesse < kZentral || le32(a, z) != 0x02014b50u) return false;
+  const std::uint32_t flags = le16(a, z + 8);
+  const std::uint32_t methode = le16(a, z + 10);
+  const std::size_t packGroesse = le32(a, z + 20);
+  const std::size_t groesse = le32(a, z + 24);
+  const std::size_t nameLaenge = le16(a, z + 28);
+  if ((flags & 0x1) != 0 || (methode != 0 && methode != 8) || packGroesse == 0xFFFFFFFFu ||
+      groesse == 0xFFFFFFFFu || kZentral + nameLaenge + le16(a, z + 30) + le16(a, z + 32) != zGroesse ||
+      a.substr(z + kZentral, nameLaenge) != kEintragName) {
+    return false;
+  }
+  const std::size_t l = le32(a, z + 42);
+  if (l > z || z - l < kLokal || le32(a, l) != 0x04034b50u) return false;
+  const std::size_t daten = l + kLokal + le16(a, l + 26) + le16(a, l + 28);
+  if (daten > z || packGroesse > z - daten || le16(a, l + 8) != methode) return false;
+  if (methode == 0) {
+    if (groesse != packGroesse) return false;
+    out.assign(a.substr(daten, packGroesse));
+    return true;
+  }
+  if (groesse > packGroesse * kMaxInflateRatio + 64) return false;
+  out = inflateGenau(a.substr(daten, packGroesse), groesse);
+  return true;
+}
+
 }  // namespace
 
 std::string mitgliedPacken(std::string_view content) {
@@ -166,6 +229,9 @@ std::string mitgliedPacken(std::string_view content) {
 }
 
 std::string Entpacken(std::string_view archiveBytes) {
+  std::string schnell;
+  if (einfachEntpacken(archiveBytes, schnell)) return schnell;
+
   zip_error_t error;
   zip_error_init(&error);
   std::unique_ptr<zip_source_t, SourceCloser> source(
@@ -212,15 +278,7 @@ std::string Entpacken(std::string_view archiveBytes) {
   }
   if (st.comp_method == ZIP_CM_STORE) return packed;
 
-  std::string out(static_cast<std::size_t>(st.size), '\0');
-  std::size_t gelesen = 0;
-  std::size_t geschrieben = 0;
-  // The output buffer is exactly the declared size: data that runs past it fails as
-  // "insufficient space", data that ends early shows in `geschrieben`.
-  const libdeflate_result rc = libdeflate_deflate_decompress_ex(
-      &dekompressor(), packed.data(), packed.size(), out.data(), out.size(), &gelesen, &geschrieben);
-  if (rc != LIBDEFLATE_SUCCESS || geschrieben != st.size) throw ZipFailure("the archive's entry is damaged");
-  return out;
+  return inflateGenau(packed, static_cast<std::size_t>(st.size));
 }
 
 }  // namespace pagora

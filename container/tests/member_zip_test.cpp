@@ -183,6 +183,20 @@ TEST(MemberZip, DamagedArchivesFailCleanly) {
   for (std::size_t cut = 0; cut < archive.size(); ++cut) {
     EXPECT_THROW(Entpacken(archive.substr(0, cut)), Failure) << cut;
   }
+  // Every changed byte of the framing is read or refused without harm (the member's checksum,
+  // not the archive's CRC, vouches for the data, so a changed data byte may unpack to other bytes).
+  const std::string klein = mitgliedPacken("<p>a small page, a small page</p>");
+  for (std::size_t i = 0; i < klein.size(); ++i) {
+    for (int wert : {0x00, 0xFF, 0x80}) {
+      std::string kaputt = klein;
+      kaputt[i] = static_cast<char>(wert);
+      try {
+        const std::string inhalt = Entpacken(kaputt);
+        EXPECT_LE(inhalt.size(), 1032 * kaputt.size() + 64) << i;
+      } catch (const Failure&) {
+      }
+    }
+  }
 }
 
 TEST(MemberZip, HugeDeclaredSizeAllocatesNothingLarge) {
