@@ -200,6 +200,7 @@ def dense_site(root, pages, images, total_mb, rng):
     # The start page: every section's pages.
     rel = rel_from("index.htm")
     body = ['<h1>Documentation</h1><a href="genindex.htm">Index</a> <a href="py-modindex.htm">Modules</a>']
+    body += ['<img src="%s" alt="">' % rel(icon) for icon in icons[6:]]
     for n, target in enumerate(paths):
         body.append('<li class="toctree-l1"><a href="%s">%s</a></li>' % (rel(target), prose(rng, words, weights, 4)))
     body.append("</body></html>\n")

@@ -290,7 +290,7 @@ std::optional<std::string> Sammler::referenzRegel(const std::string& wert,
   Fund& f = nachschlagen(seitenOrdner, getrimmtText(PfadNormalisieren(u)));
   const Fundstelle& p = f.stelle;
   // "|" separates the member table's parts: such a file is left alone.
-  if (dateinameVon(p.pfad).find('|') != std::string::npos) return std::nullopt;
+  if (p.pfad.find('|', p.pfad.rfind('/')) != std::string::npos) return std::nullopt;
   const std::string endung = endungGross(u);
   if (p.datei && wirdAufgenommen(endung)) return mitgliedVerweis(f, endung, anker);
   // Site generators add version queries to stylesheets and scripts ("theme.css?2022.1"): the
@@ -303,7 +303,7 @@ std::optional<std::string> Sammler::referenzRegel(const std::string& wert,
     Fund& g = nachschlagen(seitenOrdner, getrimmtText(PfadNormalisieren(v)));
     const Fundstelle& q = g.stelle;
     endungOhneAnfrage = endungGross(v);
-    if (q.datei && dateinameVon(q.pfad).find('|') == std::string::npos) {
+    if (q.datei && q.pfad.find('|', q.pfad.rfind('/')) == std::string::npos) {
       if (wirdAufgenommen(endungOhneAnfrage)) return mitgliedVerweis(g, endungOhneAnfrage, anker);
       ohneAnfrage = &q;
     }
