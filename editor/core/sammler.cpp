@@ -144,12 +144,21 @@ bool referenzenScannen(std::string& text, std::string_view attribut,
   // nothing next to the scan itself.
   constexpr std::size_t kKontrollAbstand = 4096;
   std::size_t naechsteKontrolle = 0;
+  // Inside a tag with an empty state only ">" and the attribute's first letter (either case)
+  // change anything; every other character leaves the state as it is.
+  bool wichtig[256] = {};
+  wichtig[static_cast<unsigned char>('>')] = true;
+  wichtig[static_cast<unsigned char>(erster)] = true;
+  wichtig[static_cast<unsigned char>(kleinZeichen(erster))] = true;
   for (std::size_t i = 0; i < n; ++i) {
     if (!inTag) {
       // Outside a tag only "<" changes anything: skip straight to it.
       const void* auf = std::memchr(text.data() + i, '<', n - i);
       if (auf == nullptr) break;
       i = static_cast<std::size_t>(static_cast<const char*>(auf) - text.data());
+    } else if (zustand == Zustand::Leer) {
+      while (i < n && !wichtig[static_cast<unsigned char>(text[i])]) ++i;
+      if (i == n) break;
     }
     if (i >= naechsteKontrolle) {
       if (abgebrochen && abgebrochen()) {

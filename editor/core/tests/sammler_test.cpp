@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <random>
 
 #include "failure.h"
 #include "pfade.h"
@@ -151,6 +152,78 @@ TEST(ReferenzScanTest, Faelle) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(gescannt(c.in, c.attribut), c.out);
+  }
+}
+
+// The scan, character by character as its rule table reads, without any skipping: the reference
+// the fast scan must agree with. Each value found becomes "[n]".
+std::string schlichtGescannt(const std::string& text, const std::string& a, std::vector<std::string>& werte) {
+  std::string out;
+  bool inTag = false;
+  int zustand = 0;  // 0 empty, 1 the name, 2 the name and "="
+  const auto zeile = [](char c) { return c == '\t' || c == '\n' || c == '\r'; };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = grossZeichen(text[i]);
+    out.push_back(text[i]);
+    if (c == '<') inTag = true;
+    if (c == '>') inTag = false;
+    if (!inTag) {
+      zustand = 0;
+      continue;
+    }
+    if (c == a[0]) {
+      bool gleich = i + a.size() <= text.size();
+      for (std::size_t k = 1; gleich && k < a.size(); ++k) gleich = grossZeichen(text[i + k]) == a[k];
+      if (gleich) {
+        out.append(text, i + 1, a.size() - 1);
+        i += a.size() - 1;
+        zustand = 1;
+      }
+    } else if (zustand == 1 && (c == '=' || zeile(c))) {
+      zustand = 2;
+    } else if (zustand == 2 && zeile(c)) {
+    } else if (zustand == 2 && (c == '"' || c == '\'')) {
+      std::size_t ende = i + 1;
+      while (ende < text.size() && text[ende] != '"' && text[ende] != '\'') ++ende;
+      std::string wert;
+      for (std::size_t k = i + 1; k < ende; ++k) {
+        if (!zeile(text[k])) wert.push_back(text[k]);
+      }
+      while (!wert.empty() && static_cast<unsigned char>(wert.back()) <= ' ') wert.pop_back();
+      while (!wert.empty() && static_cast<unsigned char>(wert.front()) <= ' ') wert.erase(0, 1);
+      werte.push_back(wert);
+      out += "[" + std::to_string(werte.size()) + "]";
+      if (ende < text.size()) out.push_back(text[ende]);
+      i = ende;
+      zustand = 0;
+    } else {
+      zustand = 0;
+    }
+  }
+  return out;
+}
+
+TEST(ReferenzScanTest, GleichDemSchlichtenScan) {
+  const std::string teile[] = {"<", ">", "href", "HrEf", "src", "SRC", "background", "=", "\"", "'", " ",
+                               "\t", "\n", "h", "S", "b", "x.htm", "a", "<a ", "datasrc", "\r\n"};
+  std::mt19937 zufall(11);
+  for (int runde = 0; runde < 400; ++runde) {
+    std::string text;
+    const int laenge = 1 + static_cast<int>(zufall() % 60);
+    for (int k = 0; k < laenge; ++k) text += teile[zufall() % std::size(teile)];
+    for (const char* attribut : {"HREF", "SRC", "BACKGROUND"}) {
+      SCOPED_TRACE(text + " / " + attribut);
+      std::vector<std::string> erwartet;
+      const std::string soll = schlichtGescannt(text, attribut, erwartet);
+      std::vector<std::string> gesehen;
+      std::string ist = text;
+      referenzenScannen(ist, attribut, [&](const std::string& wert) -> std::optional<std::string> {
+        gesehen.push_back(wert);
+        return "[" + std::to_string(gesehen.size()) + "]";
+      });
+      EXPECT_EQ(gesehen, erwartet);
+      EXPECT_EQ(ist, soll);
+    }
   }
 }
 
