@@ -37,6 +37,18 @@ std::string wertBereinigen(std::string_view roh) {
   return out.substr(a, e - a);
 }
 
+// getrimmtText in place, for a text that is built anyway.
+std::string beschnitten(std::string text) {
+  auto leer = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  std::size_t e = text.size();
+  while (e > 0 && leer(text[e - 1])) --e;
+  text.resize(e);
+  std::size_t a = 0;
+  while (a < text.size() && leer(text[a])) ++a;
+  text.erase(0, a);
+  return text;
+}
+
 std::string getrimmtText(std::string_view text) {
   auto leer = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
   std::size_t a = 0;
@@ -238,7 +250,7 @@ bool Sammler::wirdAufgenommen(const std::string& endung) const {
   return false;
 }
 
-std::string Sammler::mitgliedVerweis(Fund& f, const std::string& endung, const std::string& anker) {
+std::string Sammler::mitgliedVerweis(Fund& f, const std::string& endung, std::string_view anker) {
   if (f.nummer == 0) {
     // The same file may have been reached under another spelling (case, "file:" forms).
     const auto it = m_index.find(f.stelle.pfad);
@@ -294,9 +306,9 @@ std::optional<std::string> Sammler::referenzRegel(const std::string& wert,
   // the start page's folder would no longer reach the viewer as a command.
   if (wert.empty() || wert[0] == '#' || wert[0] == '*') return std::nullopt;
   const std::size_t raute = wert.find('#');
-  const std::string u = wert.substr(0, raute);
-  const std::string anker = raute == std::string::npos ? std::string() : wert.substr(raute);
-  Fund& f = nachschlagen(seitenOrdner, getrimmtText(PfadNormalisieren(u)));
+  const std::string_view u = std::string_view(wert).substr(0, raute);
+  const std::string_view anker = raute == std::string::npos ? std::string_view() : std::string_view(wert).substr(raute);
+  Fund& f = nachschlagen(seitenOrdner, beschnitten(PfadNormalisieren(u)));
   const Fundstelle& p = f.stelle;
   // "|" separates the member table's parts: such a file is left alone.
   if (p.pfad.find('|', p.pfad.rfind('/')) != std::string::npos) return std::nullopt;
@@ -307,9 +319,9 @@ std::optional<std::string> Sammler::referenzRegel(const std::string& wert,
   const std::size_t frage = u.find('?');
   const Fundstelle* ohneAnfrage = nullptr;
   std::string endungOhneAnfrage;
-  if (frage != std::string::npos && frage > 0) {
-    const std::string v = u.substr(0, frage);
-    Fund& g = nachschlagen(seitenOrdner, getrimmtText(PfadNormalisieren(v)));
+  if (frage != std::string_view::npos && frage > 0) {
+    const std::string_view v = u.substr(0, frage);
+    Fund& g = nachschlagen(seitenOrdner, beschnitten(PfadNormalisieren(v)));
     const Fundstelle& q = g.stelle;
     endungOhneAnfrage = endungGross(v);
     if (q.datei && q.pfad.find('|', q.pfad.rfind('/')) == std::string::npos) {
@@ -317,13 +329,15 @@ std::optional<std::string> Sammler::referenzRegel(const std::string& wert,
       ohneAnfrage = &q;
     }
   }
-  if (u.find(':', 1) == std::string::npos) {
+  if (u.find(':', 1) == std::string_view::npos) {
     draussenVermerken(wert, p, endung, ohneAnfrage, endungOhneAnfrage);
     if (!f.relativBekannt) {
       f.relativ = relativerPfad(p.pfad, m_basisverzeichnis);
       f.relativBekannt = true;
     }
-    return f.relativ + anker;
+    std::string out;
+    out.reserve(f.relativ.size() + anker.size());
+    return out.append(f.relativ).append(anker);
   }
   return std::nullopt;
 }

@@ -140,7 +140,7 @@ class Sammler {
   // system calls.
   Fund& nachschlagen(const std::string& seitenOrdner, const std::string& pfadText);
   bool wirdAufgenommen(const std::string& endung) const;
-  std::string mitgliedVerweis(Fund& p, const std::string& endung, const std::string& anker);
+  std::string mitgliedVerweis(Fund& p, const std::string& endung, std::string_view anker);
   void draussenVermerken(const std::string& wert, const Fundstelle& p, const std::string& endung,
                          const Fundstelle* ohneAnfrage, const std::string& endungOhneAnfrage);
 
