@@ -176,14 +176,18 @@ std::string mitgliedPacken(std::string_view content) {
   // Deflate the whole content at once: libdeflate is far faster than zlib at the same level and
   // its output differs only slightly in size.
   libdeflate_compressor& c = kompressor();
-  std::string packed(libdeflate_deflate_compress_bound(&c, content.size()), '\0');
-  const std::size_t n =
-      libdeflate_deflate_compress(&c, content.data(), content.size(), packed.data(), packed.size());
+  // Not zero-filled: libdeflate writes what it returns, and nothing past it is read.
+  const std::size_t grenze = libdeflate_deflate_compress_bound(&c, content.size());
+  const std::unique_ptr<char[]> puffer(new char[grenze]);
+  std::size_t n = libdeflate_deflate_compress(&c, content.data(), content.size(), puffer.get(), grenze);
   if (n == 0) throw ZipFailure("cannot compress the member");
-  packed.resize(n);
   // libdeflate ends empty input with a stored block; the shortest empty stream (a fixed-code
   // block holding only its end) is two bytes, and it is what members have always held.
-  if (content.empty()) packed.assign("\x03\x00", 2);
+  if (content.empty()) {
+    std::memcpy(puffer.get(), "\x03\x00", 2);
+    n = 2;
+  }
+  const std::string_view packed(puffer.get(), n);
   Vorgepackt q{packed, content.size(),
                static_cast<zip_uint32_t>(libdeflate_crc32(0, content.data(), content.size())),
                ZIP_CM_DEFLATE, 0, {}};
