@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -21,6 +25,30 @@ constexpr std::string_view kFesteEndungen[] = {".HTM", ".HTML", ".SHTM", ".SHTML
 constexpr std::size_t kLeseblockBytes = 65001;
 
 bool istZeilenZeichen(char c) { return c == '\t' || c == '\n' || c == '\r'; }
+
+// The first position from `i` on (before `n`) whose byte is marked in `wichtig`: ">" and the
+// attribute's first letter `erster` (upper case) in either case; `n` when there is none.
+// Sixteen bytes at a time where SSE2 is there, as most of a tag is other text.
+std::size_t naechstesWichtiges(const char* text, std::size_t i, std::size_t n, const bool (&wichtig)[256],
+                               char erster) {
+#if defined(__SSE2__)
+  const __m128i zu = _mm_set1_epi8('>');
+  const __m128i gross = _mm_set1_epi8(erster);
+  const __m128i klein = _mm_set1_epi8(kleinZeichen(erster));
+  while (i + 16 <= n) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const __m128i treffer = _mm_or_si128(_mm_cmpeq_epi8(block, zu),
+                                         _mm_or_si128(_mm_cmpeq_epi8(block, gross), _mm_cmpeq_epi8(block, klein)));
+    const int maske = _mm_movemask_epi8(treffer);
+    if (maske != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(maske)));
+    i += 16;
+  }
+#else
+  (void)erster;
+#endif
+  while (i < n && !wichtig[static_cast<unsigned char>(text[i])]) ++i;
+  return i;
+}
 
 // TAB, LF and CR left out, then blanks and control characters trimmed at both ends.
 std::string wertBereinigen(std::string_view roh) {
@@ -169,7 +197,7 @@ bool referenzenScannen(std::string& text, std::string_view attribut,
       if (auf == nullptr) break;
       i = static_cast<std::size_t>(static_cast<const char*>(auf) - text.data());
     } else if (zustand == Zustand::Leer) {
-      while (i < n && !wichtig[static_cast<unsigned char>(text[i])]) ++i;
+      i = naechstesWichtiges(text.data(), i, n, wichtig, erster);
       if (i == n) break;
     }
     if (i >= naechsteKontrolle) {
