@@ -1,5 +1,5 @@
 // Fetching one member (read + verify + unzip) from a container of 10,000 members, beside a bare
-// inflate of the same archive bytes: the container's own overhead should stay small.
+// zlib inflate of the same archive bytes: the container's own overhead should stay small.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -74,11 +74,14 @@ std::size_t memberFor(const benchmark::State& state) {
   return state.range(0) == 0 ? kPageMember : kLargeMember;
 }
 
+// Every benchmark builds (or finds) the container before its timed loop: building it takes
+// seconds and must not count as a fetch.
 void BM_DateiLaden(benchmark::State& state) {
   const std::size_t n = memberFor(state);
+  const pagora::ContainerReader& reader = *fixture().reader;
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string content = fixture().reader->DateiLaden(n);
+    const std::string content = reader.DateiLaden(n);
     bytes = content.size();
     benchmark::DoNotOptimize(content.data());
   }
@@ -86,7 +89,8 @@ void BM_DateiLaden(benchmark::State& state) {
   state.SetLabel(n == kPageMember ? "10 KB page" : "1 MB file");
 }
 
-// The reference: zlib's raw inflate of the member's deflate data, already in memory.
+// The reference: zlib's raw inflate of the member's deflate data, already in memory, into a
+// buffer of the known size (what any program that unpacks one zip entry with zlib does).
 void BM_BareInflate(benchmark::State& state) {
   const std::size_t n = memberFor(state);
   const std::string archive = fixture().reader->archivLesen(n);
@@ -115,8 +119,9 @@ void BM_BareInflate(benchmark::State& state) {
 // The two halves of a fetch, to see where the overhead lies.
 void BM_ArchivLesen(benchmark::State& state) {
   const std::size_t n = memberFor(state);
+  const pagora::ContainerReader& reader = *fixture().reader;
   for (auto _ : state) {
-    const std::string archive = fixture().reader->archivLesen(n);
+    const std::string archive = reader.archivLesen(n);
     benchmark::DoNotOptimize(archive.data());
   }
 }

@@ -1,7 +1,7 @@
 // Scrambler, Adler-32 checksums and the integrity tag.
 #include "codec.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 
@@ -39,17 +39,9 @@ std::string Entwuerfeln(std::string_view input, std::uint16_t key) {
 }
 
 std::uint32_t adler32Continue(std::uint32_t adler, std::string_view data) {
-  uLong sum = adler;
-  const auto* bytes = reinterpret_cast<const Bytef*>(data.data());
-  std::size_t left = data.size();
-  // zlib takes a uInt length; feed very large inputs in slices.
-  while (left > 0) {
-    const auto slice = static_cast<uInt>(std::min<std::size_t>(left, 1u << 30));
-    sum = ::adler32(sum, bytes, slice);
-    bytes += slice;
-    left -= slice;
-  }
-  return static_cast<std::uint32_t>(sum);
+  // libdeflate's Adler-32 (vectorised, several times zlib's speed) gives zlib's value; every
+  // member fetch sums its whole archive.
+  return libdeflate_adler32(adler, data.data(), data.size());
 }
 
 std::string hex8(std::uint32_t value) {

@@ -1,10 +1,11 @@
-// Single-entry zip archives through libzip, in memory.
+// Single-entry zip archives in memory: libdeflate compresses and inflates, libzip frames.
 #include "member_zip.h"
 
+#include <libdeflate.h>
 #include <zip.h>
-#include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -34,22 +35,164 @@ struct ArchiveDiscarder {
 struct FileCloser {
   void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
-
-// A raw-deflate inflate state that lives as long as its thread.
-struct Inflater {
-  z_stream zs{};
-  bool bereit = inflateInit2(&zs, -MAX_WBITS) == Z_OK;
-  Inflater() = default;
-  Inflater(const Inflater&) = delete;
-  Inflater& operator=(const Inflater&) = delete;
-  ~Inflater() {
-    if (bereit) inflateEnd(&zs);
-  }
+struct CompressorFree {
+  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
+struct DecompressorFree {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// One compressor and one decompressor per thread, kept for the thread's life: allocating their
+// tables for every member would cost more than small pages take to pack.
+libdeflate_compressor& kompressor() {
+  thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> c(
+      libdeflate_alloc_compressor(kPackStufe));
+  if (!c) throw ZipFailure("cannot start compressing");
+  return *c;
+}
+
+libdeflate_decompressor& dekompressor() {
+  thread_local std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(libdeflate_alloc_decompressor());
+  if (!d) throw ZipFailure("cannot start inflating");
+  return *d;
+}
+
+// Data that is already deflated, handed to libzip together with its sizes and CRC-32, so that
+// libzip writes the zip framing around it and copies the data unchanged.
+struct Vorgepackt {
+  std::string_view daten;
+  zip_uint64_t groesse;
+  zip_uint32_t crc;
+  zip_uint16_t methode;
+  zip_uint64_t gelesen = 0;
+  zip_error_t fehler;
+};
+
+zip_int64_t vorgepacktRueckruf(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+  auto* q = static_cast<Vorgepackt*>(userdata);
+  switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+      q->gelesen = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      const zip_uint64_t n = std::min<zip_uint64_t>(len, q->daten.size() - q->gelesen);
+      std::memcpy(data, q->daten.data() + q->gelesen, static_cast<std::size_t>(n));
+      q->gelesen += n;
+      return static_cast<zip_int64_t>(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      auto* st = static_cast<zip_stat_t*>(data);
+      zip_stat_init(st);
+      st->size = q->groesse;
+      st->comp_size = q->daten.size();
+      st->comp_method = q->methode;
+      st->crc = q->crc;
+      st->encryption_method = ZIP_EM_NONE;
+      st->mtime = 0;
+      st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
+                  ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&q->fehler, data, len);
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+      zip_error_set(&q->fehler, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
+}
+
+std::uint32_t le16(std::string_view b, std::size_t at) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
+         (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8);
+}
+std::uint32_t le32(std::string_view b, std::size_t at) { return le16(b, at) | (le16(b, at + 2) << 16); }
+
+// Inflates `packed` into exactly `groesse` bytes; ZipFailure unless the data is one complete
+// deflate stream of that size.
+std::string inflateGenau(std::string_view packed, std::size_t groesse) {
+  std::string out(groesse, '\0');
+  std::size_t gelesen = 0;
+  std::size_t geschrieben = 0;
+  // The output buffer is exactly the declared size: data that runs past it fails as
+  // "insufficient space", data that ends early shows in `geschrieben`.
+  const libdeflate_result rc = libdeflate_deflate_decompress_ex(
+      &dekompressor(), packed.data(), packed.size(), out.data(), out.size(), &gelesen, &geschrieben);
+  if (rc != LIBDEFLATE_SUCCESS || geschrieben != groesse) throw ZipFailure("the archive's entry is damaged");
+  return out;
+}
+
+// The one shape of archive the builder has always written (and libzip writes): a local header,
+// the data, one central header, the end record without comment; no encryption, no zip64. Read
+// straight from the bytes, because opening an archive through libzip costs more than inflating
+// a whole page. Returns false for anything else; the general path then reads it (or reports
+// what is wrong). Every offset is checked against the archive's size before it is used.
+bool einfachEntpacken(std::string_view a, std::string& out) {
+  constexpr std::size_t kEnde = 22;
+  constexpr std::size_t kZentral = 46;
+  constexpr std::size_t kLokal = 30;
+  const std::size_t n = a.size();
+  if (n < kLokal + kZentral + kEnde) return false;
+  const std::size_t e = n - kEnde;
+  if (le32(a, e) != 0x06054b50u || le16(a, e + 4) != 0 || le16(a, e + 6) != 0 || le16(a, e + 8) != 1 ||
+      le16(a, e + 10) != 1 || le16(a, e + 20) != 0) {
+    return false;
+  }
+  const std::size_t zGroesse = le32(a, e + 12);
+  const std::size_t z = le32(a, e + 16);
+  if (z > e || zGroesse != e - z || zGroesse < kZentral || le32(a, z) != 0x02014b50u) return false;
+  const std::uint32_t flags = le16(a, z + 8);
+  const std::uint32_t methode = le16(a, z + 10);
+  const std::size_t packGroesse = le32(a, z + 20);
+  const std::size_t groesse = le32(a, z + 24);
+  const std::size_t nameLaenge = le16(a, z + 28);
+  if ((flags & 0x1) != 0 || (methode != 0 && methode != 8) || packGroesse == 0xFFFFFFFFu ||
+      groesse == 0xFFFFFFFFu || kZentral + nameLaenge + le16(a, z + 30) + le16(a, z + 32) != zGroesse ||
+      a.substr(z + kZentral, nameLaenge) != kEintragName) {
+    return false;
+  }
+  const std::size_t l = le32(a, z + 42);
+  if (l > z || z - l < kLokal || le32(a, l) != 0x04034b50u) return false;
+  const std::size_t daten = l + kLokal + le16(a, l + 26) + le16(a, l + 28);
+  if (daten > z || packGroesse > z - daten || le16(a, l + 8) != methode) return false;
+  if (methode == 0) {
+    if (groesse != packGroesse) return false;
+    out.assign(a.substr(daten, packGroesse));
+    return true;
+  }
+  if (groesse > packGroesse * kMaxInflateRatio + 64) return false;
+  out = inflateGenau(a.substr(daten, packGroesse), groesse);
+  return true;
+}
 
 }  // namespace
 
 std::string mitgliedPacken(std::string_view content) {
+  // Deflate the whole content at once: libdeflate is far faster than zlib at the same level and
+  // its output differs only slightly in size.
+  libdeflate_compressor& c = kompressor();
+  // Not zero-filled: libdeflate writes what it returns, and nothing past it is read.
+  const std::size_t grenze = libdeflate_deflate_compress_bound(&c, content.size());
+  const std::unique_ptr<char[]> puffer(new char[grenze]);
+  std::size_t n = libdeflate_deflate_compress(&c, content.data(), content.size(), puffer.get(), grenze);
+  if (n == 0) throw ZipFailure("cannot compress the member");
+  // libdeflate ends empty input with a stored block; the shortest empty stream (a fixed-code
+  // block holding only its end) is two bytes, and it is what members have always held.
+  if (content.empty()) {
+    std::memcpy(puffer.get(), "\x03\x00", 2);
+    n = 2;
+  }
+  const std::string_view packed(puffer.get(), n);
+  Vorgepackt q{packed, content.size(),
+               static_cast<zip_uint32_t>(libdeflate_crc32(0, content.data(), content.size())),
+               ZIP_CM_DEFLATE, 0, {}};
+  zip_error_init(&q.fehler);
+
   zip_error_t error;
   zip_error_init(&error);
   std::unique_ptr<zip_source_t, SourceCloser> target(zip_source_buffer_create(nullptr, 0, 0, &error));
@@ -63,7 +206,7 @@ std::string mitgliedPacken(std::string_view content) {
   }
   std::unique_ptr<zip_t, ArchiveDiscarder> archive(za);
 
-  zip_source_t* data = zip_source_buffer(za, content.data(), content.size(), 0);
+  zip_source_t* data = zip_source_function(za, vorgepacktRueckruf, &q);
   if (data == nullptr) throw ZipFailure(zip_strerror(za));
   const zip_int64_t index = zip_file_add(za, kEintragName.data(), data, ZIP_FL_ENC_UTF_8);
   if (index < 0) {
@@ -71,12 +214,10 @@ std::string mitgliedPacken(std::string_view content) {
     throw ZipFailure(zip_strerror(za));
   }
   const auto idx = static_cast<zip_uint64_t>(index);
-  if (zip_set_file_compression(za, idx, ZIP_CM_DEFLATE, kPackStufe) != 0 ||
-      zip_file_set_dostime(za, idx, kDosZeit, kDosDatum, 0) != 0) {
-    throw ZipFailure(zip_strerror(za));
-  }
+  if (zip_file_set_dostime(za, idx, kDosZeit, kDosDatum, 0) != 0) throw ZipFailure(zip_strerror(za));
   if (zip_close(za) != 0) throw ZipFailure(zip_strerror(za));
   archive.release();
+  zip_error_fini(&q.fehler);
 
   zip_stat_t st;
   if (zip_source_stat(target.get(), &st) != 0 || zip_source_open(target.get()) != 0) {
@@ -92,6 +233,9 @@ std::string mitgliedPacken(std::string_view content) {
 }
 
 std::string Entpacken(std::string_view archiveBytes) {
+  std::string schnell;
+  if (einfachEntpacken(archiveBytes, schnell)) return schnell;
+
   zip_error_t error;
   zip_error_init(&error);
   std::unique_ptr<zip_source_t, SourceCloser> source(
@@ -121,12 +265,14 @@ std::string Entpacken(std::string_view archiveBytes) {
       (st.comp_method == ZIP_CM_STORE && st.size != st.comp_size)) {
     throw ZipFailure("the archive's entry is larger than its data allows");
   }
-  if (st.size > std::numeric_limits<uInt>::max() || st.comp_size > std::numeric_limits<uInt>::max()) {
+  if (st.size > std::numeric_limits<std::uint32_t>::max() ||
+      st.comp_size > std::numeric_limits<std::uint32_t>::max()) {
     throw ZipFailure("the archive's entry is too large to unpack in memory");
   }
 
-  // libzip frames the entry; zlib inflates straight into the result. The member's Adler-32 over
-  // the whole archive has already vouched for these bytes, so the entry's CRC is not summed again.
+  // libzip frames the entry; libdeflate inflates straight into the result. The member's Adler-32
+  // over the whole archive has already vouched for these bytes, so the entry's CRC is not summed
+  // again.
   std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(za, idx, ZIP_FL_COMPRESSED));
   if (!file) throw ZipFailure(zip_strerror(za));
   std::string packed(static_cast<std::size_t>(st.comp_size), '\0');
@@ -136,27 +282,7 @@ std::string Entpacken(std::string_view archiveBytes) {
   }
   if (st.comp_method == ZIP_CM_STORE) return packed;
 
-  std::string out(static_cast<std::size_t>(st.size), '\0');
-  // One inflate state per thread, reset for each member: a fresh one would allocate its window
-  // every time, a cost that weighs on small pages.
-  thread_local Inflater inflater;
-  if (!inflater.bereit || inflateReset(&inflater.zs) != Z_OK) throw ZipFailure("cannot start inflating");
-  z_stream& zs = inflater.zs;
-  zs.next_in = reinterpret_cast<Bytef*>(packed.data());
-  zs.avail_in = static_cast<uInt>(packed.size());
-  // One spare byte catches data that runs past the declared size.
-  char spare = 0;
-  zs.next_out = out.empty() ? reinterpret_cast<Bytef*>(&spare) : reinterpret_cast<Bytef*>(out.data());
-  zs.avail_out = out.empty() ? 1u : static_cast<uInt>(out.size());
-  int rc = inflate(&zs, Z_FINISH);
-  if (rc == Z_BUF_ERROR && zs.avail_out == 0 && !out.empty()) {
-    zs.next_out = reinterpret_cast<Bytef*>(&spare);
-    zs.avail_out = 1;
-    rc = inflate(&zs, Z_FINISH);
-  }
-  const bool exact = rc == Z_STREAM_END && zs.total_out == st.size;
-  if (!exact) throw ZipFailure("the archive's entry is damaged");
-  return out;
+  return inflateGenau(packed, static_cast<std::size_t>(st.size));
 }
 
 }  // namespace pagora

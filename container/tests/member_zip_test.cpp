@@ -2,9 +2,15 @@
 #include "member_zip.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <zip.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "failure.h"
+#include "reader.h"
 #include "test_util.h"
 
 namespace pagora {
@@ -13,6 +19,21 @@ namespace {
 std::uint16_t le16(const std::string& b, std::size_t at) {
   return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
                                     (static_cast<unsigned char>(b[at + 1]) << 8));
+}
+
+std::uint32_t le32(const std::string& b, std::size_t at) {
+  return le16(b, at) | (static_cast<std::uint32_t>(le16(b, at + 2)) << 16);
+}
+
+std::uint32_t zlibCrc(const std::string& data) {
+  return static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+}
+
+// Runs a shell command; its exit status, or -1 when it could not run.
+int laufen(const std::string& befehl) {
+  const int rc = std::system(befehl.c_str());
+  return rc == -1 || !WIFEXITED(rc) ? -1 : WEXITSTATUS(rc);
 }
 
 TEST(MemberZip, RoundTripsAndIsDeterministic) {
@@ -43,6 +64,97 @@ TEST(MemberZip, LocalHeaderHasEntryNameDeflateAndFixedTime) {
   EXPECT_EQ(archive.substr(30, nameLength), kEintragName);
 }
 
+// The archive's fields, read by hand and checked against zlib: the CRC-32 and sizes of the
+// local header and the central directory agree, and zlib's raw inflate of the data gives the
+// content back.
+TEST(MemberZip, ZlibInflatesTheDeflateDataAndTheCrcIsZlibs) {
+  for (const std::string& content : {std::string(), std::string("x"), test::randomBytes(5000, 3),
+                                     std::string(300000, 'a') + test::randomBytes(20000, 4)}) {
+    SCOPED_TRACE(content.size());
+    const std::string archive = mitgliedPacken(content);
+    EXPECT_EQ(le16(archive, 6), 0);  // no flags: sizes in the header, no data descriptor
+    EXPECT_EQ(le16(archive, 8), 8);
+    EXPECT_EQ(le32(archive, 14), zlibCrc(content));
+    const std::size_t packed = le32(archive, 18);
+    EXPECT_EQ(le32(archive, 22), content.size());
+    const std::size_t data = 30 + le16(archive, 26) + le16(archive, 28);
+    const std::size_t central = archive.find(std::string("PK\x01\x02", 4));
+    ASSERT_EQ(central, data + packed);
+    EXPECT_EQ(le32(archive, central + 16), zlibCrc(content));
+    EXPECT_EQ(le32(archive, central + 20), packed);
+    EXPECT_EQ(le32(archive, central + 24), content.size());
+
+    std::string out(content.size(), '\0');
+    z_stream zs{};
+    ASSERT_EQ(inflateInit2(&zs, -MAX_WBITS), Z_OK);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(archive.data() + data));
+    zs.avail_in = static_cast<uInt>(packed);
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(inflate(&zs, Z_FINISH), Z_STREAM_END);
+    EXPECT_EQ(zs.avail_in, 0u);
+    inflateEnd(&zs);
+    EXPECT_TRUE(out == content);
+  }
+}
+
+// Standard tools read the archives: unzip's test and Python's zipfile, which both check the CRC.
+TEST(MemberZip, UnzipAndPythonReadTheArchive) {
+  if (laufen("command -v unzip >/dev/null && command -v python3 >/dev/null") != 0) {
+    GTEST_SKIP() << "needs unzip and python3";
+  }
+  test::TempDir t;
+  const std::string content = std::string(100000, 'p') + test::randomBytes(30000, 9) + "end";
+  test::writeWholeFile(t.path() / "m.zip", mitgliedPacken(content));
+  test::writeWholeFile(t.path() / "leer.zip", mitgliedPacken(""));
+  test::writeWholeFile(t.path() / "erwartet", content);
+  for (const char* name : {"m.zip", "leer.zip"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(laufen("unzip -tq '" + (t.path() / name).string() + "' >/dev/null"), 0);
+  }
+  const std::string py =
+      "import sys, zipfile\n"
+      "z = zipfile.ZipFile(sys.argv[1])\n"
+      "assert z.testzip() is None\n"
+      "assert z.namelist() == ['...jw1qik.']\n"
+      "assert z.read('...jw1qik.') == open(sys.argv[2], 'rb').read()\n"
+      "assert z.getinfo('...jw1qik.').compress_type == zipfile.ZIP_DEFLATED\n"
+      "assert zipfile.ZipFile(sys.argv[3]).read('...jw1qik.') == b''\n";
+  test::writeWholeFile(t.path() / "pruefen.py", py);
+  EXPECT_EQ(laufen("python3 '" + (t.path() / "pruefen.py").string() + "' '" + (t.path() / "m.zip").string() +
+                   "' '" + (t.path() / "erwartet").string() + "' '" + (t.path() / "leer.zip").string() + "'"),
+            0);
+}
+
+// A container built before the packing changed: zlib-made members read exactly as they did.
+TEST(MemberZip, OldContainerReadsAsBefore) {
+  const std::filesystem::path file = std::filesystem::path(PAGORA_CONTAINER_FIXTURES) / "old_members.pgx";
+  const auto marke = MarkeSuchen(file);
+  ASSERT_TRUE(marke);
+  ContainerReader reader(file, *marke);
+  reader.VerzeichnisLesen();
+  struct Case {
+    const char* name;
+    std::size_t sizeBytes;
+    std::uint32_t crc;
+    const char* begins;
+  };
+  const Case cases[] = {{"PIC.GIF", 3006, 0xB9D8F0A6, "GIF89a"},
+                        {"INDEX.HTM", 3564, 0x0827B92C, "<html><head><title>Old</title>"},
+                        {"PAGE.HTM", 82, 0x33909C4E, "<html><body><a name=\"top\"></a><a href=\"?2\">"},
+                        {"BACK.BMP", 40002, 0x2AD16A63, "BM"}};
+  ASSERT_EQ(reader.mitgliederAnzahl(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(reader.verzeichnis()[i].name, c.name);
+    const std::string content = reader.DateiLaden(i + 1);
+    EXPECT_EQ(content.size(), c.sizeBytes);
+    EXPECT_EQ(zlibCrc(content), c.crc);
+    EXPECT_EQ(content.rfind(c.begins, 0), 0u);
+  }
+}
+
 std::string archiveWithEntry(const std::string& name, const std::string& content) {
   zip_error_t error;
   zip_error_init(&error);
@@ -70,6 +182,20 @@ TEST(MemberZip, DamagedArchivesFailCleanly) {
   const std::string archive = mitgliedPacken(test::randomBytes(3000, 5));
   for (std::size_t cut = 0; cut < archive.size(); ++cut) {
     EXPECT_THROW(Entpacken(archive.substr(0, cut)), Failure) << cut;
+  }
+  // Every changed byte of the framing is read or refused without harm (the member's checksum,
+  // not the archive's CRC, vouches for the data, so a changed data byte may unpack to other bytes).
+  const std::string klein = mitgliedPacken("<p>a small page, a small page</p>");
+  for (std::size_t i = 0; i < klein.size(); ++i) {
+    for (int wert : {0x00, 0xFF, 0x80}) {
+      std::string kaputt = klein;
+      kaputt[i] = static_cast<char>(wert);
+      try {
+        const std::string inhalt = Entpacken(kaputt);
+        EXPECT_LE(inhalt.size(), 1032 * kaputt.size() + 64) << i;
+      } catch (const Failure&) {
+      }
+    }
   }
 }
 

@@ -1,12 +1,14 @@
 // pgx build: a project file, or a start page with the settings of a new project.
 #include "build_command.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "ausgabe.h"
 #include "berichte.h"
 #include "cli_texts.h"
 #include "header.h"
+#include "pfade.h"
 #include "progress_line.h"
 #include "projekt.h"
 #include "texte.h"
@@ -58,6 +60,36 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+void printOutsideSummary(const OutsideSummary& summary, const std::string& siteFolder, CliStreams& io) {
+  const auto shown = [&siteFolder](const std::string& path) {
+    return siteFolder.empty() ? path : relativerPfad(path, siteFolder);
+  };
+  if (!summary.skippedTypes.empty()) {
+    io.out << cliText(CliText::OutsideTypes, io.sprachIndex) << '\n';
+    for (const OutsideSummary::SkippedType& t : summary.skippedTypes) {
+      io.out << cliText(CliText::OutsideType, io.sprachIndex,
+                        {t.extension.empty() ? std::string("-") : t.extension, std::to_string(t.files),
+                         shown(t.example)})
+             << '\n';
+    }
+  }
+  if (summary.missingReferences > 0) {
+    io.out << cliText(CliText::OutsideMissing, io.sprachIndex,
+                      {std::to_string(summary.missingReferences), std::to_string(summary.missingTargets)})
+           << '\n';
+    const std::size_t listed = std::min(summary.firstMissing.size(), kOutsideReferencesShown);
+    for (std::size_t i = 0; i < listed; ++i) {
+      io.out << cliText(CliText::OutsideReference, io.sprachIndex,
+                        {shown(summary.firstMissing[i].page), summary.firstMissing[i].reference})
+             << '\n';
+    }
+    if (summary.missingReferences > listed) {
+      io.out << cliText(CliText::OutsideMore, io.sprachIndex, {std::to_string(summary.missingReferences - listed)})
+             << '\n';
+    }
+  }
+}
+
 std::string resolveAgainst(const std::string& path, const fs::path& folder) {
   if (path.empty() || fs::path(path).is_absolute()) return path;
   return (folder / path).lexically_normal().string();
@@ -93,6 +125,11 @@ std::optional<OffenesProjekt> projectFor(const CliCommand& command, const BuildE
       say(io, kTextBrandmarkeFehlt);
       return std::nullopt;
     }
+  }
+  // Extra file types, entered as the project's own list does ("1PNG" for a type that is on).
+  for (const std::string& typ : command.types) {
+    if (!projekt.Dateitypen.empty()) projekt.Dateitypen += '/';
+    projekt.Dateitypen += "1" + typ;
   }
   if (command.noNav) {
     for (const KopfFeld& f : kKopfFelder) {
@@ -156,6 +193,8 @@ int buildCommand(const CliCommand& command, const BuildEnvironment& env, CliStre
   switch (result.status) {
     case ErstellenStatus::Fertig:
       if (progress) progress->finish(result.groesseBytes);
+      printOutsideSummary(result.outside, ordnerVon(result.DateiListe.size() > 1 ? result.DateiListe[1] : ""),
+                          io);
       return kExitOk;
     case ErstellenStatus::Abgebrochen:
       if (progress) progress->clear();

@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "container_commands.h"
 #include "projekt_optionen.h"
+#include "sammler.h"
 
 namespace pagora {
 
@@ -32,16 +33,25 @@ std::string resolveAgainst(const std::string& path, const std::filesystem::path&
 // Prepares the project `command` names. A project file is loaded after a reset to the
 // new-project values, its relative paths resolved against its folder, and -o (taken relative to
 // the current folder) replaces its output. A start page gets the new-project values with the
-// start page, -o, --exe (output kind "0", else "1"), --logo (which must exist) and --no-nav
-// (`LeistenNav` "1", no logo). Returns nothing after printing the editor's message on `io.err`
+// start page, -o, --exe (output kind "0", else "1"), --logo (which must exist), --no-nav
+// (`LeistenNav` "1", no logo) and --types (appended to `Dateitypen` as active types). Returns nothing after printing the editor's message on `io.err`
 // (project messages 33, 46, 55, 59; text 19 for a missing logo).
 std::optional<OffenesProjekt> projectFor(const CliCommand& command, const BuildEnvironment& env,
                                          CliStreams& io);
 
+// References to missing files that printOutsideSummary lists by name; the rest are counted.
+inline constexpr std::size_t kOutsideReferencesShown = 5;
+
+// Prints what a build left outside its container on `io.out`, nothing when nothing was: the
+// types not taken in (count and one example each) and the first references to missing files
+// with their pages. Paths are shown relative to `siteFolder` (the start page's folder) when set.
+void printOutsideSummary(const OutsideSummary& summary, const std::string& siteFolder, CliStreams& io);
+
 // `pgx build`: checks what the editor's build command checks (texts 40, 38, 39: start file,
 // output file or logo missing; 20: the start file does not exist; 56: no viewer program for an
 // executable output), refuses an output that is the project file, the start page or the logo,
-// then builds. Shows the progress line when `env.terminalColumns` is set. Returns kExitOk, or
+// then builds. Shows the progress line when `env.terminalColumns` is set, and after a finished
+// build what stays outside the output (printOutsideSummary). Returns kExitOk, or
 // kExitFailed after the editor's report (the output-file report or the general report) or the
 // interrupt note; a failed build leaves no output behind and an existing output untouched.
 int buildCommand(const CliCommand& command, const BuildEnvironment& env, CliStreams& io);

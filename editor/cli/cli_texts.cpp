@@ -27,13 +27,18 @@ constexpr std::string_view kHelpEnglish =
     "      that the project holds relative count from the project file's folder.\n"
     "      -o OUTPUT  write the output there instead of the project's output file\n"
     "\n"
-    "  pgx build START.htm -o OUTPUT [--exe] [--logo FILE] [--no-nav]\n"
+    "  pgx build START.htm -o OUTPUT [--exe] [--logo FILE] [--no-nav] [--types LIST]\n"
     "      Builds a site from its start page with the settings of a new project.\n"
     "      --exe        an executable output: a copy of pagorun (found beside pgx)\n"
     "                   with the container appended; without it a .pgx container\n"
     "      --logo FILE  the 40 x 40 logo of the navigation bar\n"
     "                   (default: Branding/qmark.gif beside pgx)\n"
     "      --no-nav     hide the navigation bar and its logo\n"
+    "      --types LIST also take in files of these types, as the project's extra\n"
+    "                   file types do (for example --types png,svg,css,js)\n"
+    "\n"
+    "  After a build, pgx lists what stays outside the output: files whose type is\n"
+    "  not taken in, by type, and references to files that do not exist.\n"
     "\n"
     "  pgx list OUTPUT\n"
     "      One line per member from the start page on: the page number that the\n"
@@ -73,7 +78,7 @@ constexpr std::string_view kHelpGerman =
     "      Editors. Relative Pfade im Projekt gelten vom Ordner der Projektdatei aus.\n"
     "      -o AUSGABE  die Ausgabedatei dorthin schreiben statt an die des Projekts\n"
     "\n"
-    "  pgx build START.htm -o AUSGABE [--exe] [--logo DATEI] [--no-nav]\n"
+    "  pgx build START.htm -o AUSGABE [--exe] [--logo DATEI] [--no-nav] [--types LISTE]\n"
     "      Erstellt eine Site ab ihrer Startseite mit den Einstellungen eines neuen\n"
     "      Projekts.\n"
     "      --exe         lauffähige Ausgabedatei: eine Kopie von pagorun (neben pgx)\n"
@@ -81,6 +86,11 @@ constexpr std::string_view kHelpGerman =
     "      --logo DATEI  das 40 x 40 große Logo der Navigations-Leiste\n"
     "                    (Vorgabe: Branding/qmark.gif neben pgx)\n"
     "      --no-nav      Navigations-Leiste und Logo ausblenden\n"
+    "      --types LISTE auch Dateien dieser Typen aufnehmen, wie die zusätzlichen\n"
+    "                    Dateitypen eines Projekts (etwa --types png,svg,css,js)\n"
+    "\n"
+    "  Nach dem Erstellen nennt pgx, was draußen bleibt: Dateien, deren Typ nicht\n"
+    "  aufgenommen wird, nach Typ, und Verweise auf Dateien, die es nicht gibt.\n"
     "\n"
     "  pgx list AUSGABE\n"
     "      Eine Zeile je Mitglied ab der Startseite: die Seitennummer für den\n"
@@ -174,6 +184,18 @@ constexpr std::array kEntries{
           "Marke bei Byte %s, Formatversion %s"},
     Entry{CliText::Cancelled, "The build was interrupted; no output was written.",
           "Das Erstellen wurde abgebrochen; es wurde keine Ausgabedatei geschrieben."},
+    Entry{CliText::BadType, "pgx build: '%s' is no list of file types (such as png,css,js).",
+          "pgx build: '%s' ist keine Liste von Dateitypen (etwa png,css,js)."},
+    Entry{CliText::OutsideTypes,
+          "Left outside, their type is not taken in (add it with --types or to the project's "
+          "file types):",
+          "Draußen geblieben, ihr Typ wird nicht aufgenommen (mit --types oder in den "
+          "Dateitypen des Projekts hinzufügen):"},
+    Entry{CliText::OutsideType, "  %s: %s files, for example %s", "  %s: %s Dateien, zum Beispiel %s"},
+    Entry{CliText::OutsideMissing, "References to missing files: %s, to %s different files:",
+          "Verweise auf fehlende Dateien: %s, auf %s verschiedene Dateien:"},
+    Entry{CliText::OutsideReference, "  %s: %s", "  %s: %s"},
+    Entry{CliText::OutsideMore, "  ... and %s more", "  ... und %s weitere"},
 };
 
 constexpr bool tableInEnumOrder() {
@@ -183,7 +205,7 @@ constexpr bool tableInEnumOrder() {
   return true;
 }
 static_assert(tableInEnumOrder(), "the text table must list every CliText in enum order");
-static_assert(kEntries.size() == static_cast<std::size_t>(CliText::Cancelled) + 1);
+static_assert(kEntries.size() == static_cast<std::size_t>(CliText::OutsideMore) + 1);
 
 }  // namespace
 

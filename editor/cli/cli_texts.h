@@ -41,6 +41,12 @@ enum class CliText {
   InspectPasswordHidden, // shown in place of a password
   InspectMarker,         // %s: the marker offset, %s: the format version
   Cancelled,             // the build was stopped by an interrupt
+  BadType,               // %s: the --types value
+  OutsideTypes,          // heading: existing files whose type is not taken in
+  OutsideType,           // %s: extension, %s: number of files, %s: an example
+  OutsideMissing,        // %s: references to missing files, %s: different files
+  OutsideReference,      // %s: the page, %s: the reference
+  OutsideMore,           // %s: how many more references are not listed
 };
 
 // Text `text` in `sprachIndex` (0 English, any other value German), UTF-8.

@@ -32,6 +32,27 @@ bool takesOutput(CliCommandKind kind) {
   return kind == CliCommandKind::Build || kind == CliCommandKind::Extract;
 }
 
+// Appends the extensions of a --types list to `types`. An entry is letters, digits, "_" or "-"
+// after an optional leading dot; anything else (a "/" would split the project's list) fails.
+bool typesLesen(std::string_view liste, std::vector<std::string>& types) {
+  std::size_t i = 0;
+  while (i < liste.size()) {
+    const std::size_t ende = liste.find_first_of(", \t", i);
+    std::string_view eintrag = liste.substr(i, ende == std::string_view::npos ? std::string_view::npos : ende - i);
+    i = ende == std::string_view::npos ? liste.size() : ende + 1;
+    if (eintrag.empty()) continue;
+    if (eintrag[0] == '.') eintrag.remove_prefix(1);
+    if (eintrag.empty()) return false;
+    for (char c : eintrag) {
+      const bool erlaubt = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '_' || c == '-';
+      if (!erlaubt) return false;
+    }
+    types.push_back(grossAscii(eintrag));
+  }
+  return !types.empty();
+}
+
 }  // namespace
 
 bool isProjectPath(const std::string& path) {
@@ -67,7 +88,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachInd
       optionsEnded = true;
       continue;
     }
-    const bool needsValue = arg == "-o" || arg == "--output" || arg == "--logo";
+    const bool needsValue = arg == "-o" || arg == "--output" || arg == "--logo" || arg == "--types";
     const bool known = needsValue || arg == "--exe" || arg == "--no-nav";
     if (!known) return usage(cliText(CliText::UnknownOption, sprachIndex, {arg}));
     const bool belongs = (arg == "-o" || arg == "--output") ? takesOutput(command.kind)
@@ -78,6 +99,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachInd
       const std::string& value = args[++i];
       if (arg == "--logo") {
         command.logo = value;
+      } else if (arg == "--types") {
+        if (!typesLesen(value, command.types)) {
+          return usage(cliText(CliText::BadType, sprachIndex, {value}));
+        }
       } else {
         command.output = value;
       }
@@ -101,7 +126,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachInd
       // A project carries its own output kind, logo and bars.
       for (const auto& [set, name] : {std::pair{command.exe, "--exe"},
                                       std::pair{command.logo.has_value(), "--logo"},
-                                      std::pair{command.noNav, "--no-nav"}}) {
+                                      std::pair{command.noNav, "--no-nav"},
+                                      std::pair{!command.types.empty(), "--types"}}) {
         if (set) {
           return usage(cliText(CliText::OptionNotHere, sprachIndex, {name, "build PROJECT.pgj"}));
         }

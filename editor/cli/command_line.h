@@ -16,6 +16,7 @@ struct CliCommand {
   std::optional<std::string> logo;   // --logo
   bool exe = false;                  // --exe
   bool noNav = false;                // --no-nav
+  std::vector<std::string> types;    // --types: extra file types, upper case without the dot
   std::size_t member = 0;            // extract: the member number
 };
 
@@ -31,7 +32,9 @@ bool isProjectPath(const std::string& path);
 // "--" ends the options. "--help" or "-h" anywhere, or no arguments at all, gives Help.
 // A usage error (unknown command or option, missing or surplus argument, option that does not
 // belong to the command, --logo with --no-nav, building a start page without -o, a member
-// number that is not a decimal number from 1) yields `error` in `sprachIndex`.
+// number that is not a decimal number from 1, a --types entry that is no extension) yields
+// `error` in `sprachIndex`. --types takes a list such as "png,css,.js svg": entries separated by
+// commas or blanks, a leading dot optional; it may be given more than once.
 ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachIndex);
 
 }  // namespace pagora

@@ -280,7 +280,10 @@ ErstellenErgebnis AusgabeErstellen(const OffenesProjekt& projekt, const std::ato
     einordnen(erg, EditorLocation::kAusgabeErstellen, std::current_exception());
   }
   if (abgebrochen) erg.status = ErstellenStatus::Abgebrochen;
-  if (sammler) erg.DateiListe = sammler->DateiListe();
+  if (sammler) {
+    erg.DateiListe = sammler->DateiListe();
+    erg.outside = sammler->outsideSummary();
+  }
   // Workers first (they may still be packing), then the unfinished output; later failures of
   // either are dropped.
   packerei.reset();

@@ -10,6 +10,7 @@
 
 #include "failure.h"
 #include "projekt_optionen.h"
+#include "sammler.h"
 
 namespace pagora {
 
@@ -47,6 +48,9 @@ struct ErstellenErgebnis {
   // Member paths in member order (index + 1 = member number), as far as the build came:
   // entry 0 the logo or empty, entry 1 the start page. The end entry is not listed.
   std::vector<std::string> DateiListe;
+  // The references that stay outside the container, as far as the build came: files of types
+  // not taken in, and missing files. The build window and pgx show it after a build.
+  OutsideSummary outside;
   // Size of the finished output in bytes (0 unless Fertig).
   std::uint64_t groesseBytes = 0;
   std::string Kennung;

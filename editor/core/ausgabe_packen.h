@@ -31,9 +31,10 @@ GepacktesMitglied dateiPacken(const std::string& pfad, std::uint64_t schwelleByt
                               const std::string& tempVorlage, const std::function<bool()>& abgebrochen);
 
 // Streams the content of the open file `fd` (`groesseBytes` long) into a single-entry member
-// archive written to the file `ziel`; the archive equals mitgliedPacken of the same content byte
-// for byte. Throws IoFailure (reading `fd`, writing `ziel`, or the file changed its size),
-// ZipFailure, PackenAbgebrochen.
+// archive written to the file `ziel`, deflated by zlib at the same level as mitgliedPacken (which
+// needs the whole content in memory); the framing is the same, the deflate data may differ. The
+// result depends only on the content. Throws IoFailure (reading `fd`, writing `ziel`, or the file
+// changed its size), ZipFailure, PackenAbgebrochen.
 void mitgliedPackenStrom(int fd, std::uint64_t groesseBytes, const std::string& ziel,
                          const std::function<bool()>& abgebrochen);
 

@@ -124,6 +124,34 @@ const std::vector<std::string>& OrdnerListen::kandidaten(const std::string& ordn
   return treffer == it->second.end() ? kKeine : treffer->second;
 }
 
+const OrdnerListen::Ordner& OrdnerListen::ordner(const std::string& lexikalisch) {
+  const auto it = m_ordnerFunde.find(lexikalisch);
+  if (it != m_ordnerFunde.end()) return it->second;
+  Ordner o;
+  if (lexikalisch == "/") {
+    o = {true, "/"};
+  } else {
+    const std::size_t schnitt = lexikalisch.rfind('/');
+    const std::string name = lexikalisch.substr(schnitt + 1);
+    // Copied: the recursion may add entries to the map.
+    const Ordner eltern = ordner(schnitt == 0 ? std::string("/") : lexikalisch.substr(0, schnitt));
+    const std::string basis = eltern.pfad == "/" ? std::string() : eltern.pfad;
+    o.pfad = basis + "/" + name;
+    if (eltern.da) {
+      if (artVon(o.pfad) == Art::Ordner) {
+        o.da = true;
+      } else {
+        const std::string gefunden = fallfreiSuchen(eltern.pfad, name, Art::Ordner, this);
+        if (!gefunden.empty()) {
+          o.da = true;
+          o.pfad = basis + "/" + gefunden;
+        }
+      }
+    }
+  }
+  return m_ordnerFunde.emplace(lexikalisch, std::move(o)).first->second;
+}
+
 std::string PfadNormalisieren(std::string_view referenz) {
   std::string text(referenz);
   // Each round searches from the start again, so a "%" made by decoding is decoded in turn.
@@ -160,6 +188,23 @@ Fundstelle pfadAufloesen(std::string_view ordner, std::string_view pfad, OrdnerL
   const std::vector<std::string> t = lexikalisch(teile(voll));
   Fundstelle f{verbinden(t, t.size()), false};
   if (ordnerForm || t.empty() || f.pfad.find('\0') != std::string::npos) return f;
+  if (listen != nullptr) {
+    // The folder from the build's folder lookups, then the file: the exact name, then ignoring case.
+    const OrdnerListen::Ordner& o = listen->ordner(verbinden(t, t.size() - 1));
+    const std::string basis = o.pfad == "/" ? std::string() : o.pfad;
+    f.pfad = basis + "/" + t.back();
+    if (!o.da) return f;
+    if (artVon(f.pfad) == Art::Datei) {
+      f.datei = true;
+      return f;
+    }
+    const std::string gefunden = fallfreiSuchen(o.pfad, t.back(), Art::Datei, listen);
+    if (!gefunden.empty()) {
+      f.pfad = basis + "/" + gefunden;
+      f.datei = true;
+    }
+    return f;
+  }
   if (artVon(f.pfad) == Art::Datei) {
     f.datei = true;
     return f;
@@ -188,6 +233,31 @@ Fundstelle pfadAufloesen(std::string_view ordner, std::string_view pfad, OrdnerL
   f.pfad = verbinden(echt, echt.size());
   f.datei = true;
   return f;
+}
+
+std::string absolutNormal(std::string_view ordner, std::string_view pfad) {
+  std::string out;
+  out.reserve(ordner.size() + pfad.size() + 1);
+  const auto anhaengen = [&out](std::string_view quelle) {
+    std::size_t i = 0;
+    while (i < quelle.size()) {
+      std::size_t j = quelle.find('/', i);
+      if (j == std::string_view::npos) j = quelle.size();
+      const std::string_view teil = quelle.substr(i, j - i);
+      if (teil == "..") {
+        const std::size_t p = out.rfind('/');
+        out.resize(p == std::string::npos ? 0 : p);
+      } else if (!teil.empty() && teil != ".") {
+        out.push_back('/');
+        out.append(teil);
+      }
+      i = j + 1;
+    }
+  };
+  if (pfad.empty() || pfad[0] != '/') anhaengen(ordner);
+  anhaengen(pfad);
+  if (out.empty()) out = "/";
+  return out;
 }
 
 std::string ordnerVon(std::string_view pfad) {

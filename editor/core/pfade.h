@@ -40,18 +40,33 @@ class OrdnerListen {
   // The entries of `ordner` whose ASCII upper-case name is `grossName`, in byte order.
   const std::vector<std::string>& kandidaten(const std::string& ordner, const std::string& grossName);
 
+  // A folder named by an absolute lexical path, looked up once per build: `da` when it exists
+  // (as a folder), `pfad` its path with real case where it exists and as written below that.
+  struct Ordner {
+    bool da = false;
+    std::string pfad;
+  };
+  const Ordner& ordner(const std::string& lexikalisch);
+
  private:
   using Liste = std::unordered_map<std::string, std::vector<std::string>>;
   std::unordered_map<std::string, Liste> m_ordner;
+  std::unordered_map<std::string, Ordner> m_ordnerFunde;
 };
 
 // Looks up `pfad` (absolute, or relative to the absolute folder `ordner`), with "." and ".."
 // resolved lexically. The exact spelling wins; otherwise each component is matched against its
 // folder's entries ignoring ASCII case (the first match in byte order when several fit). Never
 // throws: unreadable folders, loops of symbolic links and folders where a file is wanted count
-// as "not found". With `listen`, folder listings are taken from and kept in it; the kind of each
-// candidate is still checked on disk.
+// as "not found". With `listen`, folder listings and the folders on the way are taken from and
+// kept in it, so a build looks each folder up once; the file itself is still checked on disk.
 Fundstelle pfadAufloesen(std::string_view ordner, std::string_view pfad, OrdnerListen* listen = nullptr);
+
+// The absolute path that `pfad` (absolute, or relative to the absolute folder `ordner`) names,
+// with "." and ".." resolved lexically ("/" at most), empty components dropped, and without a
+// trailing "/": the `pfad` text of pfadAufloesen's answer when nothing on the way needs its case
+// mended. Touches no file.
+std::string absolutNormal(std::string_view ordner, std::string_view pfad);
 
 // The folder part of an absolute path (without the trailing "/"; "/" for the root).
 std::string ordnerVon(std::string_view pfad);

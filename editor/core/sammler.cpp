@@ -5,6 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +26,30 @@ constexpr std::size_t kLeseblockBytes = 65001;
 
 bool istZeilenZeichen(char c) { return c == '\t' || c == '\n' || c == '\r'; }
 
+// The first position from `i` on (before `n`) whose byte is marked in `wichtig`: ">" and the
+// attribute's first letter `erster` (upper case) in either case; `n` when there is none.
+// Sixteen bytes at a time where SSE2 is there, as most of a tag is other text.
+std::size_t naechstesWichtiges(const char* text, std::size_t i, std::size_t n, const bool (&wichtig)[256],
+                               char erster) {
+#if defined(__SSE2__)
+  const __m128i zu = _mm_set1_epi8('>');
+  const __m128i gross = _mm_set1_epi8(erster);
+  const __m128i klein = _mm_set1_epi8(kleinZeichen(erster));
+  while (i + 16 <= n) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const __m128i treffer = _mm_or_si128(_mm_cmpeq_epi8(block, zu),
+                                         _mm_or_si128(_mm_cmpeq_epi8(block, gross), _mm_cmpeq_epi8(block, klein)));
+    const int maske = _mm_movemask_epi8(treffer);
+    if (maske != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(maske)));
+    i += 16;
+  }
+#else
+  (void)erster;
+#endif
+  while (i < n && !wichtig[static_cast<unsigned char>(text[i])]) ++i;
+  return i;
+}
+
 // TAB, LF and CR left out, then blanks and control characters trimmed at both ends.
 std::string wertBereinigen(std::string_view roh) {
   std::string out;
@@ -34,6 +63,18 @@ std::string wertBereinigen(std::string_view roh) {
   while (a < e && leer(out[a])) ++a;
   while (e > a && leer(out[e - 1])) --e;
   return out.substr(a, e - a);
+}
+
+// getrimmtText in place, for a text that is built anyway.
+std::string beschnitten(std::string text) {
+  auto leer = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  std::size_t e = text.size();
+  while (e > 0 && leer(text[e - 1])) --e;
+  text.resize(e);
+  std::size_t a = 0;
+  while (a < text.size() && leer(text[a])) ++a;
+  text.erase(0, a);
+  return text;
 }
 
 std::string getrimmtText(std::string_view text) {
@@ -143,12 +184,21 @@ bool referenzenScannen(std::string& text, std::string_view attribut,
   // nothing next to the scan itself.
   constexpr std::size_t kKontrollAbstand = 4096;
   std::size_t naechsteKontrolle = 0;
+  // Inside a tag with an empty state only ">" and the attribute's first letter (either case)
+  // change anything; every other character leaves the state as it is.
+  bool wichtig[256] = {};
+  wichtig[static_cast<unsigned char>('>')] = true;
+  wichtig[static_cast<unsigned char>(erster)] = true;
+  wichtig[static_cast<unsigned char>(kleinZeichen(erster))] = true;
   for (std::size_t i = 0; i < n; ++i) {
     if (!inTag) {
       // Outside a tag only "<" changes anything: skip straight to it.
       const void* auf = std::memchr(text.data() + i, '<', n - i);
       if (auf == nullptr) break;
       i = static_cast<std::size_t>(static_cast<const char*>(auf) - text.data());
+    } else if (zustand == Zustand::Leer) {
+      i = naechstesWichtiges(text.data(), i, n, wichtig, erster);
+      if (i == n) break;
     }
     if (i >= naechsteKontrolle) {
       if (abgebrochen && abgebrochen()) {
@@ -210,34 +260,113 @@ bool referenzenScannen(std::string& text, std::string_view attribut,
 Sammler::Sammler(const TProjektOptionen& projekt, MitgliedSchreiber& schreiber)
     : m_projekt(projekt), m_schreiber(schreiber), m_endungen(EndungenFestlegen(projekt.Dateitypen)) {}
 
+Sammler::Fund& Sammler::nachschlagen(const std::string& seitenOrdner, const std::string& pfadText) {
+  std::string schluessel = absolutNormal(seitenOrdner, pfadText);
+  // A folder form ("docs/") never names a file; it keeps its own entry.
+  if (pfadText.empty() || pfadText.back() == '/') schluessel.push_back('/');
+  const auto it = m_funde.find(schluessel);
+  if (it != m_funde.end()) return it->second;
+  Fund f;
+  f.stelle = pfadAufloesen("/", schluessel, &m_ordnerListen);
+  return m_funde.emplace(std::move(schluessel), std::move(f)).first->second;
+}
+
+bool Sammler::wirdAufgenommen(const std::string& endung) const {
+  for (const auto& e : m_endungen) {
+    if (e == endung) return true;
+  }
+  return false;
+}
+
+std::string Sammler::mitgliedVerweis(Fund& f, const std::string& endung, std::string_view anker) {
+  if (f.nummer == 0) {
+    // The same file may have been reached under another spelling (case, "file:" forms).
+    const auto it = m_index.find(f.stelle.pfad);
+    if (it == m_index.end()) {
+      m_dateiListe.push_back(f.stelle.pfad);
+      f.nummer = m_dateiListe.size();
+      m_index.emplace(f.stelle.pfad, f.nummer - 1);
+      if (istSeitenEndung(endung)) m_seitenWarteschlange.push_back(f.nummer);
+    } else {
+      f.nummer = it->second + 1;
+    }
+  }
+  std::string out;
+  out.reserve(12 + anker.size());
+  out.append(1, '?').append(std::to_string(f.nummer)).append(anker);
+  return out;
+}
+
+void Sammler::draussenVermerken(const std::string& wert, const Fundstelle& p, const std::string& endung,
+                                const Fundstelle* ohneAnfrage, const std::string& endungOhneAnfrage) {
+  // An existing file of a type not taken in: with its query dropped when only that names it.
+  const Fundstelle* datei = p.datei ? &p : (ohneAnfrage != nullptr && ohneAnfrage->datei ? ohneAnfrage : nullptr);
+  if (datei != nullptr) {
+    Uebergangen& u = m_uebergangen[datei == &p ? endung : endungOhneAnfrage];
+    if (u.dateien.insert(datei->pfad).second && u.beispiel.empty()) u.beispiel = datei->pfad;
+    return;
+  }
+  ++m_fehlendeVerweise;
+  m_fehlendeZiele.insert(p.pfad);
+  if (m_ersteFehlende.size() < OutsideSummary::kMissingExamples) {
+    m_ersteFehlende.push_back({m_aktuelleSeite, wert});
+  }
+}
+
+OutsideSummary Sammler::outsideSummary() const {
+  OutsideSummary s;
+  for (const auto& [endung, u] : m_uebergangen) {
+    s.skippedTypes.push_back({endung, u.dateien.size(), u.beispiel});
+  }
+  std::sort(s.skippedTypes.begin(), s.skippedTypes.end(),
+            [](const OutsideSummary::SkippedType& a, const OutsideSummary::SkippedType& b) {
+              return a.files != b.files ? a.files > b.files : a.extension < b.extension;
+            });
+  s.missingReferences = m_fehlendeVerweise;
+  s.missingTargets = m_fehlendeZiele.size();
+  s.firstMissing = m_ersteFehlende;
+  return s;
+}
+
 std::optional<std::string> Sammler::referenzRegel(const std::string& wert,
                                                   const std::string& seitenOrdner) {
   // Anchors and the viewer's link commands ("*print") name no file; a command made relative to
   // the start page's folder would no longer reach the viewer as a command.
   if (wert.empty() || wert[0] == '#' || wert[0] == '*') return std::nullopt;
   const std::size_t raute = wert.find('#');
-  const std::string u = wert.substr(0, raute);
-  const std::string anker = raute == std::string::npos ? std::string() : wert.substr(raute);
-  const Fundstelle p = pfadAufloesen(seitenOrdner, getrimmtText(PfadNormalisieren(u)), &m_ordnerListen);
+  const std::string_view u = std::string_view(wert).substr(0, raute);
+  const std::string_view anker = raute == std::string::npos ? std::string_view() : std::string_view(wert).substr(raute);
+  Fund& f = nachschlagen(seitenOrdner, beschnitten(PfadNormalisieren(u)));
+  const Fundstelle& p = f.stelle;
   // "|" separates the member table's parts: such a file is left alone.
-  if (dateinameVon(p.pfad).find('|') != std::string::npos) return std::nullopt;
+  if (p.pfad.find('|', p.pfad.rfind('/')) != std::string::npos) return std::nullopt;
   const std::string endung = endungGross(u);
-  bool aufgenommen = false;
-  for (const auto& e : m_endungen) aufgenommen = aufgenommen || e == endung;
-  if (p.datei && aufgenommen) {
-    std::size_t nummer;
-    const auto it = m_index.find(p.pfad);
-    if (it == m_index.end()) {
-      m_dateiListe.push_back(p.pfad);
-      nummer = m_dateiListe.size();
-      m_index.emplace(p.pfad, nummer - 1);
-      if (istSeitenEndung(endung)) m_seitenWarteschlange.push_back(nummer);
-    } else {
-      nummer = it->second + 1;
+  if (p.datei && wirdAufgenommen(endung)) return mitgliedVerweis(f, endung, anker);
+  // Site generators add version queries to stylesheets and scripts ("theme.css?2022.1"): the
+  // file without its query is the one meant, and inside a container the query has no use.
+  const std::size_t frage = u.find('?');
+  const Fundstelle* ohneAnfrage = nullptr;
+  std::string endungOhneAnfrage;
+  if (frage != std::string_view::npos && frage > 0) {
+    const std::string_view v = u.substr(0, frage);
+    Fund& g = nachschlagen(seitenOrdner, beschnitten(PfadNormalisieren(v)));
+    const Fundstelle& q = g.stelle;
+    endungOhneAnfrage = endungGross(v);
+    if (q.datei && q.pfad.find('|', q.pfad.rfind('/')) == std::string::npos) {
+      if (wirdAufgenommen(endungOhneAnfrage)) return mitgliedVerweis(g, endungOhneAnfrage, anker);
+      ohneAnfrage = &q;
     }
-    return "?" + std::to_string(nummer) + anker;
   }
-  if (u.find(':', 1) == std::string::npos) return relativerPfad(p.pfad, m_basisverzeichnis) + anker;
+  if (u.find(':', 1) == std::string_view::npos) {
+    draussenVermerken(wert, p, endung, ohneAnfrage, endungOhneAnfrage);
+    if (!f.relativBekannt) {
+      f.relativ = relativerPfad(p.pfad, m_basisverzeichnis);
+      f.relativBekannt = true;
+    }
+    std::string out;
+    out.reserve(f.relativ.size() + anker.size());
+    return out.append(f.relativ).append(anker);
+  }
   return std::nullopt;
 }
 
@@ -293,6 +422,7 @@ bool Sammler::SeiteSammeln() {
       ioFehler(EditorLocation::kSeiteVerarbeiten, fehlendCode(pfad), pfad);
     }
     m_schreiber.aktuelleDatei(pfad);
+    m_aktuelleSeite = pfad;
     text = seiteLesen(pfad);
     const std::string seitenOrdner = ordnerVon(pfad);
     const auto regel = [&](const std::string& wert) { return referenzRegel(wert, seitenOrdner); };

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "pfade.h"
@@ -63,6 +64,34 @@ bool referenzenScannen(std::string& text, std::string_view attribut,
                        const std::function<std::optional<std::string>(const std::string&)>& regel,
                        const std::function<bool()>& abgebrochen = {});
 
+// What a build left outside its container: the references that still point at the disk (rule 5
+// of the reference rule), so that the author sees what the output lacks. References with a
+// scheme (web addresses, mail) are not counted: they were never meant to be inside.
+struct OutsideSummary {
+  // Existing files whose type is not taken in, for one extension.
+  struct SkippedType {
+    std::string extension;  // upper case with its dot (".PNG"); empty for files without one
+    std::size_t files = 0;  // different files of this type that pages refer to
+    std::string example;    // the first such file met, as a full path
+  };
+  // One reference to a file that does not exist (or is a folder).
+  struct MissingReference {
+    std::string page;       // full path of the page that holds it
+    std::string reference;  // the reference as written (after trimming)
+  };
+  // Most files first; equal counts in extension order.
+  std::vector<SkippedType> skippedTypes;
+  // Every reference to a missing file, counted each time it occurs.
+  std::size_t missingReferences = 0;
+  // Different missing paths among them.
+  std::size_t missingTargets = 0;
+  // The first kMissingExamples of them, in scan order.
+  std::vector<MissingReference> firstMissing;
+
+  static constexpr std::size_t kMissingExamples = 10;
+  bool empty() const noexcept { return skippedTypes.empty() && missingReferences == 0; }
+};
+
 // One build's collector. Not reusable: build a new one per build.
 class Sammler {
  public:
@@ -83,15 +112,37 @@ class Sammler {
   const std::vector<std::string>& DateiListe() const noexcept { return m_dateiListe; }
   const std::string& Basisverzeichnis() const noexcept { return m_basisverzeichnis; }
 
+  // What stays outside the container, as far as the collector came (complete after a finished
+  // build).
+  OutsideSummary outsideSummary() const;
+
   // The reference rule (once SammelnStarten has fixed Basisverzeichnis) for the value `wert` met
   // in a page in the folder `seitenOrdner`: the
   // replacement text, or nothing when it stays as written. New members are appended to
-  // DateiListe and new pages queued.
+  // DateiListe and new pages queued. A reference with a query ("theme.css?v=2") whose file
+  // without the query exists and has a type that is taken in names that file: it becomes "?N"
+  // and the query is dropped; otherwise a query reference is treated as written.
   std::optional<std::string> referenzRegel(const std::string& wert, const std::string& seitenOrdner);
 
  private:
   bool SeiteSammeln();
   void aufnehmen(const std::string& pfad);
+  // One looked-up target: pfadAufloesen's answer, its member number once it has one (0 before),
+  // and its path relative to Basisverzeichnis once needed.
+  struct Fund {
+    Fundstelle stelle;
+    std::size_t nummer = 0;
+    std::string relativ;
+    bool relativBekannt = false;
+  };
+  // pfadAufloesen with every answer kept for the build, under the target's absolute lexical
+  // path: pages name the same targets over and over, from many folders, and each lookup costs
+  // system calls.
+  Fund& nachschlagen(const std::string& seitenOrdner, const std::string& pfadText);
+  bool wirdAufgenommen(const std::string& endung) const;
+  std::string mitgliedVerweis(Fund& p, const std::string& endung, std::string_view anker);
+  void draussenVermerken(const std::string& wert, const Fundstelle& p, const std::string& endung,
+                         const Fundstelle* ohneAnfrage, const std::string& endungOhneAnfrage);
 
   const TProjektOptionen& m_projekt;
   MitgliedSchreiber& m_schreiber;
@@ -102,6 +153,17 @@ class Sammler {
   std::deque<std::size_t> m_seitenWarteschlange;  // member numbers of pages still to scan
   std::size_t m_naechsteDatei = 0;
   std::string m_basisverzeichnis;
+  std::unordered_map<std::string, Fund> m_funde;  // absolute lexical path -> lookup
+  std::string m_aktuelleSeite;                          // the page being scanned
+  // What stays outside (see OutsideSummary).
+  struct Uebergangen {
+    std::unordered_set<std::string> dateien;
+    std::string beispiel;
+  };
+  std::unordered_map<std::string, Uebergangen> m_uebergangen;  // extension -> files
+  std::unordered_set<std::string> m_fehlendeZiele;
+  std::size_t m_fehlendeVerweise = 0;
+  std::vector<OutsideSummary::MissingReference> m_ersteFehlende;
 };
 
 }  // namespace pagora

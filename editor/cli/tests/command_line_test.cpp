@@ -32,6 +32,12 @@ TEST(CommandLine, UsableCallsAndUsageErrors) {
       {"--exe on a project", {"build", "p.pgj", "--exe"}, false, "does not belong"},
       {"--logo with --no-nav", {"build", "i.htm", "-o", "o", "--logo", "l", "--no-nav"}, false,
        "exclude each other"},
+      {"types", {"build", "i.htm", "-o", "o", "--types", "png,.SVG css js"}, true, ""},
+      {"types with a slash", {"build", "i.htm", "-o", "o", "--types", "png/css"}, false,
+       "'png/css' is no list of file types"},
+      {"types empty", {"build", "i.htm", "-o", "o", "--types", ", ."}, false, "no list of file types"},
+      {"types without value", {"build", "i.htm", "-o", "o", "--types"}, false, "needs a value"},
+      {"types on a project", {"build", "p.pgj", "--types", "png"}, false, "does not belong"},
       {"missing argument", {"inspect"}, false, "argument is missing"},
       {"surplus argument", {"verify", "a.pgx", "b.pgx"}, false, "one argument too many: 'b.pgx'"},
       {"member number 0", {"extract", "o.pgx", "0"}, false, "'0' is no member number"},
@@ -58,6 +64,11 @@ TEST(CommandLine, BuildOptionsAreTaken) {
   EXPECT_EQ(result.command->logo, "l.gif");
   EXPECT_TRUE(result.command->exe);
   EXPECT_FALSE(result.command->noNav);
+
+  const ParseResult types =
+      parseCommandLine({"build", "i.htm", "--types", "png,.Svg", "-o", "o", "--types", " woff2 "}, 0);
+  ASSERT_TRUE(types.command);
+  EXPECT_EQ(types.command->types, (std::vector<std::string>{"PNG", "SVG", "WOFF2"}));
 
   const ParseResult extract = parseCommandLine({"extract", "o.pgx", "17"}, 0);
   ASSERT_TRUE(extract.command);

@@ -47,7 +47,8 @@ TEST_F(PgxBuild, BuildsAStartPageQuietlyWhenNotOnATerminal) {
   fs::create_directories(out);
   const RunResult r = runPgx({"build", (site / "index.htm").string(), "-o", (out / "a.pgx").string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, "");
+  // Only the summary of what stays outside: the reference to the missing file.
+  EXPECT_EQ(r.out, "References to missing files: 1, to 1 different files:\n  index.htm: gone.htm\n");
   EXPECT_EQ(r.err, "");  // no progress line without a terminal
   EXPECT_EQ(listing(out), std::vector<std::string>{"a.pgx"});
 
@@ -90,6 +91,46 @@ TEST_F(PgxBuild, OptionsChooseLogoNavigationBarAndLanguage) {
              withLang("de_DE.UTF-8"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(open(temp / "d.pgx")->kopf().SpracheAuswahl, "01");
+}
+
+// A modern site: pictures, styles and scripts beyond the new project's types, with version
+// queries, and more missing files than the summary lists by name.
+TEST_F(PgxBuild, TypesTakeFilesInAndTheSummaryNamesWhatStaysOutside) {
+  writeFile(site / "_static" / "theme.css", "body{}");
+  writeFile(site / "_static" / "app.js", "x=1");
+  writeFile(site / "img" / "a.png", "png a");
+  writeFile(site / "img" / "b.png", "png b");
+  writeFile(site / "img" / "c.svg", "<svg/>");
+  std::string page = "<link href=\"_static/theme.css?v=2022.1\"><script src=\"_static/app.js?x\"></script>"
+                     "<img src=\"img/a.png\"><img src=\"img/b.png\"><img src=\"img/c.svg\">";
+  for (int i = 0; i < 7; ++i) page += "<a href=\"gone" + std::to_string(i) + ".htm\">";
+  writeFile(site / "modern.htm", page);
+
+  RunResult r = runPgx({"build", (site / "modern.htm").string(), "-o", (temp / "m1.pgx").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Left outside, their type is not taken in (add it with --types or to the project's file types):\n"
+            "  .PNG: 2 files, for example img/a.png\n"
+            "  .CSS: 1 files, for example _static/theme.css\n"
+            "  .JS: 1 files, for example _static/app.js\n"
+            "  .SVG: 1 files, for example img/c.svg\n"
+            "References to missing files: 7, to 7 different files:\n"
+            "  modern.htm: gone0.htm\n  modern.htm: gone1.htm\n  modern.htm: gone2.htm\n"
+            "  modern.htm: gone3.htm\n  modern.htm: gone4.htm\n"
+            "  ... and 2 more\n");
+  EXPECT_EQ(open(temp / "m1.pgx")->mitgliederAnzahl(), 2u);
+
+  r = runPgx({"build", (site / "modern.htm").string(), "-o", (temp / "m2.pgx").string(), "--types",
+              "png,svg", "--types", "css,js"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.find("Left outside"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("References to missing files: 7"), std::string::npos) << r.out;
+  const auto reader = open(temp / "m2.pgx");
+  ASSERT_EQ(reader->mitgliederAnzahl(), 7u);
+  const std::string text = reader->DateiLaden(2);
+  EXPECT_EQ(text.rfind("<link href=\"?3\"><script src=\"?4\"></script><img src=\"?5\">", 0), 0u) << text;
+  EXPECT_EQ(reader->DateiLaden(3), "body{}");
+  EXPECT_EQ(reader->DateiLaden(4), "x=1");
 }
 
 TEST_F(PgxBuild, ExecutableOutputIsTheViewerFollowedByTheContainer) {

@@ -164,8 +164,13 @@ TEST(AusgabeTest, AusfuehrbareAusgabe) {
   EXPECT_EQ(reader.DateiLaden(2), "<p>only</p>");
 }
 
-TEST(AusgabeTest, StromGepacktGleichImSpeicherGepackt) {
+// Large files are deflated by zlib as they stream, everything else by libdeflate in one piece: the
+// deflate data differs, the framing around it does not, and both unpack to the same content.
+TEST(AusgabeTest, StromGepacktWieImSpeicherGerahmt) {
   TempDir t;
+  auto le16 = [](const std::string& b, std::size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
+  };
   for (const std::string& inhaltN : {std::string(), std::string("a"), randomBytes(70000, 5),
                                      std::string(200000, '\0') + randomBytes(1000, 6)}) {
     SCOPED_TRACE(inhaltN.size());
@@ -174,7 +179,13 @@ TEST(AusgabeTest, StromGepacktGleichImSpeicherGepackt) {
     ASSERT_GE(fd, 0);
     mitgliedPackenStrom(fd, inhaltN.size(), (t / "archiv").string(), [] { return false; });
     ::close(fd);
-    EXPECT_TRUE(readWholeFile(t / "archiv") == mitgliedPacken(inhaltN));
+    const std::string strom = readWholeFile(t / "archiv");
+    const std::string speicher = mitgliedPacken(inhaltN);
+    EXPECT_TRUE(Entpacken(strom) == inhaltN);
+    // Signature, versions, flags, method, time, date, CRC-32 and uncompressed size; name.
+    EXPECT_EQ(strom.substr(0, 18), speicher.substr(0, 18));
+    EXPECT_EQ(strom.substr(22, 8), speicher.substr(22, 8));
+    EXPECT_EQ(strom.substr(30, le16(strom, 26)), std::string(kEintragName));
   }
 }
 
@@ -209,10 +220,24 @@ TEST(AusgabeTest, VieleThreadsGleichEinThread) {
   // No temporary archive or output is left beside the outputs.
   EXPECT_EQ(inhalt(t.path()), (std::vector<std::string>{"out0.pgx", "out1.pgx", "out2.pgx", "out3.pgx",
                                                          "out4.pgx", "site"}));
+  // Runs that stream the same files give the same bytes whatever the thread count.
   for (std::size_t i = 1; i + 1 < ausgaben.size(); ++i) {
     SCOPED_TRACE(laeufe[i].name);
-    EXPECT_EQ(ausgaben[i].size(), ausgaben[0].size());
-    EXPECT_TRUE(ausgaben[i] == ausgaben[0]);
+    const std::size_t gleich = laeufe[i].schwelle == laeufe[0].schwelle ? 0 : 2;
+    EXPECT_EQ(ausgaben[i].size(), ausgaben[gleich].size());
+    EXPECT_TRUE(ausgaben[i] == ausgaben[gleich]);
+  }
+  // Streaming (zlib) and packing in memory (libdeflate) deflate differently, but every member
+  // holds the same content.
+  {
+    ContainerReader a(t / "out0.pgx", 5);
+    ContainerReader b(t / "out2.pgx", 5);
+    a.VerzeichnisLesen();
+    b.VerzeichnisLesen();
+    ASSERT_EQ(a.mitgliederAnzahl(), b.mitgliederAnzahl());
+    for (std::size_t n = 1; n <= a.mitgliederAnzahl(); ++n) {
+      EXPECT_TRUE(a.DateiLaden(n) == b.DateiLaden(n)) << n;
+    }
   }
   // Apart from Kennung (and the scrambled header bytes and checksum it changes) all equal.
   const std::string& zufall = ausgaben.back();

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <random>
 
 #include "failure.h"
 #include "pfade.h"
@@ -96,7 +97,9 @@ TEST(PfadeTest, AufloesenExaktDannOhneFall) {
   OrdnerListen listen;
   for (int runde = 0; runde < 2; ++runde) {
     for (const char* ref : {"Sub/pic.gif", "sub/PIC.GIF", "SUB/only.GIF", "sub/missing.gif",
-                            "Sub/dir.htm", "schleife", "VERWEIS.gif", "http://example.org/x"}) {
+                            "Sub/dir.htm", "schleife", "VERWEIS.gif", "http://example.org/x",
+                            "nope/Deeper/x.gif", "SUB/DIR.HTM/x.gif", "Sub/Pic.GIF/x.gif",
+                            "sub/nope/../Only.gif", "schleife/x.gif", "../x.gif"}) {
       SCOPED_TRACE(ref);
       const Fundstelle ohne = pfadAufloesen(root, ref);
       const Fundstelle mit = pfadAufloesen(root, ref, &listen);
@@ -149,6 +152,78 @@ TEST(ReferenzScanTest, Faelle) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(gescannt(c.in, c.attribut), c.out);
+  }
+}
+
+// The scan, character by character as its rule table reads, without any skipping: the reference
+// the fast scan must agree with. Each value found becomes "[n]".
+std::string schlichtGescannt(const std::string& text, const std::string& a, std::vector<std::string>& werte) {
+  std::string out;
+  bool inTag = false;
+  int zustand = 0;  // 0 empty, 1 the name, 2 the name and "="
+  const auto zeile = [](char c) { return c == '\t' || c == '\n' || c == '\r'; };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = grossZeichen(text[i]);
+    out.push_back(text[i]);
+    if (c == '<') inTag = true;
+    if (c == '>') inTag = false;
+    if (!inTag) {
+      zustand = 0;
+      continue;
+    }
+    if (c == a[0]) {
+      bool gleich = i + a.size() <= text.size();
+      for (std::size_t k = 1; gleich && k < a.size(); ++k) gleich = grossZeichen(text[i + k]) == a[k];
+      if (gleich) {
+        out.append(text, i + 1, a.size() - 1);
+        i += a.size() - 1;
+        zustand = 1;
+      }
+    } else if (zustand == 1 && (c == '=' || zeile(c))) {
+      zustand = 2;
+    } else if (zustand == 2 && zeile(c)) {
+    } else if (zustand == 2 && (c == '"' || c == '\'')) {
+      std::size_t ende = i + 1;
+      while (ende < text.size() && text[ende] != '"' && text[ende] != '\'') ++ende;
+      std::string wert;
+      for (std::size_t k = i + 1; k < ende; ++k) {
+        if (!zeile(text[k])) wert.push_back(text[k]);
+      }
+      while (!wert.empty() && static_cast<unsigned char>(wert.back()) <= ' ') wert.pop_back();
+      while (!wert.empty() && static_cast<unsigned char>(wert.front()) <= ' ') wert.erase(0, 1);
+      werte.push_back(wert);
+      out += "[" + std::to_string(werte.size()) + "]";
+      if (ende < text.size()) out.push_back(text[ende]);
+      i = ende;
+      zustand = 0;
+    } else {
+      zustand = 0;
+    }
+  }
+  return out;
+}
+
+TEST(ReferenzScanTest, GleichDemSchlichtenScan) {
+  const std::string teile[] = {"<", ">", "href", "HrEf", "src", "SRC", "background", "=", "\"", "'", " ",
+                               "\t", "\n", "h", "S", "b", "x.htm", "a", "<a ", "datasrc", "\r\n"};
+  std::mt19937 zufall(11);
+  for (int runde = 0; runde < 400; ++runde) {
+    std::string text;
+    const int laenge = 1 + static_cast<int>(zufall() % 60);
+    for (int k = 0; k < laenge; ++k) text += teile[zufall() % std::size(teile)];
+    for (const char* attribut : {"HREF", "SRC", "BACKGROUND"}) {
+      SCOPED_TRACE(text + " / " + attribut);
+      std::vector<std::string> erwartet;
+      const std::string soll = schlichtGescannt(text, attribut, erwartet);
+      std::vector<std::string> gesehen;
+      std::string ist = text;
+      referenzenScannen(ist, attribut, [&](const std::string& wert) -> std::optional<std::string> {
+        gesehen.push_back(wert);
+        return "[" + std::to_string(gesehen.size()) + "]";
+      });
+      EXPECT_EQ(gesehen, erwartet);
+      EXPECT_EQ(ist, soll);
+    }
   }
 }
 
@@ -300,7 +375,7 @@ TEST(SammlerSeitenTest, SonderfaelleDerRegel) {
   writeWholeFile(t / "sub/x|y.gif", "bar");
   fs::create_symlink("kreis.gif", t / "kreis.gif");
   writeWholeFile(t / "index.htm",
-                 "<a href=\"sub/page.htm?x=1\">"     // query: not collected, relative with query
+                 "<a href=\"sub/gone.htm?x=1\">"     // query, no such file: relative with query
                  "<a href =\"sub/page.htm\">"        // blank before "=": stays, not collected
                  "<img src=\"sub/x|y.gif\">"         // "|" in the name: stays
                  "<img src=\"kreis.gif\">"           // symbolic link loop: no file
@@ -311,9 +386,96 @@ TEST(SammlerSeitenTest, SonderfaelleDerRegel) {
   Sammler sammler(projekt, schreiber);
   ASSERT_TRUE(sammler.SammelnStarten(s + "/index.htm"));
   EXPECT_EQ(schreiber.seitenText(s + "/index.htm"),
-            "<a href=\"sub/page.htm?x=1\"><a href =\"sub/page.htm\"><img src=\"sub/x|y.gif\">"
+            "<a href=\"sub/gone.htm?x=1\"><a href =\"sub/page.htm\"><img src=\"sub/x|y.gif\">"
             "<img src=\"kreis.gif\"><img src=\"ordner.gif\"><a href=\"mailto:ann@example.org\">");
   EXPECT_EQ(sammler.DateiListe().size(), 2u);
+}
+
+// Version queries as site generators write them: the file without its query is taken in once,
+// whatever the query, and the query is dropped; the anchor stays.
+TEST(SammlerSeitenTest, AnfrageAnStylesheetUndSkript) {
+  TempDir t;
+  const std::string s = t.path().string();
+  fs::create_directories(t / "_static");
+  fs::create_directories(t / "doc");
+  writeWholeFile(t / "_static/theme.css", "body{}");
+  writeWholeFile(t / "_static/app.js", "x=1");
+  writeWholeFile(t / "_static/font.woff", "w");
+  writeWholeFile(t / "doc/b.htm", "<link href=\"../_static/theme.css?v=3\">");
+  writeWholeFile(t / "index.htm",
+                 "<link rel=\"stylesheet\" href=\"_static/theme.css?2022.1\">"
+                 "<script src=\"_static/app.js?x=1&amp;y=2#s\"></script>"
+                 "<a href=\"doc/b.htm?from=index#top\">b</a>"
+                 "<link href=\"_static/gone.css?1\">"        // missing: as written, relative
+                 "<link href=\"_static/font.woff?v=1\">"     // type not taken in: as written
+                 "<link href=\"_STATIC/Theme.CSS?\">");      // an empty query, another spelling
+  TProjektOptionen projekt;
+  projekt.Dateitypen = "1CSS/1JS";
+  Aufzeichner schreiber;
+  Sammler sammler(projekt, schreiber);
+  ASSERT_TRUE(sammler.SammelnStarten(s + "/index.htm"));
+  EXPECT_EQ(schreiber.seitenText(s + "/index.htm"),
+            "<link rel=\"stylesheet\" href=\"?3\"><script src=\"?5#s\"></script><a href=\"?4#top\">b</a>"
+            "<link href=\"_static/gone.css?1\"><link href=\"_static/font.woff?v=1\">"
+            "<link href=\"?3\">");
+  EXPECT_EQ(schreiber.seitenText(s + "/doc/b.htm"), "<link href=\"?3\">");
+  EXPECT_EQ(sammler.DateiListe(), (std::vector<std::string>{"", s + "/index.htm", s + "/_static/theme.css",
+                                                            s + "/doc/b.htm", s + "/_static/app.js"}));
+  const OutsideSummary draussen = sammler.outsideSummary();
+  ASSERT_EQ(draussen.skippedTypes.size(), 1u);
+  EXPECT_EQ(draussen.skippedTypes[0].extension, ".WOFF");
+  EXPECT_EQ(draussen.skippedTypes[0].example, s + "/_static/font.woff");
+  EXPECT_EQ(draussen.missingReferences, 1u);
+  ASSERT_EQ(draussen.firstMissing.size(), 1u);
+  EXPECT_EQ(draussen.firstMissing[0].reference, "_static/gone.css?1");
+}
+
+// Without the type taken in, a query reference stays as written, and the summary names the type.
+TEST(SammlerSeitenTest, AnfrageOhneAufgenommenenTyp) {
+  TempDir t;
+  const std::string s = t.path().string();
+  writeWholeFile(t / "theme.css", "body{}");
+  writeWholeFile(t / "index.htm", "<link href=\"theme.css?v=2\"><link href=\"theme.css\">");
+  TProjektOptionen projekt;
+  Aufzeichner schreiber;
+  Sammler sammler(projekt, schreiber);
+  ASSERT_TRUE(sammler.SammelnStarten(s + "/index.htm"));
+  EXPECT_EQ(schreiber.seitenText(s + "/index.htm"), "<link href=\"theme.css?v=2\"><link href=\"theme.css\">");
+  EXPECT_EQ(sammler.DateiListe().size(), 2u);
+  const OutsideSummary draussen = sammler.outsideSummary();
+  ASSERT_EQ(draussen.skippedTypes.size(), 1u);
+  EXPECT_EQ(draussen.skippedTypes[0].extension, ".CSS");
+  EXPECT_EQ(draussen.skippedTypes[0].files, 1u);  // one file, whichever way it is named
+  EXPECT_EQ(draussen.missingReferences, 0u);
+}
+
+TEST_F(SammlerTest, WasDraussenBleibt) {
+  fs::create_directories(m_site + "/sub/more");
+  writeWholeFile(m_site + "/sub/more/b.pdf", "%PDF");
+  writeWholeFile(m_site + "/sub/more/c.htm",
+                 "<a href=\"b.pdf\"><a href=\"../manual.pdf\"><img src=\"nothere.gif\">"
+                 "<a href=\"../missing.htm\"><a href=\"https://example.org/x.pdf\"><a href=\"../../other.htm\">");
+  writeWholeFile(m_site + "/other.htm", "<a href=\"sub/more/c.htm\"><a href=\"index.htm\">");
+  ASSERT_TRUE(sammeln(m_site + "/index.htm"));
+  const OutsideSummary d = m_sammler->outsideSummary();
+  ASSERT_EQ(d.skippedTypes.size(), 2u);
+  EXPECT_EQ(d.skippedTypes[0].extension, ".PDF");
+  EXPECT_EQ(d.skippedTypes[0].files, 2u);  // manual.pdf (named twice) and b.pdf
+  EXPECT_EQ(d.skippedTypes[0].example, m_site + "/sub/manual.pdf");
+  EXPECT_EQ(d.skippedTypes[1].extension, ".PNG");
+  EXPECT_EQ(d.skippedTypes[1].files, 1u);
+  EXPECT_EQ(d.skippedTypes[1].example, m_site + "/sub/shot.png");
+  // Every reference counts; sub/missing.htm is named twice.
+  EXPECT_EQ(d.missingReferences, 3u);
+  EXPECT_EQ(d.missingTargets, 2u);
+  ASSERT_EQ(d.firstMissing.size(), 3u);
+  EXPECT_EQ(d.firstMissing[0].page, m_site + "/sub/page.htm");
+  EXPECT_EQ(d.firstMissing[0].reference, "missing.htm#x");
+  // In the page's order of scanning: every HREF before every SRC.
+  EXPECT_EQ(d.firstMissing[1].page, m_site + "/sub/more/c.htm");
+  EXPECT_EQ(d.firstMissing[1].reference, "../missing.htm");
+  EXPECT_EQ(d.firstMissing[2].reference, "nothere.gif");
+  EXPECT_FALSE(d.empty());
 }
 
 TEST(SammlerSeitenTest, FehlendeOderFalscheStartseite) {
