@@ -1,0 +1,26 @@
+// Writes the crafted hostile containers into a folder, for measuring by hand:
+//   feindliche_container FOLDER
+// bomb.pgx (a picture that inflates to 3.9 GB), frames_self.pgx, frames_pair.pgx,
+// links_1m.pgx and links_1m.htm (the same page of a million links as a plain file).
+#include <fstream>
+#include <iostream>
+
+#include "feindliche_container.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: feindliche_container FOLDER\n";
+    return 2;
+  }
+  namespace fs = std::filesystem;
+  using namespace pagora::feindlich;
+  const fs::path ordner = argv[1];
+  fs::create_directories(ordner);
+  bombenContainer(ordner / "bomb.pgx", std::uint64_t{3900} << 20);
+  selbstRahmenContainer(ordner / "frames_self.pgx");
+  paarRahmenContainer(ordner / "frames_pair.pgx");
+  linkContainer(ordner / "links_1m.pgx", 1'000'000);
+  std::ofstream(ordner / "links_1m.htm", std::ios::binary) << linkSeite(1'000'000);
+  std::cout << "written to " << ordner.string() << '\n';
+  return 0;
+}
