@@ -162,10 +162,6 @@ constexpr std::array kEntries{
           "Die Datei \"%s\" konnte nicht geschrieben werden: %s"},
     Entry{CliText::Extracted, "Member %s written to \"%s\" (%s bytes).",
           "Mitglied %s nach \"%s\" geschrieben (%s Bytes)."},
-    Entry{CliText::OutputIsInput,
-          "The output file \"%s\" is one of the build's own input files; it is not overwritten.",
-          "Die Ausgabedatei \"%s\" ist eine Eingabedatei des Erstellens; sie wird nicht "
-          "überschrieben."},
     Entry{CliText::InspectHeader, "Header", "Kopf"},
     Entry{CliText::InspectMembers, "Members (number, offset, archive bytes, checksum, name)",
           "Mitglieder (Nummer, Position, Archiv-Bytes, Prüfsumme, Name)"},
@@ -174,6 +170,13 @@ constexpr std::array kEntries{
           "Marke bei Byte %s, Formatversion %s"},
     Entry{CliText::Cancelled, "The build was interrupted; no output was written.",
           "Das Erstellen wurde abgebrochen; es wurde keine Ausgabedatei geschrieben."},
+    Entry{CliText::EmptyOptionValue, "pgx: the option '%s' needs a file name, not an empty text.",
+          "pgx: die Option '%s' braucht einen Dateinamen, keinen leeren Text."},
+    Entry{CliText::EmptyArgument, "pgx %s: a file name is empty.",
+          "pgx %s: ein Dateiname ist leer."},
+    Entry{CliText::HeaderFieldUnreadable,
+          "The header field %s holds \"%s\", which the viewer cannot read.",
+          "Das Kopffeld %s enthält \"%s\", was der Viewer nicht lesen kann."},
 };
 
 constexpr bool tableInEnumOrder() {
@@ -183,7 +186,7 @@ constexpr bool tableInEnumOrder() {
   return true;
 }
 static_assert(tableInEnumOrder(), "the text table must list every CliText in enum order");
-static_assert(kEntries.size() == static_cast<std::size_t>(CliText::Cancelled) + 1);
+static_assert(kEntries.size() == static_cast<std::size_t>(CliText::HeaderFieldUnreadable) + 1);
 
 }  // namespace
 
