@@ -182,6 +182,16 @@ void ContainerReader::archivPruefen(std::size_t n) const {
   }
 }
 
+std::string ContainerReader::archivEnde(std::size_t n) const {
+  if (n < 1 || n > mitgliederAnzahl()) {
+    throw RangeFailure("member " + std::to_string(n) + " does not exist");
+  }
+  const std::uint64_t anfang = m_verzeichnis[n - 1].offset;
+  const std::uint64_t ende = m_verzeichnis[n].offset;
+  const std::uint64_t laenge = std::min<std::uint64_t>(ende - anfang, kArchivEndeBytes);
+  return lesen(ende - laenge, laenge);
+}
+
 MitgliedStrom ContainerReader::strom(std::size_t n) const {
   if (n < 1 || n > mitgliederAnzahl()) {
     throw RangeFailure("member " + std::to_string(n) + " does not exist");

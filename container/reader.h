@@ -55,6 +55,10 @@ class ContainerReader {
   // Throws RangeFailure and DefectFailure as archivLesen.
   void archivPruefen(std::size_t n) const;
 
+  // The last bytes of member n's archive, as many as deklarierteGroesse needs. Throws
+  // RangeFailure and DefectFailure as archivLesen, without checking the checksum.
+  std::string archivEnde(std::size_t n) const;
+
   // Member n's file as a stream over the container file, not checked against the member's
   // checksum (archivPruefen does that). Throws RangeFailure, and the failures of MitgliedStrom.
   MitgliedStrom strom(std::size_t n) const;

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 
 #include "failure.h"
+#include "member_stream.h"
 #include "member_zip.h"
+#include "mitglied_geraet.h"
 #include "meldung.h"
 #include "reader.h"
 
@@ -86,7 +88,43 @@ const std::string& MitgliedSpeicher::DateiName(std::size_t n) const {
   return m_dateiNamen[n - 1];
 }
 
+namespace {
+
+// The size member n's archive declares, from the archive's last bytes.
+std::optional<std::uint64_t> deklariert(const ContainerReader& reader, std::size_t n) {
+  const std::uint64_t laenge = reader.verzeichnis()[n].offset - reader.verzeichnis()[n - 1].offset;
+  return deklarierteGroesse(reader.archivEnde(n), laenge);
+}
+
+}  // namespace
+
+bool MitgliedSpeicher::istGross(std::size_t n) const {
+  return bewacht(ViewerLocation::kDateiLaden, [&] {
+    const std::optional<std::uint64_t> g = deklariert(*m_reader, n);
+    return g && *g > kGanzGrenzeBytes;
+  });
+}
+
+QIODevice* MitgliedSpeicher::stromGeraet(std::size_t n, std::function<void()> beiSchaden) const {
+  return bewacht(ViewerLocation::kDateiLaden, [&]() -> QIODevice* {
+    m_reader->archivPruefen(n);
+    // Opening the stream here checks the archive's directory before the view reads anything.
+    const std::uint64_t groesse = m_reader->strom(n).groesse();
+    const ContainerReader* reader = m_reader.get();
+    return new MitgliedGeraet([reader, n] { return reader->strom(n); },
+                              static_cast<qint64>(groesse), std::move(beiSchaden));
+  });
+}
+
 QByteArray MitgliedSpeicher::DateiLaden(std::size_t n) const {
+  bewacht(ViewerLocation::kDateiLaden, [&] {
+    // Refused before anything is read: a small archive may declare gigabytes.
+    const std::optional<std::uint64_t> g = deklariert(*m_reader, n);
+    if (g && *g > kGanzGrenzeBytes) {
+      throw DefectFailure("member " + std::to_string(n) + " declares " + std::to_string(*g) +
+                          " bytes, more than the viewer holds in memory");
+    }
+  });
   const std::string archiv =
       bewacht(ViewerLocation::kDateiLaden, [&] { return m_reader->archivLesen(n); });
   const std::string datei =

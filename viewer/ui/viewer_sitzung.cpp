@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QWebEngineProfile>
 
 #include "feld_zahl.h"
@@ -242,7 +243,19 @@ SchemeAntwort ViewerSitzung::beantworten(const QUrl& url,
   }
   try {
     const Antwort a = m_anfragen->anfrage(url, anfrageartAusKopfzeilen(kopfzeilen));
-    if (a.beantwortet) {
+    if (a.beantwortet && a.stromMitglied != 0) {
+      // The view reads the device on a thread of its own; damage found there is reported here.
+      QPointer<ViewerSitzung> sitzung(this);
+      antwort.geraet.reset(m_speicher->stromGeraet(a.stromMitglied, [sitzung] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [sitzung] {
+              if (sitzung) sitzung->m_meldungen.melden(Meldung{MeldungArt::DefektAnzeigen, 0, {}, {}, {}});
+            },
+            Qt::QueuedConnection);
+      }));
+      antwort.mime = a.mimeTyp;
+    } else if (a.beantwortet) {
       antwort.inhalt = a.daten;
       antwort.mime = a.mimeTyp;
     }
