@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace pagora {
@@ -22,6 +23,8 @@ class MitgliedStrom {
   MitgliedStrom(int fd, std::uint64_t offset, std::uint64_t laenge);
   // The archive in `archiv`. Throws as above.
   explicit MitgliedStrom(std::string_view archiv);
+  // The bytes must outlive the stream: a temporary would not.
+  explicit MitgliedStrom(std::string&&) = delete;
   ~MitgliedStrom();
   MitgliedStrom(MitgliedStrom&&) noexcept;
   MitgliedStrom& operator=(MitgliedStrom&&) noexcept;

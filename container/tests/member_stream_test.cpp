@@ -35,7 +35,8 @@ TEST(MitgliedStrom, GivesTheEntryInPiecesOfAnySize) {
     EXPECT_EQ(allesLesen(s, stueck), inhalt);
     EXPECT_EQ(s.lesen(nullptr, 0), 0u);
   }
-  MitgliedStrom leer(mitgliedPacken(""));
+  const std::string leeresArchiv = mitgliedPacken("");
+  MitgliedStrom leer(leeresArchiv);
   EXPECT_EQ(leer.groesse(), 0u);
   EXPECT_EQ(allesLesen(leer, 10), "");
 }
@@ -89,7 +90,8 @@ TEST(MitgliedStrom, DeclaredSizeComesFromTheDirectoryAlone) {
   const std::string luege = feindlich::archivMitGroesse("abc", 0xFFFFFFFFu);
   EXPECT_EQ(deklarierteGroesse(luege, luege.size()), UINT64_MAX);
   EXPECT_EQ(deklarierteGroesse("no archive here, none at all", 28), std::nullopt);
-  EXPECT_EQ(deklarierteGroesse(mitgliedPacken(""), mitgliedPacken("").size()), 0u);
+  const std::string leer = mitgliedPacken("");
+  EXPECT_EQ(deklarierteGroesse(leer, leer.size()), 0u);
 }
 
 TEST(MitgliedStrom, ReadsAMemberOfAContainerFile) {
