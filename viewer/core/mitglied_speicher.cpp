@@ -90,9 +90,18 @@ const std::string& MitgliedSpeicher::DateiName(std::size_t n) const {
 
 namespace {
 
-// The size member n's archive declares, from the archive's last bytes.
+// Unpacking refuses a declared size beyond this many times its archive's length, so smaller
+// archives can never reach the bound and need no look at their directory.
+constexpr std::uint64_t kHoechstesVerhaeltnis = 1032;
+
+// The size member n's archive declares, from the archive's last bytes; 0 for an archive too
+// small to unpack to more than the bound.
 std::optional<std::uint64_t> deklariert(const ContainerReader& reader, std::size_t n) {
+  if (n < 1 || n > reader.mitgliederAnzahl()) {
+    throw RangeFailure("member " + std::to_string(n) + " does not exist");
+  }
   const std::uint64_t laenge = reader.verzeichnis()[n].offset - reader.verzeichnis()[n - 1].offset;
+  if (laenge * kHoechstesVerhaeltnis + 64 <= kGanzGrenzeBytes) return 0;
   return deklarierteGroesse(reader.archivEnde(n), laenge);
 }
 
@@ -117,16 +126,18 @@ QIODevice* MitgliedSpeicher::stromGeraet(std::size_t n, std::function<void()> be
 }
 
 QByteArray MitgliedSpeicher::DateiLaden(std::size_t n) const {
-  bewacht(ViewerLocation::kDateiLaden, [&] {
-    // Refused before anything is read: a small archive may declare gigabytes.
-    const std::optional<std::uint64_t> g = deklariert(*m_reader, n);
+  const auto pruefen = [n](const std::optional<std::uint64_t>& g) {
     if (g && *g > kGanzGrenzeBytes) {
       throw DefectFailure("member " + std::to_string(n) + " declares " + std::to_string(*g) +
                           " bytes, more than the viewer holds in memory");
     }
-  });
+  };
+  // A large archive is refused before it is read; every archive before it is unpacked (a size
+  // of 0xFFFFFFFF promises one larger still).
+  bewacht(ViewerLocation::kDateiLaden, [&] { pruefen(deklariert(*m_reader, n)); });
   const std::string archiv =
       bewacht(ViewerLocation::kDateiLaden, [&] { return m_reader->archivLesen(n); });
+  bewacht(ViewerLocation::kDateiLaden, [&] { pruefen(deklarierteGroesse(archiv, archiv.size())); });
   const std::string datei =
       bewacht(ViewerLocation::kEntpacken, [&] { return Entpacken(archiv); });
   return QByteArray(datei.data(), static_cast<qsizetype>(datei.size()));
