@@ -14,6 +14,12 @@ IoFailure IoFailure::fromErrno(int errorCode, std::string_view what) {
   return IoFailure(errorCode, message);
 }
 
+IoFailure IoFailure::beimLesen(int errorCode, std::string_view path) {
+  IoFailure f = fromErrno(errorCode, path);
+  f.m_eingabeDatei = std::string(path);
+  return f;
+}
+
 std::string formatText(std::string_view templ, std::initializer_list<std::string_view> args) {
   std::string out;
   out.reserve(templ.size() + 64);

@@ -21,11 +21,17 @@ class IoFailure : public Failure {
   IoFailure(int errorCode, const std::string& message) : Failure(message), m_errorCode(errorCode) {}
   // Builds the message from errno's text and `what` (usually a path).
   static IoFailure fromErrno(int errorCode, std::string_view what);
+  // fromErrno for a failure while reading the input file `path`, which it remembers, so that a
+  // report does not blame the output for it.
+  static IoFailure beimLesen(int errorCode, std::string_view path);
   int errorCode() const noexcept { return m_errorCode; }
+  // The input file that could not be read; empty when the failure is the output's.
+  const std::string& eingabeDatei() const noexcept { return m_eingabeDatei; }
   const char* typeName() const noexcept override { return "IoFailure"; }
 
  private:
   int m_errorCode;
+  std::string m_eingabeDatei;
 };
 
 // The file holds no container: no marker, or the format type is not "A".

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -163,6 +164,44 @@ std::string ContainerReader::archivLesen(std::size_t n) const {
     throw DefectFailure("member " + std::to_string(n) + " checksum does not match");
   }
   return bytes;
+}
+
+void ContainerReader::archivPruefen(std::size_t n) const {
+  if (n < 1 || n > mitgliederAnzahl()) {
+    throw RangeFailure("member " + std::to_string(n) + " does not exist");
+  }
+  const std::uint64_t anfang = m_verzeichnis[n - 1].offset;
+  const std::uint64_t ende = m_verzeichnis[n].offset;
+  constexpr std::uint64_t kBlock = 1 << 20;
+  std::uint32_t adler = adler32Continue(1, {});
+  for (std::uint64_t pos = anfang; pos < ende; pos += kBlock) {
+    adler = adler32Continue(adler, lesen(pos, std::min(kBlock, ende - pos)));
+  }
+  if (hex8(adler) != m_verzeichnis[n - 1].checksum) {
+    throw DefectFailure("member " + std::to_string(n) + " checksum does not match");
+  }
+}
+
+std::string ContainerReader::archivEnde(std::size_t n) const {
+  if (n < 1 || n > mitgliederAnzahl()) {
+    throw RangeFailure("member " + std::to_string(n) + " does not exist");
+  }
+  const std::uint64_t anfang = m_verzeichnis[n - 1].offset;
+  const std::uint64_t ende = m_verzeichnis[n].offset;
+  const std::uint64_t laenge = std::min<std::uint64_t>(ende - anfang, kArchivEndeBytes);
+  return lesen(ende - laenge, laenge);
+}
+
+MitgliedStrom ContainerReader::strom(std::size_t n) const {
+  if (n < 1 || n > mitgliederAnzahl()) {
+    throw RangeFailure("member " + std::to_string(n) + " does not exist");
+  }
+  const std::uint64_t anfang = m_verzeichnis[n - 1].offset;
+  const std::uint64_t ende = m_verzeichnis[n].offset;
+  if (ende > m_dateiGroesse) {
+    throw DefectFailure("the container ends before offset " + std::to_string(ende));
+  }
+  return MitgliedStrom(m_fd, anfang, ende - anfang);
 }
 
 std::string ContainerReader::DateiLaden(std::size_t n) const { return Entpacken(archivLesen(n)); }

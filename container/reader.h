@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "header.h"
+#include "member_stream.h"
 #include "member_table.h"
 
 namespace pagora {
@@ -49,6 +50,18 @@ class ContainerReader {
   // Member n's archive bytes (n from 1). Throws RangeFailure when n is out of range and
   // DefectFailure when the bytes cannot be read or their checksum does not match.
   std::string archivLesen(std::size_t n) const;
+
+  // Checks member n's archive against its checksum, reading it in blocks (bounded memory).
+  // Throws RangeFailure and DefectFailure as archivLesen.
+  void archivPruefen(std::size_t n) const;
+
+  // The last bytes of member n's archive, as many as deklarierteGroesse needs. Throws
+  // RangeFailure and DefectFailure as archivLesen, without checking the checksum.
+  std::string archivEnde(std::size_t n) const;
+
+  // Member n's file as a stream over the container file, not checked against the member's
+  // checksum (archivPruefen does that). Throws RangeFailure, and the failures of MitgliedStrom.
+  MitgliedStrom strom(std::size_t n) const;
 
   // DateiLaden: member n's file bytes (archivLesen, then Entpacken; ZipFailure when the
   // archive cannot be unpacked).

@@ -11,6 +11,7 @@
 
 #include "codec.h"
 #include "failure.h"
+#include "ganze_datei.h"
 
 namespace pagora {
 namespace {
@@ -27,50 +28,10 @@ std::string markerBytes() {
   return m;
 }
 
-void writeAll(int fd, const char* data, std::size_t size, const std::filesystem::path& path) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw IoFailure::fromErrno(errno, path.string());
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
-
-void pwriteAll(int fd, std::string_view bytes, std::uint64_t offset, const std::filesystem::path& path) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                               static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw IoFailure::fromErrno(errno, path.string());
-    }
-    done += static_cast<std::size_t>(n);
-  }
-}
-
 std::string zehnStellen(std::uint64_t value) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%010llu", static_cast<unsigned long long>(value));
   return buf;
-}
-
-// The process's file-mode mask, read without changing it (umask() would have to set it for a
-// moment, which races with other threads creating files).
-mode_t aktuelleUmask() {
-  std::FILE* status = std::fopen("/proc/self/status", "re");
-  unsigned mask = 022;
-  if (status != nullptr) {
-    char line[256];
-    while (std::fgets(line, sizeof line, status) != nullptr) {
-      if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
-    }
-    std::fclose(status);
-  }
-  return static_cast<mode_t>(mask);
 }
 
 }  // namespace
@@ -84,28 +45,14 @@ ContainerWriter::ContainerWriter(std::filesystem::path output, bool executable)
     const std::filesystem::path ziel = std::filesystem::weakly_canonical(m_output, ec);
     if (!ec) m_output = ziel;
   }
-  const std::filesystem::path folder =
-      m_output.has_parent_path() ? m_output.parent_path() : std::filesystem::path(".");
-  // A short fixed name: the output's own name may already be near the file system's limit.
-  std::string pattern = (folder / ".pagora-XXXXXX").string();
-  m_fd = ::mkstemp(pattern.data());
-  if (m_fd < 0) throw IoFailure::fromErrno(errno, m_output.string());
-  m_temp = pattern;
-  // mkstemp creates 0600; give the output the mode a new file of its kind would have.
-  const mode_t mode = (executable ? 0777 : 0666) & ~aktuelleUmask();
-  if (::fchmod(m_fd, mode) != 0) {
-    const int err = errno;
-    abbrechen();
-    throw IoFailure::fromErrno(err, m_output.string());
-  }
+  m_datei = std::make_unique<GanzeDatei>(m_output, executable ? 0777 : 0666);
 }
 
-ContainerWriter::~ContainerWriter() {
-  if (m_fd >= 0 || !m_temp.empty()) abbrechen();
-}
+ContainerWriter::~ContainerWriter() { abbrechen(); }
 
 void ContainerWriter::anhaengen(std::string_view bytes) {
-  writeAll(m_fd, bytes.data(), bytes.size(), m_output);
+  if (!m_datei) throw IoFailure(EBADF, m_output.string());
+  m_datei->schreiben(bytes);
   m_size += bytes.size();
 }
 
@@ -178,28 +125,13 @@ void ContainerWriter::abschliessen() {
   const std::string table = verzeichnisKodieren(m_eintraege, tableOffset);
   const std::uint64_t end = tableOffset + table.size();
   if (end > 9'999'999'999ULL) throw RangeFailure("container exceeds the ten digits of its offsets");
-  pwriteAll(m_fd, zehnStellen(tableOffset) + zehnStellen(end), m_kopfPosition, m_output);
+  if (!m_datei) throw IoFailure(EBADF, m_output.string());
+  m_datei->schreibenBei(zehnStellen(tableOffset) + zehnStellen(end), m_kopfPosition);
   anhaengen(table);
-  if (::close(m_fd) != 0) {
-    m_fd = -1;
-    throw IoFailure::fromErrno(errno, m_output.string());
-  }
-  m_fd = -1;
-  if (::rename(m_temp.c_str(), m_output.c_str()) != 0) {
-    throw IoFailure::fromErrno(errno, m_output.string());
-  }
-  m_temp.clear();
+  m_datei->festschreiben();
+  m_datei.reset();
 }
 
-void ContainerWriter::abbrechen() noexcept {
-  if (m_fd >= 0) {
-    ::close(m_fd);
-    m_fd = -1;
-  }
-  if (!m_temp.empty()) {
-    ::unlink(m_temp.c_str());
-    m_temp.clear();
-  }
-}
+void ContainerWriter::abbrechen() noexcept { m_datei.reset(); }
 
 }  // namespace pagora

@@ -3,22 +3,24 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ganze_datei.h"
 #include "header.h"
 #include "member_table.h"
 
 namespace pagora {
 
-// Writes one container output. The output is built under a temporary name in the target folder
-// and only takes the output's name in abschliessen(), so a failed or cancelled build never
-// leaves a partial output behind nor destroys an existing file. Each step throws IoFailure
+// Writes one container output. The output is built as a file without a name in the target
+// folder (GanzeDatei) and only takes the output's name in abschliessen(), so a failed, cancelled
+// or killed build never leaves a partial output behind nor destroys an existing file. Each step throws IoFailure
 // (with errno) on input/output failures; after a failure call abbrechen().
 class ContainerWriter {
  public:
-  // Creates the temporary output in `output`'s folder. `executable` gives it mode 0755.
+  // Creates the unnamed output in `output`'s folder. `executable` gives it mode 0755.
   ContainerWriter(std::filesystem::path output, bool executable);
   ~ContainerWriter();  // abandons an unfinished output
   ContainerWriter(const ContainerWriter&) = delete;
@@ -61,8 +63,7 @@ class ContainerWriter {
   std::uint32_t dateiAnhaengen(const std::filesystem::path& source);
 
   std::filesystem::path m_output;
-  std::filesystem::path m_temp;
-  int m_fd = -1;
+  std::unique_ptr<GanzeDatei> m_datei;
   std::uint64_t m_size = 0;
   std::uint64_t m_kopfPosition = 0;
   bool m_kopfGeschrieben = false;

@@ -26,8 +26,14 @@ constexpr int kTextBrandmarkeWaehlen = 39;   // "Please choose a branding file f
 constexpr int kTextStartdateiWaehlen = 40;   // "Please choose a start file first !!!"
 constexpr int kTextDateiNichtGefunden = 56;  // "File '%s' could not be found."
 
+// `path` made absolute against the current folder. Never throws: an empty path stays empty, and
+// without a current folder (removed under the running program) the path stays as given, so the
+// checks that follow answer with their reports.
 std::string absoluteFromHere(const std::string& path) {
-  return fs::absolute(fs::path(path)).lexically_normal().string();
+  if (path.empty()) return path;
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(fs::path(path), ec);
+  return ec ? path : absolute.lexically_normal().string();
 }
 
 void say(CliStreams& io, int text, std::initializer_list<std::string> args = {}) {
@@ -48,14 +54,6 @@ std::string consoleText(std::string text) {
 bool isFile(const std::string& path) {
   std::error_code ec;
   return fs::is_regular_file(path, ec);
-}
-
-// True when `a` and `b` name the same file, existing or not.
-bool sameFile(const std::string& a, const std::string& b) {
-  if (a.empty() || b.empty()) return false;
-  std::error_code ec;
-  if (fs::equivalent(a, b, ec)) return true;
-  return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec) && !ec;
 }
 
 }  // namespace
@@ -162,16 +160,11 @@ int buildCommand(const CliCommand& command, const BuildEnvironment& env, CliStre
     say(io, kTextStartdateiFehlt);
     return kExitFailed;
   }
-  const std::string projectFile =
-      isProjectPath(command.input) ? absoluteFromHere(command.input) : std::string();
-  for (const std::string& input : {projekt.Startdatei, projekt.LeistenBrandmarke, projectFile}) {
-    if (sameFile(projekt.Ausgabedatei, input)) {
-      io.err << cliText(CliText::OutputIsInput, io.sprachIndex, {projekt.Ausgabedatei}) << '\n';
-      return kExitFailed;
-    }
-  }
-
   ErstellenEinstellungen settings;
+  // The builder refuses an output that would replace one of its inputs; the project file and
+  // this program are inputs too.
+  if (isProjectPath(command.input)) settings.weitereEingaben.push_back(absoluteFromHere(command.input));
+  if (!env.programFile.empty()) settings.weitereEingaben.push_back(env.programFile);
   settings.pagorun = env.programFolder / "pagorun";
   if (projekt.AusgabedateiArt == std::string(1, kAusgabeProgramm) && !isFile(settings.pagorun)) {
     say(io, kTextDateiNichtGefunden, {settings.pagorun.string()});
@@ -203,7 +196,8 @@ int buildCommand(const CliCommand& command, const BuildEnvironment& env, CliStre
     case ErstellenStatus::AusgabeFehler:
       if (progress) progress->clear();
       io.err << consoleText(AusgabeFehlerBericht(io.sprachIndex, env.programFile,
-                                                 result.fehlerCode, result.meldung)
+                                                 result.fehlerCode, result.meldung,
+                                                 result.eingabeDatei)
                                 .text)
              << '\n';
       return kExitFailed;

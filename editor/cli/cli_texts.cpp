@@ -42,13 +42,15 @@ constexpr std::string_view kHelpEnglish =
     "\n"
     "  pgx list OUTPUT\n"
     "      One line per member from the start page on: the page number that the\n"
-    "      viewer's start parameter takes, the member's name, its size in bytes.\n"
+    "      viewer's start parameter takes, the member's name, its size in bytes\n"
+    "      as its archive declares it.\n"
     "\n"
     "  pgx inspect OUTPUT\n"
     "      The decoded header fields and the member table (passwords hidden).\n"
     "\n"
     "  pgx verify OUTPUT\n"
-    "      Checks every checksum and unpacks every member.\n"
+    "      Checks every checksum and every header field that the viewer reads, and\n"
+    "      unpacks every member, holding it to its declared size and CRC-32.\n"
     "\n"
     "  pgx extract OUTPUT N [-o FILE]\n"
     "      Writes member N (numbered as 'pgx inspect' shows: 1 is the logo, 2 the\n"
@@ -94,13 +96,15 @@ constexpr std::string_view kHelpGerman =
     "\n"
     "  pgx list AUSGABE\n"
     "      Eine Zeile je Mitglied ab der Startseite: die Seitennummer für den\n"
-    "      Startparameter des Viewers, der Name des Mitglieds, seine Größe in Bytes.\n"
+    "      Startparameter des Viewers, der Name des Mitglieds, seine Größe in Bytes,\n"
+    "      wie sein Archiv sie angibt.\n"
     "\n"
     "  pgx inspect AUSGABE\n"
     "      Die entschlüsselten Kopffelder und das Verzeichnis (Passwörter verborgen).\n"
     "\n"
     "  pgx verify AUSGABE\n"
-    "      Prüft jede Prüfsumme und entpackt jedes Mitglied.\n"
+    "      Prüft jede Prüfsumme und jedes Kopffeld, das der Viewer liest, und entpackt\n"
+    "      jedes Mitglied, gemessen an seiner angegebenen Größe und CRC-32.\n"
     "\n"
     "  pgx extract AUSGABE N [-o DATEI]\n"
     "      Schreibt Mitglied N (gezählt wie 'pgx inspect' zeigt: 1 ist das Logo,\n"
@@ -172,10 +176,6 @@ constexpr std::array kEntries{
           "Die Datei \"%s\" konnte nicht geschrieben werden: %s"},
     Entry{CliText::Extracted, "Member %s written to \"%s\" (%s bytes).",
           "Mitglied %s nach \"%s\" geschrieben (%s Bytes)."},
-    Entry{CliText::OutputIsInput,
-          "The output file \"%s\" is one of the build's own input files; it is not overwritten.",
-          "Die Ausgabedatei \"%s\" ist eine Eingabedatei des Erstellens; sie wird nicht "
-          "überschrieben."},
     Entry{CliText::InspectHeader, "Header", "Kopf"},
     Entry{CliText::InspectMembers, "Members (number, offset, archive bytes, checksum, name)",
           "Mitglieder (Nummer, Position, Archiv-Bytes, Prüfsumme, Name)"},
@@ -196,6 +196,13 @@ constexpr std::array kEntries{
           "Verweise auf fehlende Dateien: %s, auf %s verschiedene Dateien:"},
     Entry{CliText::OutsideReference, "  %s: %s", "  %s: %s"},
     Entry{CliText::OutsideMore, "  ... and %s more", "  ... und %s weitere"},
+    Entry{CliText::EmptyOptionValue, "pgx: the option '%s' needs a file name, not an empty text.",
+          "pgx: die Option '%s' braucht einen Dateinamen, keinen leeren Text."},
+    Entry{CliText::EmptyArgument, "pgx %s: a file name is empty.",
+          "pgx %s: ein Dateiname ist leer."},
+    Entry{CliText::HeaderFieldUnreadable,
+          "The header field %s holds \"%s\", which the viewer cannot read.",
+          "Das Kopffeld %s enthält \"%s\", was der Viewer nicht lesen kann."},
 };
 
 constexpr bool tableInEnumOrder() {
@@ -205,7 +212,7 @@ constexpr bool tableInEnumOrder() {
   return true;
 }
 static_assert(tableInEnumOrder(), "the text table must list every CliText in enum order");
-static_assert(kEntries.size() == static_cast<std::size_t>(CliText::OutsideMore) + 1);
+static_assert(kEntries.size() == static_cast<std::size_t>(CliText::HeaderFieldUnreadable) + 1);
 
 }  // namespace
 

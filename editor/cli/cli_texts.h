@@ -35,7 +35,6 @@ enum class CliText {
   ExtractIsContainer,    // %s: the target
   ExtractWriteFailed,    // %s: the target, %s: the system's reason
   Extracted,             // %s: the member number, %s: the target, %s: the size in bytes
-  OutputIsInput,         // %s: the output
   InspectHeader,         // heading of the header fields
   InspectMembers,        // heading of the member table, with its column titles
   InspectPasswordHidden, // shown in place of a password
@@ -47,6 +46,9 @@ enum class CliText {
   OutsideMissing,        // %s: references to missing files, %s: different files
   OutsideReference,      // %s: the page, %s: the reference
   OutsideMore,           // %s: how many more references are not listed
+  EmptyOptionValue,      // %s: the option
+  EmptyArgument,         // %s: the command
+  HeaderFieldUnreadable, // %s: the field's name, %s: its value
 };
 
 // Text `text` in `sprachIndex` (0 English, any other value German), UTF-8.

@@ -97,6 +97,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachInd
     if (needsValue) {
       if (i + 1 >= args.size()) return usage(cliText(CliText::MissingValue, sprachIndex, {arg}));
       const std::string& value = args[++i];
+      // An empty file name names no file; the file system calls would refuse it later.
+      if (value.empty()) return usage(cliText(CliText::EmptyOptionValue, sprachIndex, {arg}));
       if (arg == "--logo") {
         command.logo = value;
       } else if (arg == "--types") {
@@ -118,6 +120,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachInd
   }
   if (positional.size() > found->arguments) {
     return usage(cliText(CliText::SurplusArgument, sprachIndex, {positional[found->arguments]}));
+  }
+  for (const std::string& p : positional) {
+    if (p.empty()) return usage(cliText(CliText::EmptyArgument, sprachIndex, {found->name}));
   }
   command.input = positional[0];
 

@@ -10,14 +10,17 @@
 #include <filesystem>
 #include <iomanip>
 #include <memory>
+#include <optional>
 
 #include "ascii.h"
 #include "cli_texts.h"
 #include "failure.h"
+#include "ganze_datei.h"
 #include "header.h"
+#include "kopf_pruefen.h"
+#include "lesbar.h"
 #include "member_table.h"
 #include "reader.h"
-#include "safe_write.h"
 
 namespace pagora {
 
@@ -25,21 +28,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The reason of a failure as a line of text: the failure's own message.
-std::string reason(const std::exception& e) { return e.what(); }
+// The reason of a failure as a line of text: the failure's own message, which may quote bytes
+// of the container, escaped.
+std::string reason(const std::exception& e) { return lesbar(e.what()); }
 
 // Turns a failure met while reading `container` into its message on `io.err`.
 int report(const std::string& container, const std::exception_ptr& failure, CliStreams& io) {
   try {
     std::rethrow_exception(failure);
   } catch (const NotAContainerFailure&) {
-    io.err << cliText(CliText::NotAContainer, io.sprachIndex, {container}) << '\n';
+    io.err << cliText(CliText::NotAContainer, io.sprachIndex, {lesbar(container)}) << '\n';
   } catch (const NewerVersionFailure&) {
-    io.err << cliText(CliText::NewerVersion, io.sprachIndex, {container}) << '\n';
+    io.err << cliText(CliText::NewerVersion, io.sprachIndex, {lesbar(container)}) << '\n';
   } catch (const IoFailure& e) {
-    io.err << cliText(CliText::CannotOpen, io.sprachIndex, {container, reason(e)}) << '\n';
+    io.err << cliText(CliText::CannotOpen, io.sprachIndex, {lesbar(container), reason(e)}) << '\n';
   } catch (const Failure& e) {
-    io.err << cliText(CliText::Defective, io.sprachIndex, {container, reason(e)}) << '\n';
+    io.err << cliText(CliText::Defective, io.sprachIndex, {lesbar(container), reason(e)}) << '\n';
   }
   return kExitFailed;
 }
@@ -56,7 +60,7 @@ std::unique_ptr<ContainerReader> open(const std::string& container, bool withTab
   if (fd >= 0) ::close(fd);
   if (err != 0 || !S_ISREG(st.st_mode)) {
     const std::string why = err != 0 ? std::strerror(err) : "not a regular file";
-    io.err << cliText(CliText::CannotOpen, io.sprachIndex, {container, why}) << '\n';
+    io.err << cliText(CliText::CannotOpen, io.sprachIndex, {lesbar(container), why}) << '\n';
     return nullptr;
   }
   try {
@@ -84,29 +88,26 @@ bool isPasswordField(std::string_view name) {
   return name == "PasswortStart" || name == "PasswortEnde";
 }
 
-// `text` with every control character written as \xNN: names and fields come from a file that
-// someone else made, and must not drive the terminal.
-std::string printable(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string result;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      result += "\\x";
-      result += kHex[byte >> 4];
-      result += kHex[byte & 0xF];
-    } else {
-      result += c;
-    }
-  }
-  return result;
-}
-
 // A member name that may serve as a file name in the current folder: no folder part, not
 // "." or "..", nothing empty. Names come from the container, which someone else made.
+// Control characters and broken UTF-8 are refused too: such a name would be hard to
+// see, to type and to remove.
 bool isPlainFileName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-         name.find('\0') == std::string::npos;
+         istLesbar(name);
+}
+
+// Copies `strom` to `ziel` block by block, so that no member is held whole.
+template <typename Write>
+std::uint64_t streamCopy(MitgliedStrom& strom, Write&& write) {
+  std::string block(256 * 1024, '\0');
+  std::uint64_t total = 0;
+  for (;;) {
+    const std::size_t n = strom.lesen(block.data(), block.size());
+    if (n == 0) return total;
+    write(std::string_view(block.data(), n));
+    total += n;
+  }
 }
 
 }  // namespace
@@ -117,9 +118,11 @@ int listCommand(const std::string& container, CliStreams& io) {
   try {
     const std::size_t start = startNummer(*reader);
     for (std::size_t n = start; n <= reader->mitgliederAnzahl(); ++n) {
-      const std::string file = reader->DateiLaden(n);
-      io.out << (n - start + 1) << '\t' << printable(reader->verzeichnis()[n - 1].name) << '\t'
-             << file.size() << '\n';
+      // The size as the archive declares it; verify checks that the data holds to it.
+      reader->archivPruefen(n);
+      const std::uint64_t size = reader->strom(n).groesse();
+      io.out << (n - start + 1) << '\t' << lesbar(reader->verzeichnis()[n - 1].name) << '\t'
+             << size << '\n';
     }
   } catch (const Failure&) {
     io.out.flush();
@@ -144,11 +147,11 @@ int inspectCommand(const std::string& container, CliStreams& io) {
     if (isPasswordField(f.name) && !getrimmt(value).empty()) {
       io.out << cliText(CliText::InspectPasswordHidden, lang) << '\n';
     } else {
-      io.out << '"' << printable(value) << "\"\n";
+      io.out << '"' << lesbar(value) << "\"\n";
     }
   }
   io.out << "  " << std::left << std::setw(37) << "Pruefsumme" << '"'
-         << printable(kopf.Pruefsumme) << "\"\n";
+         << lesbar(kopf.Pruefsumme) << "\"\n";
   try {
     reader->VerzeichnisLesen();
   } catch (const Failure&) {
@@ -171,7 +174,7 @@ int inspectCommand(const std::string& container, CliStreams& io) {
     } else {
       io.out << (table[i + 1].offset - table[i].offset);
     }
-    io.out << "  " << printable(table[i].checksum) << "  " << printable(table[i].name) << '\n';
+    io.out << "  " << lesbar(table[i].checksum) << "  " << lesbar(table[i].name) << '\n';
   }
   return kExitOk;
 }
@@ -191,15 +194,16 @@ int verifyCommand(const std::string& container, CliStreams& io) {
                       {std::to_string(tableEnd), std::to_string(fileSize)})
            << '\n';
   }
-  try {
-    startNummer(*reader);
-  } catch (const Failure& e) {
+  // Everything the viewer's opening reads must be readable.
+  if (const auto f = kopfFeldFehler(reader->kopf(), reader->mitgliederAnzahl())) {
     ++problems;
-    io.out << cliText(CliText::Defective, io.sprachIndex, {container, reason(e)}) << '\n';
+    io.out << cliText(CliText::HeaderFieldUnreadable, io.sprachIndex, {f->feld, lesbar(f->wert)})
+           << '\n';
   }
   for (std::size_t n = 1; n <= reader->mitgliederAnzahl(); ++n) {
     try {
-      reader->DateiLaden(n);
+      reader->archivPruefen(n);
+      reader->strom(n).bisZumEnde();
     } catch (const Failure& e) {
       ++problems;
       io.out << cliText(CliText::MemberDamaged, io.sprachIndex, {std::to_string(n), reason(e)})
@@ -228,15 +232,23 @@ int extractCommand(const std::string& container, std::size_t member,
            << '\n';
     return kExitFailed;
   }
-  std::string bytes;
+  std::optional<MitgliedStrom> strom;
   try {
-    bytes = reader->DateiLaden(member);
+    reader->archivPruefen(member);
+    strom.emplace(reader->strom(member));
   } catch (const Failure&) {
     return report(container, std::current_exception(), io);
   }
 
   if (output && *output == "-") {
-    binaryOut.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    try {
+      streamCopy(*strom, [&](std::string_view block) {
+        binaryOut.write(block.data(), static_cast<std::streamsize>(block.size()));
+      });
+    } catch (const Failure&) {
+      binaryOut.flush();
+      return report(container, std::current_exception(), io);
+    }
     binaryOut.flush();
     return kExitOk;
   }
@@ -251,31 +263,41 @@ int extractCommand(const std::string& container, std::size_t member,
       return kExitFailed;
     }
     if (!isPlainFileName(name)) {
-      io.err << cliText(CliText::ExtractUnsafeName, lang, {std::to_string(member), printable(name)})
+      io.err << cliText(CliText::ExtractUnsafeName, lang, {std::to_string(member), lesbar(name)})
              << '\n';
       return kExitFailed;
     }
     target = name;
     std::error_code ec;
     if (fs::exists(fs::symlink_status(target, ec))) {
-      io.err << cliText(CliText::ExtractExists, lang, {target.string()}) << '\n';
+      io.err << cliText(CliText::ExtractExists, lang, {lesbar(target.string())}) << '\n';
       return kExitFailed;
     }
   }
 
   std::error_code ec;
   if (fs::exists(target, ec) && fs::equivalent(target, container, ec)) {
-    io.err << cliText(CliText::ExtractIsContainer, lang, {target.string()}) << '\n';
+    io.err << cliText(CliText::ExtractIsContainer, lang, {lesbar(target.string())}) << '\n';
     return kExitFailed;
   }
+  std::uint64_t size = 0;
   try {
-    writeFileAtomically(target, bytes);
+    // Whole or not at all, as the builder writes its outputs.
+    GanzeDatei file(target, 0666);
+    try {
+      size = streamCopy(*strom, [&](std::string_view block) { file.schreiben(block); });
+    } catch (const IoFailure&) {
+      throw;
+    } catch (const Failure&) {
+      return report(container, std::current_exception(), io);
+    }
+    file.festschreiben(true);
   } catch (const IoFailure& e) {
-    io.err << cliText(CliText::ExtractWriteFailed, lang, {target.string(), reason(e)}) << '\n';
+    io.err << cliText(CliText::ExtractWriteFailed, lang, {lesbar(target.string()), reason(e)}) << '\n';
     return kExitFailed;
   }
   io.out << cliText(CliText::Extracted, lang,
-                    {std::to_string(member), target.string(), std::to_string(bytes.size())})
+                    {std::to_string(member), lesbar(target.string()), std::to_string(size)})
          << '\n';
   return kExitOk;
 }

@@ -9,10 +9,14 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <random>
 #include <thread>
 
 #include "ausgabe_packerei.h"
+#include "ganze_datei.h"
+#include "kopf_pruefen.h"
+#include "lesbar.h"
 #include "pfade.h"
 #include "sammler.h"
 #include "writer.h"
@@ -142,6 +146,7 @@ void einordnen(ErstellenErgebnis& erg, int ort, const std::exception_ptr& fehler
     erg.meldung = f.what();
     erg.typName = f.typeName();
     erg.fehlerCode = f.errorCode();
+    erg.eingabeDatei = f.eingabeDatei();
     if (ort != EditorLocation::kMitgliedPacken) erg.status = ErstellenStatus::AusgabeFehler;
   } catch (const Failure& f) {
     erg.meldung = f.what();
@@ -178,6 +183,13 @@ void pagorunPruefen(const std::filesystem::path& pagorun) {
                      std::make_exception_ptr(Failure(std::string(std::strerror(err)) + ": " +
                                                      pagorun.string()))};
   }
+}
+
+// `pfad` made absolute, or as given when there is no current folder.
+std::string absolutOderSo(const std::string& pfad) {
+  std::error_code ec;
+  const std::filesystem::path absolut = std::filesystem::absolute(pfad, ec);
+  return ec ? pfad : absolut.string();
 }
 
 template <typename F>
@@ -240,6 +252,20 @@ ErstellenErgebnis AusgabeErstellen(const OffenesProjekt& projekt, const std::ato
   try {
     const std::string& ausgabe = p.Ausgabedatei;
     const Datei vorhanden = Datei::von(ausgabe);
+    // The running program is an input of every build: an output over it would destroy it.
+    std::error_code ec;
+    const std::filesystem::path selbst = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) nichtDieAusgabe(vorhanden, selbst.string(), EditorLocation::kAusgabeErstellen);
+    for (const std::filesystem::path& eingabe : einstellungen.weitereEingaben) {
+      nichtDieAusgabe(vorhanden, eingabe.string(), EditorLocation::kAusgabeErstellen);
+    }
+    // A header that the viewer could not read would be an output that fails to open.
+    if (const std::optional<KopfFeldFehler> f = optionsFeldFehler(projekt.Kopfdaten)) {
+      throw OrtsFehler{EditorLocation::kKopfSchreiben,
+                       std::make_exception_ptr(ConvertFailure(
+                           "The option field " + f->feld + " holds \"" + lesbar(f->wert) +
+                           "\", which is no number the viewer can read"))};
+    }
     schritt(EditorLocation::kAusgabeErstellen, [&] {
       if (ausgabe.empty()) throw IoFailure(ENOENT, "No output file is set");
       writer = std::make_unique<ContainerWriter>(ausgabe, p.AusgabedateiArt == "0");
@@ -263,8 +289,9 @@ ErstellenErgebnis AusgabeErstellen(const OffenesProjekt& projekt, const std::ato
 
     unsigned threads = einstellungen.threads;
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    // Named after this process, so that a later build can tell them stale once it has ended.
     const std::string vorlage =
-        ordnerVon(std::filesystem::absolute(ausgabe).string()) + "/.pagora-m-XXXXXX";
+        ordnerVon(absolutOderSo(ausgabe)) + "/" + tempPraefix("m-") + "XXXXXX";
     packerei = std::make_unique<Packerei>(threads, einstellungen.stromSchwelleBytes, vorlage, abbruch);
     bau = std::make_unique<Bau>(*writer, *packerei, abbruch, fortschritt,
                                 einstellungen.stromSchwelleBytes, vorhanden);

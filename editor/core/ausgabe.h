@@ -33,6 +33,9 @@ struct ErstellenEinstellungen {
   std::string kennung;
   // See kStromSchwelleBytes.
   std::uint64_t stromSchwelleBytes = kStromSchwelleBytes;
+  // Files that the output must not replace besides the pages and files of the site, the logo
+  // and the viewer program (the project file, the running program).
+  std::vector<std::filesystem::path> weitereEingaben;
 };
 
 enum class ErstellenStatus {
@@ -56,6 +59,8 @@ struct ErstellenErgebnis {
   std::string Kennung;
   // The failure (AusgabeFehler, Fehler): errno (0 when none), message, type name, location.
   int fehlerCode = 0;
+  // An input/output failure while reading an input file: that file (else empty).
+  std::string eingabeDatei;
   std::string meldung;
   std::string typName;
   int ort = 0;

@@ -201,14 +201,14 @@ GepacktesMitglied dateiPacken(const std::string& pfad, std::uint64_t schwelleByt
   constexpr int kOrt = EditorLocation::kDateiAnhaengen;
   Deskriptor in;
   in.fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in.fd < 0) throw OrtsFehler{kOrt, std::make_exception_ptr(IoFailure::fromErrno(errno, pfad))};
+  if (in.fd < 0) throw OrtsFehler{kOrt, std::make_exception_ptr(IoFailure::beimLesen(errno, pfad))};
   struct stat st;
   if (::fstat(in.fd, &st) != 0) {
-    throw OrtsFehler{kOrt, std::make_exception_ptr(IoFailure::fromErrno(errno, pfad))};
+    throw OrtsFehler{kOrt, std::make_exception_ptr(IoFailure::beimLesen(errno, pfad))};
   }
   if (!S_ISREG(st.st_mode)) {
     throw OrtsFehler{kOrt, std::make_exception_ptr(
-                               IoFailure::fromErrno(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, pfad))};
+                               IoFailure::beimLesen(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, pfad))};
   }
   const auto groesse = static_cast<std::uint64_t>(st.st_size);
   GepacktesMitglied m;
@@ -246,7 +246,7 @@ GepacktesMitglied dateiPacken(const std::string& pfad, std::uint64_t schwelleByt
     const ssize_t n = ::read(in.fd, inhalt.data() + gefuellt, inhalt.size() - gefuellt);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw OrtsFehler{kOrt, std::make_exception_ptr(IoFailure::fromErrno(errno, pfad))};
+      throw OrtsFehler{kOrt, std::make_exception_ptr(IoFailure::beimLesen(errno, pfad))};
     }
     if (n == 0) break;
     gefuellt += static_cast<std::size_t>(n);

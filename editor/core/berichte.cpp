@@ -1,10 +1,16 @@
 // The editor's error reports, formatted from its text table.
 #include "berichte.h"
 
+#include <cstring>
+
 #include "ascii.h"
 #include "texte.h"
 
 namespace pagora {
+
+namespace {
+constexpr int kTextEingabeUnlesbar = 160;  // "The input file ... could not be read: ..."
+}  // namespace
 
 std::string berichtTitel(std::string_view programmDatei) {
   const std::size_t schraegstrich = programmDatei.find_last_of('/');
@@ -25,14 +31,20 @@ Bericht FehlerBericht(int sprachIndex, std::string_view programmDatei, const Fai
 }
 
 Bericht AusgabeFehlerBericht(int sprachIndex, std::string_view programmDatei, int errnoValue,
-                             std::string_view message) {
-  return {berichtTitel(programmDatei),
-          AusgabeFehlerText(editorTextLookup(sprachIndex), errnoValue, message), false};
+                             std::string_view message, std::string_view eingabeDatei) {
+  const TextLookup text = editorTextLookup(sprachIndex);
+  std::string bericht = AusgabeFehlerText(text, errnoValue, message);
+  if (!eingabeDatei.empty()) {
+    bericht += "\n" + formatText(text(kTextEingabeUnlesbar),
+                                 {eingabeDatei, std::strerror(errnoValue)});
+  }
+  return {berichtTitel(programmDatei), std::move(bericht), false};
 }
 
 Bericht AusgabeFehlerBericht(int sprachIndex, std::string_view programmDatei,
                              const IoFailure& failure) {
-  return AusgabeFehlerBericht(sprachIndex, programmDatei, failure.errorCode(), failure.what());
+  return AusgabeFehlerBericht(sprachIndex, programmDatei, failure.errorCode(), failure.what(),
+                              failure.eingabeDatei());
 }
 
 }  // namespace pagora

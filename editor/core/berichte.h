@@ -29,9 +29,11 @@ Bericht FehlerBericht(int sprachIndex, std::string_view programmDatei, const Fai
                      int location);
 
 // The output-file report (`AusgabeFehlerAnzeigen`): text 52, a blank line, then the text for
-// the error code of `errnoValue` (50, 57, 54, 58) or `message` for any other code.
+// the error code of `errnoValue` (50, 57, 54, 58) or `message` for any other code. When the
+// failure was reading the input file `eingabeDatei`, a last line (text 160) names that file and
+// what happened to it, since the texts above speak only of the output.
 Bericht AusgabeFehlerBericht(int sprachIndex, std::string_view programmDatei, int errnoValue,
-                             std::string_view message);
+                             std::string_view message, std::string_view eingabeDatei = {});
 Bericht AusgabeFehlerBericht(int sprachIndex, std::string_view programmDatei,
                              const IoFailure& failure);
 

@@ -203,6 +203,11 @@ ProjektErgebnis ProjektLaden(OffenesProjekt& offen, const std::string& pfad) {
   if (!koerperLesen(Entwuerfeln(koerper, kKopfschluessel), static_cast<int>(version), neu)) {
     return keinProjekt("body does not have the fields of its version");
   }
+  // A path with a NUL byte would be cut short at it by every file call and name another file.
+  for (const std::string* wert : {&neu.Projekt.Startdatei, &neu.Projekt.Ausgabedatei,
+                                  &neu.Projekt.LeistenBrandmarke, &neu.Projekt.Dateitypen}) {
+    if (wert->find('\0') != std::string::npos) return keinProjekt("a path holds a NUL byte");
+  }
   neu.Projekt.Projektdatei = pfad;
   offen = std::move(neu);
   return {};

@@ -87,7 +87,7 @@ std::string getrimmtText(std::string_view text) {
 }
 
 [[noreturn]] void ioFehler(int ort, int code, const std::string& was) {
-  throw OrtsFehler{ort, std::make_exception_ptr(IoFailure::fromErrno(code, was))};
+  throw OrtsFehler{ort, std::make_exception_ptr(IoFailure::beimLesen(code, was))};
 }
 
 // Reads the whole page; every byte is kept.

@@ -374,6 +374,9 @@ constexpr std::array<TextEintrag, kTextAnzahl> kTextTabelle{{
     {154,
      "English\nGerman",
      "Englisch\nDeutsch"},
+    {160,
+     "The input file '%s' could not be read: %s",
+     "Die Eingabedatei '%s' konnte nicht gelesen werden: %s"},
 }};
 // clang-format on
 

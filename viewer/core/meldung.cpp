@@ -2,6 +2,7 @@
 #include "meldung.h"
 
 #include "feld_zahl.h"
+#include "lesbar.h"
 #include "sprache.h"
 
 namespace pagora {
@@ -28,7 +29,8 @@ Meldung meldungAus(const Failure& failure, int ort, const std::string& pfad) {
   } else {
     m.art = MeldungArt::FehlerAnzeigen;
     m.ort = ort;
-    m.nachricht = failure.what();
+    // Messages quote what the container or a page holds: nothing of it may reach the box raw.
+    m.nachricht = lesbar(failure.what());
     m.typName = failure.typeName();
   }
   return m;

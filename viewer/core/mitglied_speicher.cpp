@@ -5,7 +5,9 @@
 #include <QFileInfo>
 
 #include "failure.h"
+#include "member_stream.h"
 #include "member_zip.h"
+#include "mitglied_geraet.h"
 #include "meldung.h"
 #include "reader.h"
 
@@ -92,9 +94,56 @@ std::uint64_t MitgliedSpeicher::gespeicherteGroesse(std::size_t n) const noexcep
   return v[n].offset - v[n - 1].offset;
 }
 
+namespace {
+
+// Unpacking refuses a declared size beyond this many times its archive's length, so smaller
+// archives can never reach the bound and need no look at their directory.
+constexpr std::uint64_t kHoechstesVerhaeltnis = 1032;
+
+// The size member n's archive declares, from the archive's last bytes; 0 for an archive too
+// small to unpack to more than the bound.
+std::optional<std::uint64_t> deklariert(const ContainerReader& reader, std::size_t n) {
+  if (n < 1 || n > reader.mitgliederAnzahl()) {
+    throw RangeFailure("member " + std::to_string(n) + " does not exist");
+  }
+  const std::uint64_t laenge = reader.verzeichnis()[n].offset - reader.verzeichnis()[n - 1].offset;
+  if (laenge * kHoechstesVerhaeltnis + 64 <= kGanzGrenzeBytes) return 0;
+  return deklarierteGroesse(reader.archivEnde(n), laenge);
+}
+
+}  // namespace
+
+bool MitgliedSpeicher::istGross(std::size_t n) const {
+  return bewacht(ViewerLocation::kDateiLaden, [&] {
+    const std::optional<std::uint64_t> g = deklariert(*m_reader, n);
+    return g && *g > kGanzGrenzeBytes;
+  });
+}
+
+QIODevice* MitgliedSpeicher::stromGeraet(std::size_t n, std::function<void()> beiSchaden) const {
+  return bewacht(ViewerLocation::kDateiLaden, [&]() -> QIODevice* {
+    m_reader->archivPruefen(n);
+    // Opening the stream here checks the archive's directory before the view reads anything.
+    const std::uint64_t groesse = m_reader->strom(n).groesse();
+    const ContainerReader* reader = m_reader.get();
+    return new MitgliedGeraet([reader, n] { return reader->strom(n); },
+                              static_cast<qint64>(groesse), std::move(beiSchaden));
+  });
+}
+
 QByteArray MitgliedSpeicher::DateiLaden(std::size_t n) const {
+  const auto pruefen = [n](const std::optional<std::uint64_t>& g) {
+    if (g && *g > kGanzGrenzeBytes) {
+      throw DefectFailure("member " + std::to_string(n) + " declares " + std::to_string(*g) +
+                          " bytes, more than the viewer holds in memory");
+    }
+  };
+  // A large archive is refused before it is read; every archive before it is unpacked (a size
+  // of 0xFFFFFFFF promises one larger still).
+  bewacht(ViewerLocation::kDateiLaden, [&] { pruefen(deklariert(*m_reader, n)); });
   const std::string archiv =
       bewacht(ViewerLocation::kDateiLaden, [&] { return m_reader->archivLesen(n); });
+  bewacht(ViewerLocation::kDateiLaden, [&] { pruefen(deklarierteGroesse(archiv, archiv.size())); });
   const std::string datei =
       bewacht(ViewerLocation::kEntpacken, [&] { return Entpacken(archiv); });
   return QByteArray(datei.data(), static_cast<qsizetype>(datei.size()));

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include "header.h"
@@ -18,6 +20,10 @@
 namespace pagora {
 
 class ContainerReader;
+
+// Members that declare more than this are never held whole in memory: DateiLaden refuses them as
+// damage, and the page view receives them through a device that inflates them as it reads.
+inline constexpr std::uint64_t kGanzGrenzeBytes = std::uint64_t{256} << 20;
 
 // MarkeSuchen for the viewer: the offset just past the marker, or nothing (no marker, file not
 // readable, not a regular file). Throws EndeMeldung (general report, location 7) on a read error.
@@ -64,7 +70,17 @@ class MitgliedSpeicher {
   // DateiLaden: member n's file bytes. Throws EndeMeldung: DefektAnzeigen (bytes cannot be read,
   // checksum, archive without its entry), general report location 9 (archive cannot be
   // unpacked) or 10 (n not a member, anything else).
+  // Members that declare more than kGanzGrenzeBytes are refused with DefektAnzeigen.
   QByteArray DateiLaden(std::size_t n) const;
+
+  // Whether member n declares more than kGanzGrenzeBytes (read from its archive's directory
+  // alone). Throws EndeMeldung as DateiLaden (location 10).
+  bool istGross(std::size_t n) const;
+
+  // A device that inflates member n as it is read, for the page view; the member's checksum is
+  // checked first (in blocks). `beiSchaden` runs once when the member turns out damaged while
+  // it is read. Throws EndeMeldung as DateiLaden.
+  QIODevice* stromGeraet(std::size_t n, std::function<void()> beiSchaden) const;
 
  private:
   std::filesystem::path m_quelldatei;

@@ -146,8 +146,18 @@ void SeitenAnfragen::startRahmenSetzen(std::vector<std::string> rahmen, bool akt
 }
 
 Antwort SeitenAnfragen::anfrage(const QUrl& url, Anfrageart art) {
-  const std::string quelle = quelleAusUrl(url);
+  std::string quelle = quelleAusUrl(url);
   if (quelle.empty()) return {};
+  if (quelle.front() == '?') {
+    // "?N" names a member only as a page's own reference, which resolves to the container's
+    // folder (or to the folder of a page on disk beside it). A folder in front ("a/?2") is a
+    // file path, as it was in the pages' source; otherwise a page could frame itself through
+    // ever new addresses, one level deeper each time.
+    const QString ordner = url.path(QUrl::FullyDecoded);
+    if (ordner != m_speicher.ordner() && !QFileInfo(ordner).isDir()) {
+      quelle = ordner.toStdString();
+    }
+  }
   return art == Anfrageart::Seite ? HTMLStreamRequest(quelle) : HTMLImageRequest(quelle);
 }
 
@@ -210,6 +220,14 @@ Antwort SeitenAnfragen::HTMLImageRequest(std::string_view quelle) {
   if (!quelle.empty() && quelle.front() == '?') {
     const std::size_t n =
         bewacht(ViewerLocation::kBildAnfrage, [&] { return mitgliedsNummer(quelle); });
+    if (m_speicher.istGross(n)) {
+      // Served as a stream; Seitenstrom keeps what it holds.
+      Antwort strom;
+      strom.beantwortet = true;
+      strom.mimeTyp = mimeTypFuer(QString::fromStdString(m_speicher.DateiName(n)));
+      strom.stromMitglied = n;
+      return strom;
+    }
     QByteArray bytes = m_speicher.DateiLaden(n);
     m_seitenstrom = {true, std::move(bytes),
                      mimeTypFuer(QString::fromStdString(m_speicher.DateiName(n)))};

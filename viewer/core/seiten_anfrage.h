@@ -35,6 +35,7 @@ struct Antwort {
   bool beantwortet = false;  // false: the handler gives nothing (reply "not found")
   QByteArray daten;
   QByteArray mimeTyp;        // pages "text/html" without charset: the page declares its own
+  std::size_t stromMitglied = 0;  // not 0: the answer is this member as a stream, not `daten`
 
   bool operator==(const Antwort&) const = default;
 };

@@ -35,7 +35,11 @@ SchemeHandler::SchemeHandler(Beantworter beantworter, QObject* parent)
 
 void SchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   SchemeAntwort antwort = m_beantworter(job->requestUrl(), job->requestHeaders());
-  if (antwort.inhalt) {
+  if (antwort.geraet) {
+    QIODevice* geraet = antwort.geraet.release();
+    geraet->setParent(job);
+    job->reply(antwort.mime, geraet);
+  } else if (antwort.inhalt) {
     auto* puffer = new QBuffer(job);
     puffer->setData(*antwort.inhalt);
     puffer->open(QIODevice::ReadOnly);

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QMap>
 #include <QUrl>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlSchemeHandler>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace pagora {
@@ -22,6 +24,8 @@ struct SchemeAntwort {
   std::optional<QByteArray> inhalt;
   QByteArray mime;
   std::function<void()> danach;
+  // Instead of `inhalt`: a device the request reads (and then owns).
+  std::unique_ptr<QIODevice> geraet;
 };
 
 // Answers requests of the scheme by asking `beantworter`; it only replies. The reply device

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWebEngineProfile>
 
 #include "datei_links.h"
@@ -288,7 +289,19 @@ SchemeAntwort ViewerSitzung::beantworten(const QUrl& url,
   try {
     const Anfrageart art = anfrageartAusKopfzeilen(kopfzeilen);
     const Antwort a = m_anfragen->anfrage(url, art);
-    if (a.beantwortet) {
+    if (a.beantwortet && a.stromMitglied != 0) {
+      // The view reads the device on a thread of its own; damage found there is reported here.
+      QPointer<ViewerSitzung> sitzung(this);
+      antwort.geraet.reset(m_speicher->stromGeraet(a.stromMitglied, [sitzung] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [sitzung] {
+              if (sitzung) sitzung->m_meldungen.melden(Meldung{MeldungArt::DefektAnzeigen, 0, {}, {}, {}});
+            },
+            Qt::QueuedConnection);
+      }));
+      antwort.mime = a.mimeTyp;
+    } else if (a.beantwortet) {
       antwort.inhalt = a.daten;
       antwort.mime = a.mimeTyp;
       if (art == Anfrageart::Seite && a.mimeTyp.startsWith("text/html")) {

@@ -1,5 +1,6 @@
 // libFuzzer target: feeds arbitrary bytes to the container reader, the member table decoder and
-// the member unzipper. Nothing may crash, hang or allocate what a damaged number declares.
+// the member unzipper, whole and streaming. Nothing may crash, hang or allocate what a damaged
+// number declares.
 #include <unistd.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "codec.h"
 #include "failure.h"
+#include "member_stream.h"
 #include "member_table.h"
 #include "member_zip.h"
 #include "reader.h"
@@ -46,7 +48,7 @@ void readContainer(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 3) {
+  switch (data[0] % 4) {
     case 0:
       readContainer(rest);
       break;
@@ -59,9 +61,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       } catch (const pagora::Failure&) {
       }
       break;
-    default:
+    case 2:
       try {
         pagora::Entpacken(rest);
+      } catch (const pagora::Failure&) {
+      }
+      break;
+    default:
+      // The streaming inflate and the directory's declared size, on the same kind of bytes.
+      (void)pagora::deklarierteGroesse(rest, rest.size());
+      try {
+        pagora::MitgliedStrom strom(std::string_view{rest});
+        strom.bisZumEnde();
       } catch (const pagora::Failure&) {
       }
       break;

@@ -1,6 +1,8 @@
 // pgx build as a child process: outputs, options, projects, and failures that leave nothing behind.
 #include <sys/stat.h>
 
+#include <csignal>
+#include <functional>
 #include <random>
 
 #include <QProcess>
@@ -168,9 +170,44 @@ TEST_F(PgxBuild, FailuresReportAndLeaveNothingBehind) {
     std::vector<std::string> args;
     std::string message;
     fs::path program = PAGORA_PGX;
+    int exitCode = 1;
   };
   const std::string start = (site / "index.htm").string();
   const std::string keep = (out / "keep.pgx").string();
+  // Projects that someone else made: a path cut short by a NUL byte, option fields that the
+  // viewer could not read.
+  const auto projekt = [&](const std::string& name, const std::function<void(OffenesProjekt&)>& aendern) {
+    OffenesProjekt offen;
+    NeuesProjekt(offen, programFolder().string(), kSprachIndexEnglisch);
+    offen.Projekt.Startdatei = start;
+    offen.Projekt.Ausgabedatei = keep;
+    offen.Projekt.AusgabedateiArt = "1";
+    aendern(offen);
+    const fs::path pfad = temp / name;
+    EXPECT_TRUE(ProjektSpeichern(offen, pfad.string()));
+    return pfad.string();
+  };
+  const auto feld = [](OffenesProjekt& o, std::string_view name, const std::string& wert) {
+    for (const KopfFeld& f : kKopfFelder) {
+      if (std::string_view(f.name) == name) feldSetzen(o.Kopfdaten, f, wert);
+    }
+  };
+  const std::string nulProjekt = projekt("nul.pgj", [&](OffenesProjekt& o) {
+    o.Projekt.Ausgabedatei = (out / "nu").string() + std::string(1, '\0') + "l.pgx";
+  });
+  const std::string spracheProjekt =
+      projekt("zz.pgj", [&](OffenesProjekt& o) { feld(o, "SpracheAuswahl", "zz"); });
+  const std::string breiteProjekt = projekt("abcd.pgj", [&](OffenesProjekt& o) {
+    feld(o, "FensterArt", "2");
+    feld(o, "FensterBreite", "abcd");
+  });
+  const std::string selbstProjekt = projekt("self.pgj", [&](OffenesProjekt& o) {
+    o.Projekt.Ausgabedatei = (temp / "self.pgj").string();
+  });
+  // A picture that fails when it is read (this process's memory at address 0): the report
+  // names it beside the output's text.
+  writeFile(temp / "bad-site" / "index.htm", "<img src=\"pic.gif\">");
+  fs::create_symlink("/proc/self/mem", temp / "bad-site" / "pic.gif");
   const Case cases[] = {
       {"missing start page", {"build", (site / "nope.htm").string(), "-o", keep},
        "The chosen start file doesn't exist."},
@@ -179,7 +216,24 @@ TEST_F(PgxBuild, FailuresReportAndLeaveNothingBehind) {
       {"output folder missing", {"build", start, "-o", (out / "no" / "x.pgx").string()},
        "The output file could not be created."},
       {"output is the start page", {"build", start, "-o", start},
-       "is one of the build's own input files"},
+       "The output file would replace this input file: " + start},
+      {"output is pgx itself", {"build", start, "-o", (bin / "pgx").string()},
+       "The output file would replace this input file: " + (bin / "pgx").string(), bin / "pgx"},
+      {"output is the project file", {"build", selbstProjekt},
+       "The output file would replace this input file: " + selbstProjekt},
+      {"empty output", {"build", start, "-o", ""}, "the option '-o' needs a file name", PAGORA_PGX, 2},
+      {"empty start page", {"build", "", "-o", keep}, "pgx build: a file name is empty.", PAGORA_PGX, 2},
+      {"empty logo", {"build", start, "-o", keep, "--logo", ""},
+       "the option '--logo' needs a file name", PAGORA_PGX, 2},
+      {"output path with a NUL byte", {"build", nulProjekt}, "The chosen file is not a Pagora-project."},
+      {"language the viewer cannot read", {"build", spracheProjekt},
+       "The option field SpracheAuswahl holds \"zz\""},
+      {"width the viewer cannot read", {"build", breiteProjekt},
+       "The option field FensterBreite holds \"abcd\""},
+      {"an input that cannot be read", {"build", (temp / "bad-site" / "index.htm").string(), "-o", keep},
+       "The output file could not be created.\n\nInput/output error: " +
+           (temp / "bad-site" / "pic.gif").string() + "\nThe input file '" +
+           (temp / "bad-site" / "pic.gif").string() + "' could not be read: Input/output error"},
       {"no viewer for an executable", {"build", start, "-o", keep, "--exe"},
        "could not be found.", bin / "pgx"},
       {"not a project", {"build", (temp / "not-a-project.pgj").string(), "-o", keep},
@@ -191,12 +245,50 @@ TEST_F(PgxBuild, FailuresReportAndLeaveNothingBehind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const RunResult r = runPgx(c.args, withProgram(c.program));
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(listing(temp.path()), before);
     EXPECT_EQ(readFile(out / "keep.pgx"), "an older output");
     EXPECT_EQ(readFile(site / "index.htm").substr(0, 8), "<a href=");
+    EXPECT_EQ(readFile(bin / "pgx"), readFile(PAGORA_PGX));
   }
+}
+
+TEST_F(PgxBuild, AKilledBuildLeavesNoOutputAndTheNextBuildClearsItsTemporaries) {
+  // A large sound of random bytes streams through a temporary archive beside the output.
+  std::mt19937 gen(11);
+  std::string sound(96u << 20, '\0');
+  for (auto& c : sound) c = static_cast<char>(gen() & 0xFF);
+  writeFile(site / "big.wav", sound);
+  writeFile(site / "index.htm", "<a href=\"big.wav\">sound</a>");
+  fs::create_directories(out);
+  writeFile(out / "b.pgx", "an older output");
+
+  QProcess pgx;
+  pgx.start(QString::fromStdString(PAGORA_PGX),
+            {"build", QString::fromStdString((site / "index.htm").string()), "-o",
+             QString::fromStdString((out / "b.pgx").string())});
+  ASSERT_TRUE(pgx.waitForStarted());
+  // Kill it once the streamed member is being packed, well into the build.
+  while (listing(out).size() < 2 && !pgx.waitForFinished(5)) {
+  }
+  pgx.waitForFinished(300);
+  ASSERT_EQ(pgx.state(), QProcess::Running) << "the build ended before it could be killed";
+  ::kill(static_cast<pid_t>(pgx.processId()), SIGKILL);
+  ASSERT_TRUE(pgx.waitForFinished(60000));
+  EXPECT_EQ(pgx.exitStatus(), QProcess::CrashExit);
+  // No partial output: the output had no name yet. What stays are the streamed member's
+  // temporaries of the killed process, which the next build in this folder removes.
+  EXPECT_EQ(readFile(out / "b.pgx"), "an older output");
+  for (const std::string& name : listing(out)) {
+    if (name != "b.pgx") {
+      EXPECT_EQ(name.rfind(".pagora-m-", 0), 0u) << name;
+    }
+  }
+  writeFile(site / "index.htm", "<p>small</p>");
+  const RunResult r = runPgx({"build", (site / "index.htm").string(), "-o", (out / "c.pgx").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(listing(out), (std::vector<std::string>{"b.pgx", "c.pgx"}));
 }
 
 TEST_F(PgxBuild, AnInterruptedBuildLeavesNothingBehind) {

@@ -1,5 +1,12 @@
 // pgx list, inspect, verify and extract as a child process, on sound and on damaged containers.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
+
+#include "feindliche_container.h"
 
 #include "header.h"
 #include "projekt.h"
@@ -140,6 +147,105 @@ TEST_F(PgxContainer, VerifyListAndExtractRefuseDamage) {
   EXPECT_EQ(runPgx({"verify", (temp / "missing.pgx").string()}).exitCode, 1);
 }
 
+// Containers whose checksums are all sound but whose content the viewer would refuse.
+TEST(PgxCraftedContainer, VerifyFindsWhatTheViewerWouldRefuse) {
+  TempFolder temp;
+  struct Case {
+    const char* name;
+    std::function<void(TKopfdaten&)> kopf;
+    std::string archiv3;
+    std::string message;
+  };
+  const auto feld = [](TKopfdaten& k, std::string_view name, const std::string& wert) {
+    for (const KopfFeld& f : kKopfFelder) {
+      if (std::string_view(f.name) == name) feldSetzen(k, f, wert);
+    }
+  };
+  const std::string page = mitgliedPacken("<p>page</p>");
+  const Case cases[] = {
+      {"start member beyond the table", [&](TKopfdaten& k) { feld(k, "StartNummer", "9"); }, page,
+       "The header field StartNummer holds \" 9\", which the viewer cannot read."},
+      {"language that is no number", [&](TKopfdaten& k) { feld(k, "SpracheAuswahl", "zz"); }, page,
+       "The header field SpracheAuswahl holds \"zz\""},
+      {"window width that is no number",
+       [&](TKopfdaten& k) {
+         feld(k, "FensterArt", "2");
+         feld(k, "FensterBreite", "abcd");
+       },
+       page, "The header field FensterBreite holds \"abcd\""},
+      {"a control byte in a field", [&](TKopfdaten& k) { feld(k, "LeistenNav", "\x1b"); }, page,
+       "The header field LeistenNav holds \"\\x1B\""},
+      {"an entry's CRC-32 wrong", [](TKopfdaten&) {}, feindlich::archivMitFalscherCrc("<p>x</p>"),
+       "Member 3 is defective: the archive's entry fails its CRC-32"},
+      {"a declared size of 0xFFFFFFFF", [](TKopfdaten&) {},
+       feindlich::archivMitGroesse("<p>x</p>", 0xFFFFFFFFu),
+       "Member 3 is defective: the archive's directory declares sizes that it does not hold"},
+      {"a declared size too small", [](TKopfdaten&) {}, feindlich::archivMitGroesse("<p>x</p>", 3),
+       "Member 3 is defective: the archive's entry is larger than it declares"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKopfdaten kopf = leererKopf();
+    feld(kopf, "StartNummer", "2");
+    for (const char* f : {"SpracheAuswahl", "FensterArt", "LeistenMenue", "LeistenNav", "LeistenStat",
+                          "EinschraenkungenKopieren", "EinschraenkungenDrucken",
+                          "EinschraenkungenSuchen", "VolltextsucheAktivieren",
+                          "EinschraenkungenBildSpeichernUnter"}) {
+      feld(kopf, f, "0");
+    }
+    c.kopf(kopf);
+    const fs::path pgx = temp / "crafted.pgx";
+    {
+      ContainerWriter writer(pgx, false);
+      writer.kopfSchreiben(kopf);
+      writer.mitgliedSchreiben(mitgliedPacken(""), "");
+      writer.mitgliedSchreiben(mitgliedPacken("<a href=\"?3\">x</a>"), "INDEX.HTM");
+      writer.mitgliedSchreiben(c.archiv3, "PAGE.HTM");
+      writer.abschliessen();
+    }
+    const RunResult v = runPgx({"verify", pgx.string()});
+    EXPECT_EQ(v.exitCode, 1);
+    EXPECT_NE(v.out.find(c.message), std::string::npos) << v.out << v.err;
+    EXPECT_NE(v.out.find("DEFECTIVE: 1 problems found."), std::string::npos) << v.out;
+    EXPECT_EQ(v.out.find("No such file"), std::string::npos) << v.out;
+  }
+}
+
+TEST(PgxCraftedContainer, ABombIsCheckedInBoundedMemory) {
+  TempFolder temp;
+  const fs::path pgx = temp / "bomb.pgx";
+  // A picture of 256 MiB of zeros in about 300 KB.
+  feindlich::bombenContainer(pgx, std::uint64_t{256} << 20);
+  ASSERT_LT(fs::file_size(pgx), 1u << 20);
+  RunResult r = runPgx({"list", pgx.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "1\tINDEX.HTM\t89\n2\tBOMB.PNG\t268435456\n");
+  // Neither command ever holds the member whole: their peak memory stays far below its size.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"verify", pgx.string()},
+        std::vector<std::string>{"extract", pgx.string(), "3", "-o", (temp / "bomb.png").string()}}) {
+    SCOPED_TRACE(args[0]);
+    std::vector<char*> argv{const_cast<char*>(PAGORA_PGX)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t leise;
+    posix_spawn_file_actions_init(&leise);
+    posix_spawn_file_actions_addopen(&leise, 1, "/dev/null", O_WRONLY, 0);
+    pid_t kind = 0;
+    ASSERT_EQ(posix_spawn(&kind, PAGORA_PGX, &leise, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&leise);
+    int status = 0;
+    struct rusage verbrauch {};
+    ASSERT_EQ(::wait4(kind, &status, 0, &verbrauch), kind);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // A child starts with this process's peak, which earlier tests may have raised.
+    struct rusage selbst {};
+    ASSERT_EQ(::getrusage(RUSAGE_SELF, &selbst), 0);
+    EXPECT_LT(verbrauch.ru_maxrss, std::max(selbst.ru_maxrss, 50L * 1024) + 50 * 1024) << "peak kilobytes";
+  }
+  EXPECT_EQ(fs::file_size(temp / "bomb.png"), std::uint64_t{256} << 20);
+}
+
 TEST_F(PgxContainer, ExtractWritesMembersSafely) {
   // To a named file, replacing it.
   writeFile(temp / "page.out", "old");
@@ -193,11 +299,17 @@ TEST(PgxForeignContainer, NamesFromTheFileNeitherPickPathsNorDriveTheTerminal) {
     writer.mitgliedSchreiben(mitgliedPacken(""), "");
     writer.mitgliedSchreiben(mitgliedPacken("page"), "\x1b[2JPAGE.HTM");
     writer.mitgliedSchreiben(mitgliedPacken("evil"), "../EVIL.SH");
+    writer.mitgliedSchreiben(mitgliedPacken("title"), "\x1b]0;OWNED\x07\x1b[31m RED.TXT");
+    writer.mitgliedSchreiben(mitgliedPacken("lines"), "TWO\nLINES\r.TXT");
+    writer.mitgliedSchreiben(mitgliedPacken("latin"), "CAF\xC9.TXT");
+    writer.mitgliedSchreiben(mitgliedPacken("utf-8"), "CAF\xC3\x89.TXT");
     writer.abschliessen();
   }
   RunResult r = runPgx({"list", container.string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, "1\t\\x1B[2JPAGE.HTM\t4\n2\t../EVIL.SH\t4\n");
+  EXPECT_EQ(r.out,
+            "1\t\\x1B[2JPAGE.HTM\t4\n2\t../EVIL.SH\t4\n3\t\\x1B]0;OWNED\\x07\\x1B[31m RED.TXT\t5\n"
+            "4\tTWO\\x0ALINES\\x0D.TXT\t5\n5\tCAF\\xC9.TXT\t5\n6\tCAF\xC3\x89.TXT\t5\n");
 
   const fs::path here = temp / "here";
   fs::create_directories(here);
@@ -207,7 +319,25 @@ TEST(PgxForeignContainer, NamesFromTheFileNeitherPickPathsNorDriveTheTerminal) {
   r = runPgx({"extract", container.string(), "1"}, inFolder(here));
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("has no name"), std::string::npos) << r.err;
+  // Names that would drive the terminal or hide in a listing: refused, and never echoed raw.
+  for (const char* n : {"4", "5", "6"}) {
+    SCOPED_TRACE(n);
+    r = runPgx({"extract", container.string(), n}, inFolder(here));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("no plain file name"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find_first_of("\x1b\x07\r"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("\xC9"), std::string::npos) << r.err;
+  }
   EXPECT_TRUE(fs::is_empty(here));
+  // A valid UTF-8 name is a plain name; -o names any file.
+  r = runPgx({"extract", container.string(), "7"}, inFolder(here));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(readFile(here / "caf\xC3\x89.txt"), "utf-8");
+  r = runPgx({"extract", container.string(), "4", "-o", "red.txt"}, inFolder(here));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(readFile(here / "red.txt"), "title");
+  fs::remove(here / "red.txt");
+  fs::remove(here / "caf\xC3\x89.txt");
   EXPECT_EQ(listing(temp.path()), (std::vector<std::string>{"foreign.pgx", "here"}));
 }
 

@@ -18,6 +18,7 @@
 #include "failure.h"
 #include "member_zip.h"
 #include "pfade.h"
+#include "projekt.h"
 #include "reader.h"
 #include "sammler_test_hilfen.h"
 
@@ -33,6 +34,7 @@ using test::writeWholeFile;
 
 OffenesProjekt projektFuer(const std::string& start, const fs::path& ausgabe, const char* art = "1") {
   OffenesProjekt p;
+  NeuesProjekt(p, "/nowhere", kSprachIndexEnglisch);
   p.Projekt.Startdatei = start;
   p.Projekt.Ausgabedatei = ausgabe.string();
   p.Projekt.AusgabedateiArt = art;

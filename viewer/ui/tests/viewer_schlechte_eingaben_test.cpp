@@ -12,10 +12,12 @@
 #include <QWebEngineView>
 #include <QWindow>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <functional>
 
+#include "feindliche_container.h"
 #include "frm_viewer.h"
 #include "member_table.h"
 #include "member_zip.h"
@@ -305,6 +307,8 @@ class ViewerSchlechteEingabenTest : public QObject {
   void startParameter();
   void echteBoxInRueckrufen_data();
   void echteBoxInRueckrufen();
+  void rohesByteImBericht();
+  void bombeAlsBild();
   void seitenRahmenSichGegenseitig_data();
   void seitenRahmenSichGegenseitig();
   void containerWirdBeimLesenKuerzer();
@@ -393,6 +397,13 @@ void ViewerSchlechteEingabenTest::beschaedigterContainer_data() {
   fall("start page no zip archive", mitStartArchiv("this is no zip archive"), Box::Allgemein, 9,
        "ZipFailure");
   fall("start page archive without its entry", mitStartArchiv(archivMitFremdemEintrag()));
+  // Archives that lie about their entry: refused before anything is unpacked.
+  fall("start page declares 0xFFFFFFFF bytes",
+       mitStartArchiv(feindlich::archivMitGroesse(seite("Start", "x"), 0xFFFFFFFFu)));
+  fall("start page is a bomb of 300 MiB",
+       mitStartArchiv(feindlich::bombenArchiv(std::uint64_t{300} << 20)));
+  fall("table end with a raw byte", kopfZahl(ende, "\xff" "000110048"), Box::Allgemein, 12,
+       "ConvertFailure");
 }
 
 void ViewerSchlechteEingabenTest::beschaedigterContainer() {
@@ -688,6 +699,43 @@ void ViewerSchlechteEingabenTest::seitenRahmenSichGegenseitig_data() {
   QTest::newRow("page in its own frame") << u"<IFRAME SRC=\"?2\"></IFRAME>"_s << u"<P>x</P>"_s;
   QTest::newRow("page in its own frame with an anchor") << u"<IFRAME SRC=\"?2#a\"></IFRAME>"_s << u"<P>x</P>"_s;
   QTest::newRow("two pages framing each other") << u"<IFRAME SRC=\"?3\"></IFRAME>"_s << u"<IFRAME SRC=\"?2\"></IFRAME>"_s;
+  // Through ever new addresses: "?N" behind a folder names no member, so the nesting ends.
+  QTest::newRow("page in its own frames through new folders")
+      << u"<IFRAME SRC=\"a/?2\"></IFRAME><IFRAME SRC=\"b/?2\"></IFRAME>"_s << u"<P>x</P>"_s;
+  QTest::newRow("two pages framing each other through new folders")
+      << u"<IFRAME SRC=\"a/?3\"></IFRAME>"_s << u"<IFRAME SRC=\"b/?2\"></IFRAME>"_s;
+}
+
+void ViewerSchlechteEingabenTest::rohesByteImBericht() {
+  // A damaged number in the header reaches the report escaped, never as its raw bytes.
+  TestOrdner ordner;
+  const auto pgx = ordner.pfad("site.pgx");
+  kopfZahl(kVerzeichnisEndeStelle, "\x1b[31m0001\xff")(pgx);
+  TestSitzung t(ordner.programmDatei());
+  starten(t, pgx);
+  QCOMPARE(t.meldungen().size(), 1);
+  QVERIFY2(t.meldungen()[0].text.contains(u"'\\x1B[31m0001\\xFF' is not a valid integer value"_s),
+           qPrintable(t.meldungen()[0].text));
+}
+
+void ViewerSchlechteEingabenTest::bombeAlsBild() {
+  // A picture that inflates to far more than the viewer holds: the page shows, the picture is
+  // read as a stream, and the viewer's memory does not grow by the picture's size.
+  TestOrdner ordner;
+  const auto pgx = ordner.pfad("bomb.pgx");
+  feindlich::bombenContainer(pgx, std::uint64_t{1000} << 20);
+  struct rusage vorher {};
+  ::getrusage(RUSAGE_SELF, &vorher);
+  TestSitzung t(ordner.programmDatei());
+  starten(t, pgx);
+  QVERIFY(t.meldungen().isEmpty());
+  QVERIFY(!t.sitzung().endet());
+  QCOMPARE(t.fenster()->windowTitle(), u"Bomb"_s);
+  QTest::qWait(500);
+  struct rusage nachher {};
+  ::getrusage(RUSAGE_SELF, &nachher);
+  QVERIFY2(nachher.ru_maxrss - vorher.ru_maxrss < 200 * 1024,
+           qPrintable(QString::number(nachher.ru_maxrss - vorher.ru_maxrss)));
 }
 
 void ViewerSchlechteEingabenTest::seitenRahmenSichGegenseitig() {
