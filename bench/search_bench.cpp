@@ -28,6 +28,8 @@ using Uhr = std::chrono::steady_clock;
 // or a linked page's begins with 49.
 const QString kSuchText = QStringLiteral("Page 49");
 constexpr int kRunden = 5;
+// The two figures of the ratio are taken in turns, more often, since the ratio is the goal.
+constexpr int kPaarRunden = 15;
 
 double sekunden(Uhr::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -39,6 +41,11 @@ double median(F&& lauf) {
     lauf();
     zeiten.push_back(sekunden(Uhr::now() - anfang));
   }
+  std::sort(zeiten.begin(), zeiten.end());
+  return zeiten[zeiten.size() / 2];
+}
+
+double medianVon(std::vector<double> zeiten) {
   std::sort(zeiten.begin(), zeiten.end());
   return zeiten[zeiten.size() / 2];
 }
@@ -81,14 +88,14 @@ int main(int argc, char** argv) {
   std::size_t bytes = 0;
   for (const pagora::SuchSeite& s : seiten) bytes += static_cast<std::size_t>(speicher.DateiLaden(s.mitglied).size());
 
-  const double laden = median([&] {
+  // Fetching and the viewer's search take turns, so that both see the machine in the same state.
+  std::size_t treffer = 0;
+  const auto ladenLauf = [&] {
     std::size_t summe = 0;
     for (const pagora::SuchSeite& s : seiten) summe += static_cast<std::size_t>(speicher.DateiLaden(s.mitglied).size());
     if (summe != bytes) std::abort();
-  });
-
-  std::size_t treffer = 0;
-  const double suche = median([&] {
+  };
+  const auto sucheLauf = [&] {
     pagora::VolltextSuchLauf lauf(
         seiten, [&](std::size_t n) { return speicher.DateiLaden(n); }, kSuchText, false, faeden, {});
     std::vector<QString> liste;
@@ -100,7 +107,19 @@ int main(int argc, char** argv) {
       }
     }
     treffer = liste.size();
-  });
+  };
+  std::vector<double> ladenZeiten;
+  std::vector<double> sucheZeiten;
+  for (int i = 0; i < kPaarRunden; ++i) {
+    auto anfang = Uhr::now();
+    ladenLauf();
+    ladenZeiten.push_back(sekunden(Uhr::now() - anfang));
+    anfang = Uhr::now();
+    sucheLauf();
+    sucheZeiten.push_back(sekunden(Uhr::now() - anfang));
+  }
+  const double laden = medianVon(ladenZeiten);
+  const double suche = medianVon(sucheZeiten);
 
   // The same run on one worker: what the search costs beside the fetch, whatever the cores.
   const double sucheEinFaden = median([&] {
@@ -141,10 +160,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the two matchers disagree: %zu and %zu hits\n", treffer, trefferSchlicht);
     return 1;
   }
-  std::printf("pages %zu (%.1f MB unpacked), hits %zu (%.1f %%), threads %u, median of %d runs\n",
+  std::printf("pages %zu (%.1f MB unpacked), hits %zu (%.1f %%), threads %u, medians of %d runs (fetch and search: %d, in turns)\n",
               seiten.size(), static_cast<double>(bytes) / 1e6, treffer,
               100.0 * static_cast<double>(treffer) / static_cast<double>(std::max<std::size_t>(1, seiten.size())),
-              faeden, kRunden);
+              faeden, kRunden, kPaarRunden);
   std::printf("fetch+unzip, one thread   %8.3f s\n", laden);
   std::printf("search (viewer)           %8.3f s\n", suche);
   std::printf("search (viewer, one thread)%7.3f s\n", sucheEinFaden);

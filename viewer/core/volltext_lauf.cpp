@@ -6,6 +6,15 @@
 
 namespace pagora {
 
+namespace {
+
+// The owner is woken for a batch of ready pages, not for each one: a wake-up per page costs
+// about as much as searching a small page. A slow page still shows its forerunners soon.
+constexpr std::size_t kBuendelSeiten = 64;
+constexpr auto kHoechsterVerzug = std::chrono::milliseconds(30);
+
+}  // namespace
+
 bool istSeitenName(const std::string& name) {
   const std::size_t punkt = name.rfind('.');
   if (punkt == std::string::npos) return false;
@@ -50,9 +59,9 @@ void VolltextSuchLauf::arbeiten() {
     fund.gespeicherteBytes = m_seiten[i].gespeicherteBytes;
     try {
       const QByteArray seite = m_laden(fund.mitglied);
-      const SeitenBefund befund = seitePruefen(m_muster, seite);
+      SeitenBefund befund = seitePruefen(m_muster, seite);
       fund.treffer = befund.treffer;
-      fund.titel = befund.titel;
+      fund.titel = std::move(befund.titel);
     } catch (const EndeMeldung& ende) {
       fund.fehler = ende.meldung();
     } catch (const Failure& failure) {
@@ -61,15 +70,24 @@ void VolltextSuchLauf::arbeiten() {
       fund.fehler = meldungAus(Failure(e.what()), ViewerLocation::kDateiLaden);
     }
     const bool fehler = fund.fehler.has_value();
-    bool vorne = false;
+    bool melden = false;
     {
       std::lock_guard lock(m_mutex);
       m_funde[i] = std::move(fund);
-      // Only the page the owner waits for can let it go on; the others wait in their slots.
-      vorne = i == m_abgeholt;
+      if (fehler) m_fehlerBei = std::min(m_fehlerBei, i);
+      while (m_bereitBis < m_funde.size() && m_funde[m_bereitBis]) ++m_bereitBis;
+      if (m_bereitBis > m_gemeldetBis) {
+        const auto jetzt = std::chrono::steady_clock::now();
+        melden = m_bereitBis == m_funde.size() || m_bereitBis > m_fehlerBei ||
+                 m_bereitBis - m_gemeldetBis >= kBuendelSeiten || jetzt - m_letzteMeldung >= kHoechsterVerzug;
+        if (melden) {
+          m_gemeldetBis = m_bereitBis;
+          m_letzteMeldung = jetzt;
+        }
+      }
     }
     if (fehler) m_stopp = true;
-    if (vorne || i + 1 == m_seiten.size()) {
+    if (melden) {
       m_bereit.notify_all();
       if (m_neueFunde) m_neueFunde();
     }
@@ -103,7 +121,7 @@ void VolltextSuchLauf::warten() {
   std::unique_lock lock(m_mutex);
   m_bereit.wait(lock, [&] {
     return m_abgebrochen || m_fehlerAbgeholt || m_abgeholt == m_funde.size() ||
-           m_funde[m_abgeholt].has_value();
+           m_gemeldetBis > m_abgeholt;
   });
 }
 

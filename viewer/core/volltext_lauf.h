@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -83,6 +84,11 @@ class VolltextSuchLauf {
   std::condition_variable m_bereit;
   std::vector<std::optional<SuchFund>> m_funde;
   std::size_t m_abgeholt = 0;
+  // Results before this index are all ready; those before m_gemeldetBis have been announced.
+  std::size_t m_bereitBis = 0;
+  std::size_t m_gemeldetBis = 0;
+  std::size_t m_fehlerBei = SIZE_MAX;
+  std::chrono::steady_clock::time_point m_letzteMeldung{};
   bool m_fehlerAbgeholt = false;
   bool m_abgebrochen = false;
   std::vector<std::thread> m_faeden;
