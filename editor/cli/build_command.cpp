@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ausgabe.h"
+#include "ausserhalb.h"
 #include "berichte.h"
 #include "cli_texts.h"
 #include "header.h"
@@ -59,32 +60,11 @@ bool isFile(const std::string& path) {
 }  // namespace
 
 void printOutsideSummary(const OutsideSummary& summary, const std::string& siteFolder, CliStreams& io) {
-  const auto shown = [&siteFolder](const std::string& path) {
-    return siteFolder.empty() ? path : relativerPfad(path, siteFolder);
-  };
-  if (!summary.skippedTypes.empty()) {
-    io.out << cliText(CliText::OutsideTypes, io.sprachIndex) << '\n';
-    for (const OutsideSummary::SkippedType& t : summary.skippedTypes) {
-      io.out << cliText(CliText::OutsideType, io.sprachIndex,
-                        {t.extension.empty() ? std::string("-") : t.extension, std::to_string(t.files),
-                         shown(t.example)})
-             << '\n';
-    }
-  }
-  if (summary.missingReferences > 0) {
-    io.out << cliText(CliText::OutsideMissing, io.sprachIndex,
-                      {std::to_string(summary.missingReferences), std::to_string(summary.missingTargets)})
-           << '\n';
-    const std::size_t listed = std::min(summary.firstMissing.size(), kOutsideReferencesShown);
-    for (std::size_t i = 0; i < listed; ++i) {
-      io.out << cliText(CliText::OutsideReference, io.sprachIndex,
-                        {shown(summary.firstMissing[i].page), summary.firstMissing[i].reference})
-             << '\n';
-    }
-    if (summary.missingReferences > listed) {
-      io.out << cliText(CliText::OutsideMore, io.sprachIndex, {std::to_string(summary.missingReferences - listed)})
-             << '\n';
-    }
+  const auto t = [&io](CliText text) { return std::string(cliText(text, io.sprachIndex)); };
+  const AusserhalbTexte texte{t(CliText::OutsideTypes), t(CliText::OutsideType), t(CliText::OutsideMissing),
+                              t(CliText::OutsideReference), t(CliText::OutsideMore)};
+  for (const std::string& zeile : ausserhalbZeilen(summary, siteFolder, kOutsideReferencesShown, texte)) {
+    io.out << zeile << '\n';
   }
 }
 

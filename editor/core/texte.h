@@ -20,7 +20,7 @@ inline constexpr int kSprachIndexDeutsch = 1;
 inline constexpr int kDeutschVersatz = 1000;
 
 // Highest text number of the table.
-inline constexpr int kLetzteTextNummer = 160;
+inline constexpr int kLetzteTextNummer = 165;
 
 // One text of the table, UTF-8. `nummer` is the English number n; German is n + 1000.
 struct TextEintrag {
@@ -36,7 +36,7 @@ std::span<const TextEintrag> textTabelle();
 // or nullptr when that number holds no text.
 const std::string_view* textUnterNummer(int resourceNummer);
 
-// Text `nummer` (0..154) in the language `sprachIndex` (0 English, any other value German).
+// Text `nummer` (0..kLetzteTextNummer) in the language `sprachIndex` (0 English, any other value German).
 // An unused number yields an empty text, as a missing string resource does.
 std::string editorText(int nummer, int sprachIndex);
 

@@ -377,6 +377,21 @@ constexpr std::array<TextEintrag, kTextAnzahl> kTextTabelle{{
     {160,
      "The input file '%s' could not be read: %s",
      "Die Eingabedatei '%s' konnte nicht gelesen werden: %s"},
+    {161,
+     "Left outside the output, because their type is not taken in (add it to the project's file types):",
+     "Nicht in die Ausgabedatei aufgenommen, weil ihr Typ nicht aufgenommen wird (in den Dateitypen des Projekts hinzufügen):"},
+    {162,
+     "  %s: %s files, for example %s",
+     "  %s: %s Dateien, zum Beispiel %s"},
+    {163,
+     "References to missing files: %s, to %s different files:",
+     "Verweise auf fehlende Dateien: %s, auf %s verschiedene Dateien:"},
+    {164,
+     "  %s: %s",
+     "  %s: %s"},
+    {165,
+     "  ... and %s more",
+     "  ... und %s weitere"},
 }};
 // clang-format on
 

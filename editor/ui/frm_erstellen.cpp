@@ -9,14 +9,17 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "ausserhalb.h"
 #include "berichte.h"
 #include "header.h"
 #include "frm_datei_liste.h"
+#include "pfade.h"
 
 namespace pagora {
 
@@ -34,6 +37,8 @@ constexpr int kTextFuerPgxNoetig = 60;
 constexpr int kTextGroesse = 78;
 constexpr int kTextWindowsStandard = 139;
 constexpr int kFortschrittMs = 50;
+// Missing references listed by name; the window says how many more there are.
+constexpr std::size_t kAusserhalbVerweise = 10;
 
 QLabel* panel(QWidget* eltern, const char* name) {
   auto* p = new QLabel(eltern);
@@ -91,8 +96,16 @@ TfrmErstellen::TfrmErstellen(const OffenesProjekt& projekt, int sprachIndex, Edi
   knoepfe->addWidget(m_sbAbbruch);
   knoepfe->addWidget(m_sbFertig);
 
+  m_memAusserhalb = new QPlainTextEdit(this);
+  m_memAusserhalb->setObjectName(QStringLiteral("memAusserhalb"));
+  m_memAusserhalb->setReadOnly(true);
+  m_memAusserhalb->setLineWrapMode(QPlainTextEdit::NoWrap);
+  m_memAusserhalb->setFixedHeight(120);
+  m_memAusserhalb->hide();
+
   auto* aussen = new QVBoxLayout(this);
   aussen->addLayout(raster);
+  aussen->addWidget(m_memAusserhalb);
   aussen->addLayout(knoepfe);
   aussen->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -192,6 +205,7 @@ void TfrmErstellen::buildBeendet() {
       fortschrittZeigen();
       m_pnlGroesse->setText(QString::fromStdString(groesseText(e.groesseBytes)));
       m_pnlAktuelleDatei->setText(QString::fromStdString(fertigText(editorTextLookup(m_sprachIndex))));
+      ausserhalbZeigen(e);
       m_sbAbbruch->setEnabled(false);
       m_sbAbbruch->hide();
       m_sbAusfuehren->show();
@@ -216,6 +230,17 @@ void TfrmErstellen::buildBeendet() {
       return;
     }
   }
+}
+
+void TfrmErstellen::ausserhalbZeigen(const ErstellenErgebnis& e) {
+  const std::string siteOrdner = e.DateiListe.size() > 1 ? ordnerVon(e.DateiListe[1]) : std::string();
+  const std::vector<std::string> zeilen =
+      ausserhalbZeilen(e.outside, siteOrdner, kAusserhalbVerweise, ausserhalbTexteEditor(m_sprachIndex));
+  if (zeilen.empty()) return;
+  QStringList text;
+  for (const std::string& zeile : zeilen) text << QString::fromStdString(zeile);
+  m_memAusserhalb->setPlainText(text.join(u'\n'));
+  m_memAusserhalb->show();
 }
 
 void TfrmErstellen::sbAbbruchClick() {

@@ -16,6 +16,7 @@
 #include "projekt_optionen.h"
 
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QThread;
 class QTimer;
@@ -64,6 +65,8 @@ class TfrmErstellen : public QWidget {
   QString text(int nummer) const;
   void fortschrittZeigen();
   void buildBeendet();
+  // Lists what the finished build `e` left outside the output, when it left anything.
+  void ausserhalbZeigen(const ErstellenErgebnis& e);
   void meldung(const EditorMeldungsBox& box);
 
   OffenesProjekt m_projekt;
@@ -74,6 +77,8 @@ class TfrmErstellen : public QWidget {
   QLabel* m_pnlAusgabedatei = nullptr;
   QLabel* m_pnlAktuelleDatei = nullptr;
   QLabel* m_pnlGroesse = nullptr;
+  // What the finished build left outside the output; shown only when something did.
+  QPlainTextEdit* m_memAusserhalb = nullptr;
   QPushButton* m_sbAbbruch = nullptr;
   QPushButton* m_sbAusfuehren = nullptr;
   QPushButton* m_sbFertig = nullptr;

@@ -65,6 +65,7 @@ class EditorErstellenTest : public QObject {
 
  private slots:
   void vollstaendigerBuild();
+  void zeigtWasDraussenBleibt();
   void ausfuehrbareAusgabe();
   void fragtVorDemErsetzen();
   void abbruchSofortUndZweimal();
@@ -95,6 +96,7 @@ void EditorErstellenTest::vollstaendigerBuild() {
   QVERIFY(knopf(f, "sbFertig")->isVisible());
   QVERIFY(!knopf(f, "sbAbbruch")->isVisible() && !knopf(f, "sbAbbruch")->isEnabled());
   QVERIFY(lauf.meldungen.isEmpty());
+  QVERIFY(f->findChild<QPlainTextEdit*>(QStringLiteral("memAusserhalb"))->isHidden());
   QFile ergebnis(ausgabe);
   QVERIFY(ergebnis.open(QIODevice::ReadOnly));
   QCOMPARE(ergebnis.read(7), QByteArray("*M2E*2A"));
@@ -121,6 +123,36 @@ void EditorErstellenTest::vollstaendigerBuild() {
   knopf(f, "sbFertig")->click();
   QTRY_VERIFY(h.erstellenFenster() == nullptr);
   QVERIFY(h.isEnabled());
+}
+
+// A picture whose type is not taken in and links to missing pages are listed once the build is
+// finished, relative to the site's folder.
+void EditorErstellenTest::zeigtWasDraussenBleibt() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  lauf.datei(QStringLiteral("site/img/map.png"), "PNG");
+  const QString start = lauf.datei(
+      QStringLiteral("site/index.htm"),
+      seite("One", "<IMG SRC=\"img/map.png\"><A HREF=\"gone.htm\">a</A><A HREF=\"gone.htm\">b</A>"
+                   "<A HREF=\"sub/lost.htm\">c</A><A HREF=\"https://pagora.example/\">web</A>"));
+  const QString ausgabe = lauf.ordner() + QStringLiteral("/tour.pgx");
+  projektOeffnen(lauf, start, ausgabe);
+  h.knopf("sbErstellen")->click();
+  TfrmErstellen* f = h.erstellenFenster();
+  QVERIFY(f != nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(f->fertig(), 30000);
+  auto* mem = f->findChild<QPlainTextEdit*>(QStringLiteral("memAusserhalb"));
+  QVERIFY(mem->isVisible());
+  QCOMPARE(mem->toPlainText(),
+           QStringLiteral("Left outside the output, because their type is not taken in (add it to the project's "
+                          "file types):\n"
+                          "  .PNG: 1 files, for example img/map.png\n"
+                          "References to missing files: 3, to 2 different files:\n"
+                          "  index.htm: gone.htm\n"
+                          "  index.htm: gone.htm\n"
+                          "  index.htm: sub/lost.htm"));
+  knopf(f, "sbFertig")->click();
+  QTRY_VERIFY(h.erstellenFenster() == nullptr);
 }
 
 void EditorErstellenTest::ausfuehrbareAusgabe() {
