@@ -68,11 +68,6 @@ void printOutsideSummary(const OutsideSummary& summary, const std::string& siteF
   }
 }
 
-std::string resolveAgainst(const std::string& path, const fs::path& folder) {
-  if (path.empty() || fs::path(path).is_absolute()) return path;
-  return (folder / path).lexically_normal().string();
-}
-
 std::optional<OffenesProjekt> projectFor(const CliCommand& command, const BuildEnvironment& env,
                                          CliStreams& io) {
   OffenesProjekt offen;
@@ -86,10 +81,7 @@ std::optional<OffenesProjekt> projectFor(const CliCommand& command, const BuildE
       io.err << meldungText(loaded.meldung, io.sprachIndex) << '\n';
       return std::nullopt;
     }
-    const fs::path folder = fs::path(file).parent_path();
-    projekt.Startdatei = resolveAgainst(projekt.Startdatei, folder);
-    projekt.Ausgabedatei = resolveAgainst(projekt.Ausgabedatei, folder);
-    projekt.LeistenBrandmarke = resolveAgainst(projekt.LeistenBrandmarke, folder);
+    projektPfadeAufloesen(offen, file);
     if (command.output) projekt.Ausgabedatei = absoluteFromHere(*command.output);
     return offen;
   }

@@ -25,11 +25,6 @@ struct BuildEnvironment {
   std::optional<std::size_t> terminalColumns;
 };
 
-// Resolves `path` against `folder` when it is relative; empty stays empty. This is how a
-// project's paths count from the project file's folder, so that a project shipped with its site
-// works wherever the two are put.
-std::string resolveAgainst(const std::string& path, const std::filesystem::path& folder);
-
 // Prepares the project `command` names. A project file is loaded after a reset to the
 // new-project values, its relative paths resolved against its folder, and -o (taken relative to
 // the current folder) replaces its output. A start page gets the new-project values with the

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include <array>
+#include <filesystem>
 #include <utility>
 
 #include "codec.h"
@@ -265,6 +266,15 @@ bool erstellenMoeglich(const OffenesProjekt& offen) {
   const TProjektOptionen& p = offen.Projekt;
   return !p.Startdatei.empty() && !p.Ausgabedatei.empty() &&
          (getrimmt(offen.Kopfdaten.LeistenNav) == "1" || !p.LeistenBrandmarke.empty());
+}
+
+void projektPfadeAufloesen(OffenesProjekt& offen, const std::string& projektdatei) {
+  const std::filesystem::path ordner = std::filesystem::path(projektdatei).parent_path();
+  for (std::string* pfad : {&offen.Projekt.Startdatei, &offen.Projekt.Ausgabedatei,
+                            &offen.Projekt.LeistenBrandmarke}) {
+    if (pfad->empty() || std::filesystem::path(*pfad).is_absolute()) continue;
+    *pfad = (ordner / *pfad).lexically_normal().string();
+  }
 }
 
 }  // namespace pagora

@@ -54,6 +54,11 @@ ProjektErgebnis ProjektLaden(OffenesProjekt& offen, const std::string& pfad);
 // names message 45.
 ProjektErgebnis ProjektSpeichern(OffenesProjekt& offen, const std::string& pfad);
 
+// Resolves the relative paths of a loaded project (start file, output file, logo) against the
+// folder of its project file `projektdatei`, so that a project kept beside its site opens
+// wherever the two are put. Absolute and empty paths stay as they are.
+void projektPfadeAufloesen(OffenesProjekt& offen, const std::string& projektdatei);
+
 // The build rule: start and output file are set, and the navigation bar is hidden
 // (`LeistenNav` "1") or a logo is chosen.
 bool erstellenMoeglich(const OffenesProjekt& offen);

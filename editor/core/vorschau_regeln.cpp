@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 
 #include "ascii.h"
 #include "header.h"
@@ -54,15 +53,6 @@ std::string hilfeParameter(int seite, std::string_view thema) {
     parameter += thema;
   }
   return parameter;
-}
-
-void projektPfadeAufloesen(OffenesProjekt& offen, const std::string& projektdatei) {
-  const std::filesystem::path ordner = std::filesystem::path(projektdatei).parent_path();
-  for (std::string* pfad : {&offen.Projekt.Startdatei, &offen.Projekt.Ausgabedatei,
-                            &offen.Projekt.LeistenBrandmarke}) {
-    if (pfad->empty() || std::filesystem::path(*pfad).is_absolute()) continue;
-    *pfad = (ordner / *pfad).lexically_normal().string();
-  }
 }
 
 }  // namespace pagora

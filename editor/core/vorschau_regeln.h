@@ -38,9 +38,4 @@ bool formularAnShell(std::string_view methode, std::string_view adresse);
 // with "#" put in front when it lacks one ("!1|2|23#neu").
 std::string hilfeParameter(int seite, std::string_view thema);
 
-// Resolves the relative paths of a loaded project (start file, output file, logo) against the
-// folder of its project file `projektdatei`, so that a project kept beside its site opens
-// wherever the two are put. Absolute and empty paths stay as they are.
-void projektPfadeAufloesen(OffenesProjekt& offen, const std::string& projektdatei);
-
 }  // namespace pagora
