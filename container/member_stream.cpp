@@ -57,6 +57,7 @@ struct MitgliedStrom::Zustand {
 
   // Opens `quelle` (owned from here on) and finds the entry.
   void oeffnen(zip_source_t* quelle, std::uint64_t archivLaenge) {
+    libzipVorbereiten();
     zip_error_t error;
     zip_error_init(&error);
     archiv = zip_open_from_source(quelle, ZIP_RDONLY, &error);

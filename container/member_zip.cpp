@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 
 #include "failure.h"
 
@@ -172,7 +173,27 @@ bool einfachEntpacken(std::string_view a, std::string& out) {
 
 }  // namespace
 
+void libzipVorbereiten() {
+  static std::once_flag einmal;
+  std::call_once(einmal, [] {
+    // A writable empty buffer opened for writing makes libzip fill both masks.
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* quelle = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (quelle != nullptr) {
+      zip_t* za = zip_open_from_source(quelle, ZIP_TRUNCATE, &error);
+      if (za != nullptr) {
+        zip_discard(za);
+      } else {
+        zip_source_free(quelle);
+      }
+    }
+    zip_error_fini(&error);
+  });
+}
+
 std::string mitgliedPacken(std::string_view content) {
+  libzipVorbereiten();
   // Deflate the whole content at once: libdeflate is far faster than zlib at the same level and
   // its output differs only slightly in size.
   libdeflate_compressor& c = kompressor();
@@ -235,6 +256,7 @@ std::string mitgliedPacken(std::string_view content) {
 std::string Entpacken(std::string_view archiveBytes) {
   std::string schnell;
   if (einfachEntpacken(archiveBytes, schnell)) return schnell;
+  libzipVorbereiten();
 
   zip_error_t error;
   zip_error_init(&error);

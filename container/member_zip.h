@@ -11,6 +11,13 @@ inline constexpr std::string_view kEintragName = "...jw1qik.";
 // Deflate level of member archives.
 inline constexpr int kPackStufe = 6;
 
+// Opens one archive through libzip once per process, before anything else does. libzip 1.7
+// fills two static capability masks on its first zip_open_from_source without a lock: a thread
+// that sees the first filled and the second not yet takes a writable source for read-only
+// ("Read-only archive"). Every function here that opens an archive calls this first; call it
+// before starting threads that use libzip directly. Cheap after the first call.
+void libzipVorbereiten();
+
 // Packs `content` into a zip archive with the single entry "...jw1qik.", deflate level 6, and a
 // fixed time stamp (1 January 1980, 00:00), so equal content gives equal bytes.
 // Throws ZipFailure when libzip fails.

@@ -2,12 +2,16 @@
 #include "member_zip.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "failure.h"
 #include "reader.h"
@@ -34,6 +38,44 @@ std::uint32_t zlibCrc(const std::string& data) {
 int laufen(const std::string& befehl) {
   const int rc = std::system(befehl.c_str());
   return rc == -1 || !WIFEXITED(rc) ? -1 : WEXITSTATUS(rc);
+}
+
+// Runs `programm` with `umgebung` added to the environment; its exit status, -1 when it did
+// not exit.
+int kindLaufen(const char* programm, const std::vector<std::string>& umgebung) {
+  std::vector<std::string> env = umgebung;
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(programm), nullptr};
+  pid_t pid = 0;
+  if (::posix_spawn(&pid, programm, nullptr, nullptr, argv, envp.data()) != 0) return -1;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Every process's first archive opens on eight threads at once. With libzip's window between
+// its two lazily filled masks widened (the preloaded library), a missing guard fails each run.
+TEST(MemberZip, FirstOpensOnManyThreadsAtOnceAllSucceed) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> umgebung;
+    int laeufe;
+  };
+  const Case cases[] = {
+      {"as it is", {}, 30},
+      {"mask window widened",
+       {std::string("LD_PRELOAD=") + PAGORA_ZIP_MASKEN_VERZOEGERN, "ASAN_OPTIONS=verify_asan_link_order=0"},
+       5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < c.laeufe; ++i) {
+      ASSERT_EQ(kindLaufen(PAGORA_ZIP_ERSTOEFFNEN, c.umgebung), 0) << "run " << i;
+    }
+  }
 }
 
 TEST(MemberZip, RoundTripsAndIsDeterministic) {
