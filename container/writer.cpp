@@ -57,8 +57,20 @@ void ContainerWriter::anhaengen(std::string_view bytes) {
 }
 
 std::uint32_t ContainerWriter::dateiAnhaengen(const std::filesystem::path& source) {
-  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  // Never blocks on a pipe that took the file's place; only a regular file is copied.
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (in < 0) throw IoFailure::fromErrno(errno, source.string());
+  struct stat st {};
+  int err = 0;
+  if (::fstat(in, &st) != 0) {
+    err = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  }
+  if (err != 0) {
+    ::close(in);
+    throw IoFailure::fromErrno(err, source.string());
+  }
   std::uint32_t adler = adler32Continue(1, {});
   std::string buffer(1 << 20, '\0');
   try {
