@@ -1,10 +1,14 @@
-// Full-text search over the 5,000-page site of the build benchmark, built into a container with
-// pgx: the viewer's search (its threaded run, from the start until the last hit is handed out in
-// member order), beside fetching and unzipping every page on one thread, and the plain
-// step-by-step matcher on one thread. Plain timed program; the site is built before any timing.
+// Full-text search over a container's pages: the viewer's search (its threaded run, from the
+// start until the last hit is handed out in member order), beside fetching and unzipping every
+// page on one thread, and the plain step-by-step matcher on one thread. Plain timed program; the
+// container is built before any timing. bench/search_bench.sh runs it on a real documentation
+// package and on the generated site.
 //
-// Usage: search_bench [CONTAINER.pgx]   (without one, a site is generated and built in a
-//        temporary folder, which takes a minute)
+// Usage: search_bench [CONTAINER.pgx [PHRASE]]   (without a container, the build benchmark's
+//        5,000-page site is generated and built in a temporary folder, which takes a minute;
+//        the phrase defaults to "Page 49", found on about a tenth of that site's pages)
+//        SEARCH_BENCH_PROFILE=N: only fetch and match every page N times on one thread, for a
+//        profiler (perf record)
 #include <QString>
 
 #include <algorithm>
@@ -12,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,7 +31,7 @@ using Uhr = std::chrono::steady_clock;
 
 // Occurs outside tags on about a tenth of the generated pages: their own number, a neighbour's
 // or a linked page's begins with 49.
-const QString kSuchText = QStringLiteral("Page 49");
+const QString kStandardText = QStringLiteral("Page 49");
 constexpr int kRunden = 5;
 // The two figures of the ratio are taken in turns, more often, since the ratio is the goal.
 constexpr int kPaarRunden = 15;
@@ -50,6 +55,14 @@ double medianVon(std::vector<double> zeiten) {
   return zeiten[zeiten.size() / 2];
 }
 
+// The load average of the last minute, so that every figure says how busy the machine was.
+std::string last() {
+  std::ifstream f("/proc/loadavg");
+  std::string eins;
+  f >> eins;
+  return eins.empty() ? "?" : eins;
+}
+
 int ausfuehren(const std::string& befehl) {
   std::fprintf(stderr, "+ %s\n", befehl.c_str());
   return std::system(befehl.c_str());
@@ -60,6 +73,8 @@ int ausfuehren(const std::string& befehl) {
 int main(int argc, char** argv) {
   std::filesystem::path container;
   std::filesystem::path ordner;
+  const QString suchText = argc > 2 ? QString::fromLocal8Bit(argv[2]) : kStandardText;
+  const std::string lastVorher = last();
   if (argc > 1) {
     container = argv[1];
   } else {
@@ -88,6 +103,19 @@ int main(int argc, char** argv) {
   std::size_t bytes = 0;
   for (const pagora::SuchSeite& s : seiten) bytes += static_cast<std::size_t>(speicher.DateiLaden(s.mitglied).size());
 
+  // For a profiler: only fetching and matching on this thread, SEARCH_BENCH_PROFILE times over.
+  if (const char* profil = std::getenv("SEARCH_BENCH_PROFILE")) {
+    const pagora::SuchMuster muster(suchText, false);
+    std::size_t n = 0;
+    for (int r = std::max(1, std::atoi(profil)); r > 0; --r) {
+      for (const pagora::SuchSeite& s : seiten) {
+        n += pagora::seitePruefen(muster, speicher.DateiLaden(s.mitglied)).treffer ? 1 : 0;
+      }
+    }
+    std::printf("hits %zu\n", n);
+    return 0;
+  }
+
   // Fetching and the viewer's search take turns, so that both see the machine in the same state.
   std::size_t treffer = 0;
   const auto ladenLauf = [&] {
@@ -97,7 +125,7 @@ int main(int argc, char** argv) {
   };
   const auto sucheLauf = [&] {
     pagora::VolltextSuchLauf lauf(
-        seiten, [&](std::size_t n) { return speicher.DateiLaden(n); }, kSuchText, false, faeden, {});
+        seiten, [&](std::size_t n) { return speicher.DateiLaden(n); }, suchText, false, faeden, {});
     std::vector<QString> liste;
     while (!lauf.fertig()) {
       lauf.warten();
@@ -124,7 +152,7 @@ int main(int argc, char** argv) {
   // The same run on one worker: what the search costs beside the fetch, whatever the cores.
   const double sucheEinFaden = median([&] {
     pagora::VolltextSuchLauf lauf(
-        seiten, [&](std::size_t n) { return speicher.DateiLaden(n); }, kSuchText, false, 1, {});
+        seiten, [&](std::size_t n) { return speicher.DateiLaden(n); }, suchText, false, 1, {});
     while (!lauf.fertig()) {
       lauf.warten();
       (void)lauf.abholen();
@@ -132,7 +160,7 @@ int main(int argc, char** argv) {
   });
 
   // The matcher alone on one thread, without the run's threads and hand-over.
-  const pagora::SuchMuster muster(kSuchText, false);
+  const pagora::SuchMuster muster(suchText, false);
   const double pruefen = median([&] {
     std::size_t n = 0;
     for (const pagora::SuchSeite& s : seiten) {
@@ -142,7 +170,7 @@ int main(int argc, char** argv) {
   });
 
   std::size_t trefferSchlicht = 0;
-  const pagora::Zeichen text = pagora::zeichenAus(kSuchText);
+  const pagora::Zeichen text = pagora::zeichenAus(suchText);
   const double schlicht = median([&] {
     std::size_t n = 0;
     for (const pagora::SuchSeite& s : seiten) {
@@ -160,15 +188,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the two matchers disagree: %zu and %zu hits\n", treffer, trefferSchlicht);
     return 1;
   }
-  std::printf("pages %zu (%.1f MB unpacked), hits %zu (%.1f %%), threads %u, medians of %d runs (fetch and search: %d, in turns)\n",
+  std::printf("container %s, phrase \"%s\"\n", container.c_str(), suchText.toLocal8Bit().constData());
+  std::printf("pages %zu (%.1f MB unpacked), hits %zu (%.1f %%), threads %u, load %s before and %s after, medians of %d runs (fetch and search: %d, in turns)\n",
               seiten.size(), static_cast<double>(bytes) / 1e6, treffer,
               100.0 * static_cast<double>(treffer) / static_cast<double>(std::max<std::size_t>(1, seiten.size())),
-              faeden, kRunden, kPaarRunden);
-  std::printf("fetch+unzip, one thread   %8.3f s\n", laden);
-  std::printf("search (viewer)           %8.3f s\n", suche);
-  std::printf("search (viewer, one thread)%7.3f s\n", sucheEinFaden);
-  std::printf("fetch+match, no run       %8.3f s\n", pruefen);
-  std::printf("search (plain, one thread)%8.3f s\n", schlicht);
-  std::printf("ratio %.2f\n", suche / laden);
+              faeden, lastVorher.c_str(), last().c_str(), kRunden, kPaarRunden);
+  std::printf("fetch+unzip, one thread    %8.3f s\n", laden);
+  std::printf("search (viewer)            %8.3f s  %zu hits\n", suche, treffer);
+  std::printf("search (viewer, one thread)%8.3f s  %zu hits\n", sucheEinFaden, treffer);
+  std::printf("fetch+match, no run        %8.3f s  %zu hits\n", pruefen, treffer);
+  std::printf("search (plain, one thread) %8.3f s  %zu hits\n", schlicht, trefferSchlicht);
+  std::printf("ratio %.2f (search / fetch+unzip), one thread %.2f\n", suche / laden, sucheEinFaden / laden);
   return 0;
 }

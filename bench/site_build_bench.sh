@@ -6,18 +6,20 @@
 #            page linking 50-200 others and shared styles and scripts with version queries, PNG
 #            and SVG pictures in nested folders, links to missing files and web addresses
 #            (built with --types png,svg,css,js so that pgx takes in what zip packs)
+#   real     a real documentation package that Debian installs: sqlite3-doc (installed when
+#            missing), from its index.html, with --types png,svg,css,js
 # pgx and zip run alternately in the same loop, RUNS times each; the medians are reported, with
 # user + system CPU, which load on the machine disturbs less than wall time.
 #
 # Usage: bench/site_build_bench.sh [BUILD_DIR]   (default: build; pgx is BUILD_DIR/bin/pgx)
-# Environment: MODES ("default dense"), RUNS (3); BENCH_DIR keeps the generated sites there and
+# Environment: MODES ("default dense real"), RUNS (3); BENCH_DIR keeps the generated sites there and
 # reuses them when generated with the same settings (default: a temporary folder, removed
 # afterwards); PAGES, IMAGES, TOTAL_MB change the default site's size.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 pgx=$build/bin/pgx
-modes=${MODES:-default dense}
+modes=${MODES:-default dense real}
 runs=${RUNS:-3}
 [ -x "$pgx" ] || { echo "no pgx at $pgx: build the project first" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 2; }
@@ -36,19 +38,30 @@ median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (
 status=0
 for mode in $modes; do
   site=$work/site-$mode
+  start=index.htm
   case $mode in
+    real)  site=/usr/share/doc/sqlite3
+           start=index.html
+           types=(--types png,svg,css,js)
+           if [ ! -f "$site/$start" ]; then
+             SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
+             $SUDO apt-get install -y -qq --no-install-recommends sqlite3-doc >/dev/null \
+               || { $SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-recommends sqlite3-doc >/dev/null; }
+           fi ;;
     default) gen_args=(--pages "${PAGES:-5000}" --images "${IMAGES:-2000}" --total-mb "${TOTAL_MB:-200}")
              types=() ;;
     dense)   gen_args=(--dense)
              types=(--types png,svg,css,js) ;;
     *) echo "unknown mode $mode" >&2; exit 2 ;;
   esac
-  stamp="$(sha1sum "$root/bench/gen_site.py" | cut -c1-12) ${gen_args[*]}"
-  if [ ! -f "$site/.stamp" ] || [ "$(cat "$site/.stamp")" != "$stamp" ]; then
-    rm -rf "$site"
-    echo "Generating the $mode site in $site ..."
-    python3 "$root/bench/gen_site.py" "$site" "${gen_args[@]}"
-    echo "$stamp" > "$site/.stamp"
+  if [ "$mode" != real ]; then
+    stamp="$(sha1sum "$root/bench/gen_site.py" | cut -c1-12) ${gen_args[*]}"
+    if [ ! -f "$site/.stamp" ] || [ "$(cat "$site/.stamp")" != "$stamp" ]; then
+      rm -rf "$site"
+      echo "Generating the $mode site in $site ..."
+      python3 "$root/bench/gen_site.py" "$site" "${gen_args[@]}"
+      echo "$stamp" > "$site/.stamp"
+    fi
   fi
   files=$(find "$site" -type f ! -name .stamp | wc -l)
   site_bytes=$(find "$site" -type f ! -name .stamp -printf '%s\n' | awk '{s += $1} END {print s}')
@@ -64,7 +77,7 @@ for mode in $modes; do
     for tool in $([ $((i % 2)) -eq 1 ] && echo "pgx zip" || echo "zip pgx"); do
       if [ "$tool" = pgx ]; then
         /usr/bin/time -f "%e %U %S %M" -a -o "$work/pgx.runs" \
-          "$pgx" build "$site/index.htm" -o "$work/site.pgx" "${types[@]}" > "$work/pgx.out"
+          "$pgx" build "$site/$start" -o "$work/site.pgx" "${types[@]}" > "$work/pgx.out"
       else
         (cd "$site" && /usr/bin/time -f "%e %U %S %M" -a -o "$work/zip.runs" \
           zip -r -6 -q "$work/site.zip" . -x .stamp)

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "failure.h"
 
@@ -128,25 +129,33 @@ std::string inflateGenau(std::string_view packed, std::size_t groesse) {
   return out;
 }
 
-// The one shape of archive the builder has always written (and libzip writes): a local header,
-// the data, one central header, the end record without comment; no encryption, no zip64. Read
-// straight from the bytes, because opening an archive through libzip costs more than inflating
-// a whole page. Returns false for anything else; the general path then reads it (or reports
-// what is wrong). Every offset is checked against the archive's size before it is used.
-bool einfachEntpacken(std::string_view a, std::string& out) {
+// The entry of an archive of the one shape the builder has always written (and libzip writes):
+// a local header, the data, one central header, the end record without comment; no
+// encryption, no zip64.
+struct EinfacherEintrag {
+  std::string_view daten;  // the stored (packed) bytes
+  std::size_t groesse = 0;
+  std::uint32_t methode = 0;
+  std::uint32_t crc = 0;
+};
+
+// Read straight from the bytes, because opening an archive through libzip costs more than
+// inflating a whole page. Nothing for any other shape; the general path then reads it (or
+// reports what is wrong). Every offset is checked against the archive's size before it is used.
+std::optional<EinfacherEintrag> einfacherEintrag(std::string_view a) {
   constexpr std::size_t kEnde = 22;
   constexpr std::size_t kZentral = 46;
   constexpr std::size_t kLokal = 30;
   const std::size_t n = a.size();
-  if (n < kLokal + kZentral + kEnde) return false;
+  if (n < kLokal + kZentral + kEnde) return std::nullopt;
   const std::size_t e = n - kEnde;
   if (le32(a, e) != 0x06054b50u || le16(a, e + 4) != 0 || le16(a, e + 6) != 0 || le16(a, e + 8) != 1 ||
       le16(a, e + 10) != 1 || le16(a, e + 20) != 0) {
-    return false;
+    return std::nullopt;
   }
   const std::size_t zGroesse = le32(a, e + 12);
   const std::size_t z = le32(a, e + 16);
-  if (z > e || zGroesse != e - z || zGroesse < kZentral || le32(a, z) != 0x02014b50u) return false;
+  if (z > e || zGroesse != e - z || zGroesse < kZentral || le32(a, z) != 0x02014b50u) return std::nullopt;
   const std::uint32_t flags = le16(a, z + 8);
   const std::uint32_t methode = le16(a, z + 10);
   const std::size_t packGroesse = le32(a, z + 20);
@@ -155,19 +164,25 @@ bool einfachEntpacken(std::string_view a, std::string& out) {
   if ((flags & 0x1) != 0 || (methode != 0 && methode != 8) || packGroesse == 0xFFFFFFFFu ||
       groesse == 0xFFFFFFFFu || kZentral + nameLaenge + le16(a, z + 30) + le16(a, z + 32) != zGroesse ||
       a.substr(z + kZentral, nameLaenge) != kEintragName) {
-    return false;
+    return std::nullopt;
   }
   const std::size_t l = le32(a, z + 42);
-  if (l > z || z - l < kLokal || le32(a, l) != 0x04034b50u) return false;
+  if (l > z || z - l < kLokal || le32(a, l) != 0x04034b50u) return std::nullopt;
   const std::size_t daten = l + kLokal + le16(a, l + 26) + le16(a, l + 28);
-  if (daten > z || packGroesse > z - daten || le16(a, l + 8) != methode) return false;
-  if (methode == 0) {
-    if (groesse != packGroesse) return false;
-    out.assign(a.substr(daten, packGroesse));
-    return true;
+  if (daten > z || packGroesse > z - daten || le16(a, l + 8) != methode) return std::nullopt;
+  if (methode == 0 && groesse != packGroesse) return std::nullopt;
+  if (methode == 8 && groesse > packGroesse * kMaxInflateRatio + 64) return std::nullopt;
+  return EinfacherEintrag{a.substr(daten, packGroesse), groesse, methode, le32(a, z + 16)};
+}
+
+bool einfachEntpacken(std::string_view a, std::string& out) {
+  const std::optional<EinfacherEintrag> e = einfacherEintrag(a);
+  if (!e) return false;
+  if (e->methode == 0) {
+    out.assign(e->daten);
+  } else {
+    out = inflateGenau(e->daten, e->groesse);
   }
-  if (groesse > packGroesse * kMaxInflateRatio + 64) return false;
-  out = inflateGenau(a.substr(daten, packGroesse), groesse);
   return true;
 }
 
@@ -305,6 +320,43 @@ std::string Entpacken(std::string_view archiveBytes) {
   if (st.comp_method == ZIP_CM_STORE) return packed;
 
   return inflateGenau(packed, static_cast<std::size_t>(st.size));
+}
+
+}  // namespace pagora
+
+namespace pagora {
+
+namespace {
+
+// Entries up to this size are inflated whole by einfachPruefen.
+constexpr std::size_t kDirektPruefenBytes = 1 << 20;
+
+}  // namespace
+
+std::optional<std::uint64_t> einfachPruefen(std::string_view archiv, bool ganz) {
+  const std::optional<EinfacherEintrag> e = einfacherEintrag(archiv);
+  // A large entry is checked by the stream, block by block, in bounded memory.
+  if (!e || (ganz && e->groesse > kDirektPruefenBytes)) return std::nullopt;
+  if (ganz) {
+    // One buffer per thread: checking a million small members allocates nothing each time.
+    thread_local std::string puffer;
+    std::string_view inhalt = e->daten;
+    if (e->methode == 8) {
+      if (puffer.size() < e->groesse) puffer.resize(e->groesse);
+      std::size_t geschrieben = 0;
+      const libdeflate_result rc = libdeflate_deflate_decompress(
+          &dekompressor(), e->daten.data(), e->daten.size(), puffer.data(), e->groesse, &geschrieben);
+      // The same reports as the stream's check gives.
+      if (rc == LIBDEFLATE_INSUFFICIENT_SPACE) throw ZipFailure("the archive's entry is larger than it declares");
+      if (rc != LIBDEFLATE_SUCCESS) throw ZipFailure("the archive's entry is damaged");
+      if (geschrieben != e->groesse) throw ZipFailure("the archive's entry is shorter than it declares");
+      inhalt = std::string_view(puffer.data(), e->groesse);
+    }
+    if (libdeflate_crc32(0, inhalt.data(), inhalt.size()) != e->crc) {
+      throw ZipFailure("the archive's entry fails its CRC-32");
+    }
+  }
+  return e->groesse;
 }
 
 }  // namespace pagora

@@ -1,6 +1,7 @@
 // Single-entry zip archives in memory: the storage form of every container member.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,13 @@ std::string mitgliedPacken(std::string_view content);
 // is damaged, DefectFailure when it lacks that entry. The result's allocation is bounded by what the archive can
 // really inflate to, not by the size it declares.
 std::string Entpacken(std::string_view archive);
+
+// For an archive of the one shape the builder writes (one entry "...jw1qik.", no zip64, no
+// encryption): the size its entry declares and, with `ganz`, the check that its data inflates
+// to exactly that size with the declared CRC-32 (ZipFailure when not), as MitgliedStrom's
+// bisZumEnde checks it, without opening the archive through libzip. Nothing for any other shape
+// and, with `ganz`, for entries over 1 MB (the caller then takes MitgliedStrom, which checks in
+// bounded memory and also names what is wrong).
+std::optional<std::uint64_t> einfachPruefen(std::string_view archiv, bool ganz);
 
 }  // namespace pagora

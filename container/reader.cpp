@@ -206,4 +206,11 @@ MitgliedStrom ContainerReader::strom(std::size_t n) const {
 
 std::string ContainerReader::DateiLaden(std::size_t n) const { return Entpacken(archivLesen(n)); }
 
+std::string ContainerReader::archiveLesen(std::size_t n, std::size_t m) const {
+  if (n < 1 || m < n || m > mitgliederAnzahl()) {
+    throw RangeFailure("members " + std::to_string(n) + " to " + std::to_string(m) + " do not exist");
+  }
+  return lesen(m_verzeichnis[n - 1].offset, m_verzeichnis[m].offset - m_verzeichnis[n - 1].offset);
+}
+
 }  // namespace pagora

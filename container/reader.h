@@ -67,6 +67,11 @@ class ContainerReader {
   // archive cannot be unpacked).
   std::string DateiLaden(std::size_t n) const;
 
+  // The stored bytes of members n to m (n <= m), their archives one after another, in one read;
+  // nothing is checked but that the file holds them. Throws RangeFailure when n or m is out of
+  // range, DefectFailure when the file is shorter.
+  std::string archiveLesen(std::size_t n, std::size_t m) const;
+
  private:
   std::string lesen(std::uint64_t offset, std::uint64_t length) const;
 

@@ -256,3 +256,47 @@ TEST(MemberZip, HugeDeclaredSizeAllocatesNothingLarge) {
 
 }  // namespace
 }  // namespace pagora
+
+// The direct check answers as the stream's check: the same size, and a failure exactly where the
+// stream fails, for every changed byte of a small and a stored archive.
+namespace pagora {
+namespace {
+
+TEST(MemberZip, DirectCheckAnswersAsTheStream) {
+  const std::string gepackt = mitgliedPacken("<p>a small page, a small page, a small page</p>");
+  const std::string zufall = mitgliedPacken(test::randomBytes(200, 9));  // stored when it would grow
+  for (const std::string* archiv : {&gepackt, &zufall}) {
+    for (std::size_t i = 0; i < archiv->size(); ++i) {
+      for (int wert : {0x00, 0xFF, 0x41}) {
+        std::string kaputt = *archiv;
+        kaputt[i] = static_cast<char>(wert);
+        SCOPED_TRACE(std::to_string(i) + " " + std::to_string(wert));
+        std::string streamFehler;
+        std::uint64_t streamGroesse = 0;
+        try {
+          MitgliedStrom strom(kaputt);
+          streamGroesse = strom.groesse();
+          strom.bisZumEnde();
+        } catch (const Failure& f) {
+          streamFehler = f.what();
+        }
+        try {
+          const std::optional<std::uint64_t> groesse = einfachPruefen(kaputt, true);
+          if (!groesse) continue;  // another shape: the stream reads it
+          EXPECT_EQ(streamFehler, "");
+          EXPECT_EQ(*groesse, streamGroesse);
+        } catch (const ZipFailure& f) {
+          // A changed data byte may be told apart differently by the two inflaters; a failing
+          // CRC-32 or size is reported alike.
+          EXPECT_NE(streamFehler, "") << f.what();
+          if (std::string(f.what()).find("CRC-32") != std::string::npos) {
+            EXPECT_EQ(streamFehler, f.what());
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pagora

@@ -14,12 +14,14 @@
 
 #include "ascii.h"
 #include "cli_texts.h"
+#include "codec.h"
 #include "failure.h"
 #include "ganze_datei.h"
 #include "header.h"
 #include "kopf_pruefen.h"
 #include "lesbar.h"
 #include "member_table.h"
+#include "member_zip.h"
 #include "reader.h"
 
 namespace pagora {
@@ -110,6 +112,55 @@ std::uint64_t streamCopy(MitgliedStrom& strom, Write&& write) {
   }
 }
 
+// Walks the members in order and hands out each small member's archive, checked against its
+// checksum, from reads that take in many neighbouring archives at once: a container of a
+// million small members then costs a few hundred reads, not a million reads and opens.
+class ArchivFolge {
+ public:
+  explicit ArchivFolge(const ContainerReader& reader) : m_reader(reader) {}
+
+  // Member n's archive, or nothing when it is too large to hold in memory (the caller then
+  // streams it). Throws DefectFailure when it cannot be read or its checksum does not match.
+  std::optional<std::string_view> archiv(std::size_t n) {
+    const auto& tabelle = m_reader.verzeichnis();
+    const auto laenge = [&](std::size_t k) { return tabelle[k].offset - tabelle[k - 1].offset; };
+    if (laenge(n) > kKleinBytes) return std::nullopt;
+    if (n < m_von || n >= m_bis) {
+      std::size_t m = n;
+      std::uint64_t summe = laenge(n);
+      while (m < m_reader.mitgliederAnzahl() && laenge(m + 1) <= kKleinBytes &&
+             summe + laenge(m + 1) <= kLeseBytes) {
+        summe += laenge(++m);
+      }
+      try {
+        m_puffer = m_reader.archiveLesen(n, m);
+      } catch (const DefectFailure&) {
+        // A file cut short: the members before the cut are still whole.
+        if (m == n) throw;
+        m = n;
+        m_puffer = m_reader.archiveLesen(n, n);
+      }
+      m_von = n;
+      m_bis = m + 1;
+    }
+    const std::string_view bytes = std::string_view(m_puffer).substr(
+        static_cast<std::size_t>(tabelle[n - 1].offset - tabelle[m_von - 1].offset),
+        static_cast<std::size_t>(laenge(n)));
+    if (PruefsummeHexEinzeln(bytes) != tabelle[n - 1].checksum) {
+      throw DefectFailure("member " + std::to_string(n) + " checksum does not match");
+    }
+    return bytes;
+  }
+
+ private:
+  static constexpr std::uint64_t kKleinBytes = 1 << 20;
+  static constexpr std::uint64_t kLeseBytes = 4 << 20;
+  const ContainerReader& m_reader;
+  std::string m_puffer;
+  std::size_t m_von = 0;
+  std::size_t m_bis = 0;
+};
+
 }  // namespace
 
 int listCommand(const std::string& container, CliStreams& io) {
@@ -117,10 +168,17 @@ int listCommand(const std::string& container, CliStreams& io) {
   if (!reader) return kExitFailed;
   try {
     const std::size_t start = startNummer(*reader);
+    ArchivFolge folge(*reader);
     for (std::size_t n = start; n <= reader->mitgliederAnzahl(); ++n) {
       // The size as the archive declares it; verify checks that the data holds to it.
-      reader->archivPruefen(n);
-      const std::uint64_t size = reader->strom(n).groesse();
+      std::uint64_t size = 0;
+      if (const auto archiv = folge.archiv(n)) {
+        const std::optional<std::uint64_t> einfach = einfachPruefen(*archiv, false);
+        size = einfach ? *einfach : MitgliedStrom(*archiv).groesse();
+      } else {
+        reader->archivPruefen(n);
+        size = reader->strom(n).groesse();
+      }
       io.out << (n - start + 1) << '\t' << lesbar(reader->verzeichnis()[n - 1].name) << '\t'
              << size << '\n';
     }
@@ -200,8 +258,13 @@ int verifyCommand(const std::string& container, CliStreams& io) {
     io.out << cliText(CliText::HeaderFieldUnreadable, io.sprachIndex, {f->feld, lesbar(f->wert)})
            << '\n';
   }
+  ArchivFolge folge(*reader);
   for (std::size_t n = 1; n <= reader->mitgliederAnzahl(); ++n) {
     try {
+      if (const auto archiv = folge.archiv(n)) {
+        if (!einfachPruefen(*archiv, true)) MitgliedStrom(*archiv).bisZumEnde();
+        continue;
+      }
       reader->archivPruefen(n);
       reader->strom(n).bisZumEnde();
     } catch (const Failure& e) {

@@ -1,15 +1,14 @@
 // Full-text search over page sources: the plain reference routines and the fast ones.
 #include "volltext_suche.h"
 
-#include <QChar>
 #include <QList>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <string>
 
 namespace pagora {
 
@@ -31,108 +30,7 @@ constexpr std::array<std::string_view, 96> kEntityNamen = {
     "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml",
 };
 
-// windows-1252 for the bytes 0x80 to 0x9F; the five unassigned ones stay C1 controls.
-constexpr std::array<char16_t, 32> kWindows1252Hoch = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-constexpr qsizetype kMetaSuchbereich = 4096;
-
 Zeichen ascii(std::string_view s) { return Zeichen(s.begin(), s.end()); }
-
-char asciiKlein(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-bool beginntOhneFall(const QByteArray& text, qsizetype pos, std::string_view wort) {
-  if (pos + static_cast<qsizetype>(wort.size()) > text.size()) return false;
-  for (std::size_t i = 0; i < wort.size(); ++i) {
-    if (asciiKlein(text[pos + static_cast<qsizetype>(i)]) != wort[i]) return false;
-  }
-  return true;
-}
-
-// The charset named inside the tag that starts at `anfang` and ends before `ende`, if any.
-std::string charsetImTag(const QByteArray& text, qsizetype anfang, qsizetype ende) {
-  for (qsizetype i = anfang; i + 7 <= ende; ++i) {
-    if (!beginntOhneFall(text, i, "charset")) continue;
-    qsizetype p = i + 7;
-    while (p < ende && (text[p] == ' ' || text[p] == '\t' || text[p] == '\n' || text[p] == '\r')) ++p;
-    if (p >= ende || text[p] != '=') continue;
-    ++p;
-    while (p < ende && (text[p] == ' ' || text[p] == '"' || text[p] == '\'')) ++p;
-    std::string name;
-    while (p < ende) {
-      const char c = text[p];
-      const bool teil = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '-' || c == '_' || c == ':' || c == '.';
-      if (!teil) break;
-      name.push_back(asciiKlein(c));
-      ++p;
-    }
-    if (!name.empty()) return name;
-  }
-  return {};
-}
-
-char32_t windows1252Zeichen(unsigned char b) {
-  return b >= 0x80 && b < 0xA0 ? kWindows1252Hoch[b - 0x80] : b;
-}
-
-}  // namespace
-
-const std::array<char32_t, 256>& windows1252Tabelle(bool gross) {
-  static const std::array<char32_t, 256> kKlar = [] {
-    std::array<char32_t, 256> t{};
-    for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = windows1252Zeichen(static_cast<unsigned char>(b));
-    return t;
-  }();
-  static const std::array<char32_t, 256> kGross = [] {
-    std::array<char32_t, 256> t{};
-    for (int b = 0; b < 256; ++b) {
-      t[static_cast<std::size_t>(b)] = zeichenGross(windows1252Zeichen(static_cast<unsigned char>(b)));
-    }
-    return t;
-  }();
-  return gross ? kGross : kKlar;
-}
-
-namespace {
-
-// The characters of the bytes from `von` on, up to the first NUL; with `gross` upper-cased.
-Zeichen windows1252(const QByteArray& bytes, qsizetype von, bool gross = false) {
-  const std::array<char32_t, 256>& tabelle = windows1252Tabelle(gross);
-  const auto* anfang = reinterpret_cast<const unsigned char*>(bytes.constData()) + von;
-  const std::size_t rest = static_cast<std::size_t>(bytes.size() - von);
-  const void* nul = std::memchr(anfang, 0, rest);
-  const std::size_t laenge = nul != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - anfang) : rest;
-  Zeichen aus(laenge, U'\0');
-  for (std::size_t i = 0; i < laenge; ++i) aus[i] = tabelle[anfang[i]];
-  return aus;
-}
-
-bool istWindows1252(const std::string& satz) {
-  return satz.empty() || satz == "windows-1252" || satz == "cp1252" || satz == "iso-8859-1" ||
-         satz == "latin1" || satz == "iso8859-1" || satz == "us-ascii" || satz == "ascii" ||
-         satz == "x-cp1252";
-}
-
-Zeichen ausUtf16(const QString& text) {
-  Zeichen aus;
-  aus.reserve(static_cast<std::size_t>(text.size()));
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    char32_t c = text[i].unicode();
-    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-      c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
-      ++i;
-    } else if (QChar::isSurrogate(c)) {
-      c = 0xFFFD;
-    }
-    if (c == 0) break;
-    aus.push_back(c);
-  }
-  return aus;
-}
 
 int ziffern(char32_t c) {
   int d = 1;
@@ -185,53 +83,6 @@ Zeichen titelZeichen() {
 }
 
 }  // namespace
-
-std::string seitenZeichensatz(const QByteArray& seite) {
-  if (seite.startsWith("\xEF\xBB\xBF")) return "UTF-8";
-  if (seite.startsWith("\xFF\xFE")) return "UTF-16LE";
-  if (seite.startsWith("\xFE\xFF")) return "UTF-16BE";
-  const qsizetype ende = std::min(seite.size(), kMetaSuchbereich);
-  const char* daten = seite.constData();
-  for (qsizetype i = 0; i + 5 < ende; ++i) {
-    const void* tag = std::memchr(daten + i, '<', static_cast<std::size_t>(ende - i));
-    if (tag == nullptr) break;
-    i = static_cast<const char*>(tag) - daten;
-    if (i + 5 >= ende || !beginntOhneFall(seite, i + 1, "meta")) continue;
-    qsizetype tagEnde = seite.indexOf('>', i);
-    if (tagEnde < 0) tagEnde = seite.size();
-    const std::string name = charsetImTag(seite, i + 5, tagEnde);
-    if (!name.empty()) return name;
-  }
-  return {};
-}
-
-Zeichen seiteDekodieren(const QByteArray& seite) {
-  const std::string satz = seitenZeichensatz(seite);
-  if (satz == "UTF-16LE" || satz == "UTF-16BE") {
-    QStringDecoder d(satz == "UTF-16LE" ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-    return ausUtf16(d.decode(QByteArrayView(seite).sliced(2)));
-  }
-  // A page that says it is UTF-16 while its bytes are read as ASCII to find that out is UTF-8.
-  if (satz == "UTF-8" || satz == "utf-8" || satz == "utf8" || satz.rfind("utf-16", 0) == 0 ||
-      satz == "unicode-1-1-utf-8") {
-    const qsizetype von = seite.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    return ausUtf16(QString::fromUtf8(QByteArrayView(seite).sliced(von)));
-  }
-  if (istWindows1252(satz)) return windows1252(seite, 0);
-  QStringDecoder d(satz.c_str());
-  if (!d.isValid()) return windows1252(seite, 0);
-  return ausUtf16(d.decode(seite));
-}
-
-char32_t zeichenGross(char32_t c) noexcept {
-  if (c < 128) return c >= U'a' && c <= U'z' ? c - 32 : c;
-  return QChar::toUpper(c);
-}
-
-char32_t zeichenKlein(char32_t c) noexcept {
-  if (c < 128) return c >= U'A' && c <= U'Z' ? c + 32 : c;
-  return QChar::toLower(c);
-}
 
 void grossSchreiben(Zeichen& text) noexcept {
   for (char32_t& c : text) c = zeichenGross(c);
@@ -379,136 +230,127 @@ void schnellAngleichen(Zeichen& text, const std::vector<Ersetzung>& ersetzungen)
   }
 }
 
-SuchMuster::SuchMuster(const QString& suchText, bool grossKlein) : m_grossKlein(grossKlein) {
-  Zeichen text = zeichenAus(suchText);
-  if (!grossKlein) grossSchreiben(text);
-  m_ersetzungen = ersetzungenFuer(text);
-  maskieren(text);
-  if (!grossKlein) grossSchreiben(text);
-  m_gesucht = std::move(text);
-  const std::size_t m = m_gesucht.size();
-  // For windows-1252 pages: a character of the text that only one byte reads as, preferably not
-  // a letter or a blank (they are frequent in pages), found by memchr.
-  const std::array<char32_t, 256>& tabelle = windows1252Tabelle(!grossKlein);
-  int besteWertung = -1;
-  for (std::size_t i = 0; i < m; ++i) {
-    int formen = 0;
-    int byte = -1;
-    for (int k = 0; k < 256; ++k) {
-      if (tabelle[static_cast<std::size_t>(k)] == m_gesucht[i]) {
-        ++formen;
-        byte = k;
-      }
-    }
-    if (formen != 1) continue;
-    const char32_t c = m_gesucht[i];
-    const bool haeufig = c == U' ' || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
-    const int wertung = haeufig ? 1 : 2;
-    if (wertung >= besteWertung) {
-      besteWertung = wertung;
-      m_ankerStelle = i;
-      m_ankerByte = byte;
-    }
-  }
-  m_sprung.fill(std::max<std::size_t>(m, 1));
-  for (std::size_t i = 0; i + 1 < m; ++i) {
-    std::size_t& sprung = m_sprung[m_gesucht[i] & 0xFF];
-    sprung = std::min(sprung, m - 1 - i);
-  }
-}
-
-bool SuchMuster::enthaelt(Zeichen seite) const {
-  const std::size_t nul = seite.find(U'\0');
-  if (nul != Zeichen::npos) seite.resize(nul);
-  schnellAngleichen(seite, m_ersetzungen);
-  if (!m_grossKlein) grossSchreiben(seite);
-  return ausserhalbVonTags(seite);
-}
-
 namespace {
 
-// Horspool's search with the shift table indexed by a character's low byte: characters that
-// share it take the smallest of their shifts, which never skips a match. `zeichen(i)` gives the
-// text's character i.
-template <class Text>
-std::size_t horspool(const Zeichen& muster, const std::array<std::size_t, 256>& sprung, std::size_t n,
-                     std::size_t von, const Text& zeichen) {
-  const std::size_t m = muster.size();
-  while (von + m <= n) {
-    const char32_t letztes = zeichen(von + m - 1);
-    if (letztes == muster[m - 1]) {
-      std::size_t k = 0;
-      while (k + 1 < m && zeichen(von + k) == muster[k]) ++k;
-      if (k + 1 == m) return von;
-    }
-    von += sprung[letztes & 0xFF];
-  }
-  return Zeichen::npos;
+// The longest pattern of ersetzungenFuer: "&#" + five digits + ";", or "&" + six letters + ";".
+constexpr std::size_t kLaengsteReferenz = 8;
+
+Zeichen gesuchtAus(const QString& suchText, bool grossKlein, std::vector<Ersetzung>& ersetzungen) {
+  Zeichen text = zeichenAus(suchText);
+  if (!grossKlein) grossSchreiben(text);
+  ersetzungen = ersetzungenFuer(text);
+  maskieren(text);
+  if (!grossKlein) grossSchreiben(text);
+  return text;
 }
 
-// The walk of SeiteEnthaelt over a text of `n` characters.
-template <class Text>
-bool trefferAusserhalb(const Zeichen& muster, const std::array<std::size_t, 256>& sprung, std::size_t n,
-                       const Text& zeichen) {
-  if (muster.empty()) return false;
-  bool drinnen = false;
-  std::size_t gelaufen = 0;
-  std::size_t von = 0;
-  for (;;) {
-    const std::size_t pos = horspool(muster, sprung, n, von, zeichen);
-    if (pos == Zeichen::npos) return false;
-    for (std::size_t i = gelaufen; i <= pos; ++i) {
-      const char32_t c = zeichen(i);
-      if (c == U'<') drinnen = true;
-      if (c == U'>') drinnen = false;
-    }
-    if (!drinnen) return true;
-    gelaufen = pos + 1;
-    von = pos + 1;
+// Whether an "&" stands between the last ";" before `pos` and `pos`: a character put in at
+// `pos` could then complete a reference that began there.
+bool offenesAmpersandVor(std::string_view text, std::size_t pos) {
+  while (pos > 0) {
+    --pos;
+    if (text[pos] == ';') return false;
+    if (text[pos] == '&') return true;
   }
+  return false;
+}
+
+void utf8Anhaengen(std::string& aus, char32_t c) {
+  const char32_t eins[1] = {c};
+  aus += utf8Aus(std::u32string_view(eins, 1));
 }
 
 }  // namespace
 
-bool SuchMuster::ausserhalbVonTags(const Zeichen& seite) const {
-  return trefferAusserhalb(m_gesucht, m_sprung, seite.size(),
-                           [&](std::size_t i) { return seite[i]; });
+SuchMuster::SuchMuster(const QString& suchText, bool grossKlein)
+    : m_grossKlein(grossKlein),
+      m_gesucht(gesuchtAus(suchText, grossKlein, m_ersetzungen)),
+      m_finder(m_gesucht, !grossKlein) {
+  for (const Ersetzung& e : m_ersetzungen) {
+    m_referenzen.emplace_back(utf8Aus(e.muster), e.zeichen);
+    m_referenzLaengen |= 1u << e.muster.size();
+  }
+  std::stable_sort(m_referenzen.begin(), m_referenzen.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  m_referenzen.erase(std::unique(m_referenzen.begin(), m_referenzen.end(),
+                                 [](const auto& a, const auto& b) { return a.first == b.first; }),
+                     m_referenzen.end());
 }
 
-bool SuchMuster::ausserhalbVonTagsWindows1252(const QByteArray& seite) const {
-  const auto* b = reinterpret_cast<const unsigned char*>(seite.constData());
-  const void* nul = std::memchr(b, 0, static_cast<std::size_t>(seite.size()));
-  const std::size_t n = nul != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - b)
-                                       : static_cast<std::size_t>(seite.size());
-  const std::array<char32_t, 256>& tabelle = windows1252Tabelle(!m_grossKlein);
-  if (m_ankerByte < 0 || m_gesucht.empty()) {
-    return trefferAusserhalb(m_gesucht, m_sprung, n, [&](std::size_t i) { return tabelle[b[i]]; });
+std::string_view SuchMuster::aufloesen(std::string_view seite, std::string& puffer) const {
+  if (m_referenzen.empty()) return seite;
+  struct Fund {
+    std::size_t pos;
+    std::size_t laenge;
+    char32_t zeichen;
+  };
+  std::vector<Fund> funde;
+  bool verschachtelt = false;
+  const char* anfang = seite.data();
+  const std::size_t n = seite.size();
+  for (std::size_t p = 0; p < n;) {
+    const void* amp = std::memchr(anfang + p, '&', n - p);
+    if (amp == nullptr) break;
+    p = static_cast<std::size_t>(static_cast<const char*>(amp) - anfang);
+    // A pattern is "&", letters, digits or "#", and ";": it ends at the first ";" after p.
+    const std::size_t grenze = std::min(n, p + kLaengsteReferenz);
+    std::size_t q = p + 1;
+    while (q < grenze && seite[q] != ';' && seite[q] != '&') ++q;
+    if (q < grenze && seite[q] == ';' && (m_referenzLaengen & (1u << (q - p + 1))) != 0) {
+      const std::string_view kandidat = seite.substr(p, q - p + 1);
+      const auto it = std::lower_bound(m_referenzen.begin(), m_referenzen.end(), kandidat,
+                                       [](const auto& e, std::string_view k) { return e.first < k; });
+      if (it != m_referenzen.end() && it->first == kandidat) {
+        funde.push_back({p, q - p + 1, it->second});
+        // A resolved "&" or ";", or one after an open "&", can make a new reference: then the
+        // replacements are done one after the other, as the plain routine does them.
+        if (it->second == U'&' || it->second == U';' || offenesAmpersandVor(seite, p)) verschachtelt = true;
+      }
+    }
+    p = q;
   }
-  // The anchor character has one byte form only: memchr finds its candidates.
-  const std::size_t m = m_gesucht.size();
-  const std::size_t j = m_ankerStelle;
+  if (funde.empty()) return seite;
+  if (verschachtelt) {
+    Zeichen text = zeichenAusUtf8(seite);
+    schnellAngleichen(text, m_ersetzungen);
+    puffer = utf8Aus(text);
+    return puffer;
+  }
+  // No reference can arise from another: each one found is replaced where it stands.
+  puffer.clear();
+  puffer.reserve(n);
+  std::size_t bis = 0;
+  for (const Fund& f : funde) {
+    puffer.append(anfang + bis, f.pos - bis);
+    utf8Anhaengen(puffer, f.zeichen);
+    bis = f.pos + f.laenge;
+  }
+  puffer.append(anfang + bis, n - bis);
+  return puffer;
+}
+
+bool SuchMuster::enthaeltUtf8(std::string_view seite) const {
+  if (m_gesucht.empty()) return false;
+  std::string puffer;
+  const std::string_view text = aufloesen(seite, puffer);
+  // Whether an occurrence lies inside a tag depends on the last "<" or ">" before it; the part
+  // already walked is not walked again.
   bool drinnen = false;
   std::size_t gelaufen = 0;
-  std::size_t suche = j;
-  while (suche < n) {
-    const void* fund = std::memchr(b + suche, m_ankerByte, n - suche);
-    if (fund == nullptr) return false;
-    const std::size_t k = static_cast<std::size_t>(static_cast<const unsigned char*>(fund) - b);
-    suche = k + 1;
-    if (k < j || k - j + m > n) continue;
-    const std::size_t pos = k - j;
-    std::size_t i = 0;
-    while (i < m && tabelle[b[pos + i]] == m_gesucht[i]) ++i;
-    if (i < m) continue;
-    for (std::size_t t = gelaufen; t <= pos; ++t) {
-      if (b[t] == '<') drinnen = true;
-      if (b[t] == '>') drinnen = false;
-    }
+  std::size_t von = 0;
+  for (;;) {
+    const std::size_t pos = m_finder.finden(text, von);
+    if (pos == ZeichenFinder::npos) return false;
+    const void* auf = memrchr(text.data() + gelaufen, '<', pos - gelaufen);
+    const void* zu = memrchr(text.data() + gelaufen, '>', pos - gelaufen);
+    if (auf != nullptr || zu != nullptr) drinnen = zu == nullptr || (auf != nullptr && auf > zu);
     if (!drinnen) return true;
-    gelaufen = pos + 1;
+    gelaufen = pos;
+    von = pos + 1;
   }
-  return false;
 }
+
+bool SuchMuster::enthaelt(const QByteArray& seite) const { return enthaeltUtf8(utf8Seite(seite).text); }
 
 Zeichen seitenTitel(const Zeichen& seite) {
   const std::size_t laenge = std::min(seite.size(), seite.find(U'\0'));
@@ -538,19 +380,19 @@ Zeichen seitenTitel(const Zeichen& seite) {
   return titel;
 }
 
+QString titelAusUtf8(std::string_view seite) {
+  static const ZeichenFinder kTitelEnde(U"</TITLE>", true);
+  const std::size_t ende = kTitelEnde.finden(seite, 0);
+  if (ende == ZeichenFinder::npos) return textAus(Zeichen(kOhneTitel));
+  // Neither tag can lie behind the first "</TITLE>" and still count.
+  return textAus(seitenTitel(zeichenAusUtf8(seite.substr(0, ende)) + U"</TITLE>"));
+}
+
 SeitenBefund seitePruefen(const SuchMuster& muster, const QByteArray& seite) {
   SeitenBefund befund;
-  const std::string satz = seitenZeichensatz(seite);
-  // Without any "&" no reference can change the page: windows-1252 pages are then searched in
-  // their bytes, each read through the table of its (upper-cased) character.
-  const bool ohneReferenzen =
-      std::memchr(seite.constData(), '&', static_cast<std::size_t>(seite.size())) == nullptr;
-  if (ohneReferenzen && istWindows1252(satz)) {
-    befund.treffer = muster.ausserhalbVonTagsWindows1252(seite);
-  } else {
-    befund.treffer = muster.enthaelt(seiteDekodieren(seite));
-  }
-  if (befund.treffer) befund.titel = textAus(seitenTitel(seiteDekodieren(seite)));
+  const Utf8Seite text = utf8Seite(seite);
+  befund.treffer = muster.enthaeltUtf8(text.text);
+  if (befund.treffer) befund.titel = titelAusUtf8(text.text);
   return befund;
 }
 

@@ -1,8 +1,10 @@
-// Full-text search over page sources: decoding by charset, character references, title, match.
+// Full-text search over page sources: character references, title, match.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,27 +12,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include "zeichen_finder.h"
+#include "zeichensatz.h"
+
 namespace pagora {
 
-// Page text as characters (code points).
-using Zeichen = std::u32string;
-
-// The charset a page declares: a byte-order mark ("UTF-8", "UTF-16LE", "UTF-16BE"), else the
-// charset of a <meta charset> or <meta http-equiv="Content-Type" content="…charset=…"> within the
-// page's first 4096 bytes, lower-cased; empty when it declares none.
-std::string seitenZeichensatz(const QByteArray& seite);
-
-// The page's characters, decoded by its declared charset (windows-1252 when it declares none or
-// one that is unknown here, and for ISO-8859-1 and ASCII, as browsers read them), cut before the
-// first NUL character. Never throws on malformed bytes (they decode as U+FFFD).
-Zeichen seiteDekodieren(const QByteArray& seite);
-
-// The character of each windows-1252 byte; with `gross` upper-cased.
-const std::array<char32_t, 256>& windows1252Tabelle(bool gross);
-
-// Unicode simple case mapping of one character (its length never changes).
-char32_t zeichenGross(char32_t c) noexcept;
-char32_t zeichenKlein(char32_t c) noexcept;
 // `text` upper-cased character by character.
 void grossSchreiben(Zeichen& text) noexcept;
 
@@ -82,31 +68,35 @@ std::vector<Ersetzung> ersetzungenFuer(const Zeichen& zeichen);
 void schnellAngleichen(Zeichen& text, const std::vector<Ersetzung>& ersetzungen);
 
 // The fast search: prepared once per search, then asked for each page. Same answers as
-// schlicht::SeiteEnthaelt and schlicht::SeitenTitel. Const members may be called from several
-// threads at once.
+// schlicht::SeiteEnthaelt. It works on the page's UTF-8 bytes (utf8Seite): the references that
+// the search text's characters may be written as are resolved only in pages that hold one, and
+// occurrences are found by ZeichenFinder, then checked against the "outside tags" rule. Const
+// members may be called from several threads at once.
 class SuchMuster {
  public:
   SuchMuster(const QString& suchText, bool grossKlein);
 
-  // SeiteEnthaelt for the decoded page `seite` (consumed).
-  bool enthaelt(Zeichen seite) const;
-  // The last step of SeiteEnthaelt for a page that is cut at NUL, has its references resolved
-  // and (without case) is upper-cased: whether the text occurs outside tags.
-  bool ausserhalbVonTags(const Zeichen& seite) const;
-  // The same for a windows-1252 page given as its bytes (cut here at the first NUL) that holds
-  // no "&", read through windows1252Tabelle.
-  bool ausserhalbVonTagsWindows1252(const QByteArray& seite) const;
+  // SeiteEnthaelt for the raw page bytes.
+  bool enthaelt(const QByteArray& seite) const;
+  // The same for the page's characters as UTF-8 (utf8Seite's text).
+  bool enthaeltUtf8(std::string_view seite) const;
   bool grossKlein() const noexcept { return m_grossKlein; }
   // The escaped (and, without case, upper-cased) text that is looked for.
   const Zeichen& gesucht() const noexcept { return m_gesucht; }
 
  private:
+  // The page with the references of the search text's characters resolved, in `puffer` when
+  // there were any to resolve.
+  std::string_view aufloesen(std::string_view seite, std::string& puffer) const;
+
   bool m_grossKlein;
-  std::array<std::size_t, 256> m_sprung{};
-  std::size_t m_ankerStelle = 0;
-  int m_ankerByte = -1;
   std::vector<Ersetzung> m_ersetzungen;
+  // The patterns of m_ersetzungen as bytes, sorted, each with its character (the first when a
+  // pattern stands twice), and a bit per pattern length.
+  std::vector<std::pair<std::string, char32_t>> m_referenzen;
+  std::uint32_t m_referenzLaengen = 0;
   Zeichen m_gesucht;
+  ZeichenFinder m_finder;
 };
 
 // SeitenTitel, fast.
@@ -119,5 +109,9 @@ struct SeitenBefund {
   QString titel;
 };
 SeitenBefund seitePruefen(const SuchMuster& muster, const QByteArray& seite);
+
+// SeitenTitel for a page's characters as UTF-8 (utf8Seite's text): only the part before the
+// first "</TITLE>" is decoded.
+QString titelAusUtf8(std::string_view seite);
 
 }  // namespace pagora

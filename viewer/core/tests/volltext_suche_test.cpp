@@ -24,7 +24,7 @@ bool schlichtFindet(const QByteArray& seite, const QString& text, bool grossKlei
   return schlicht::SeiteEnthaelt(seiteDekodieren(seite), zeichenAus(text), grossKlein);
 }
 bool schnellFindet(const QByteArray& seite, const QString& text, bool grossKlein) {
-  return SuchMuster(text, grossKlein).enthaelt(seiteDekodieren(seite));
+  return SuchMuster(text, grossKlein).enthaelt(seite);
 }
 
 struct Fall {
@@ -164,14 +164,114 @@ TEST(VolltextSuche, FastAnswersAsPlainOnGeneratedPages) {
   EXPECT_LT(treffer, 2700);
 }
 
+// UTF-8 pages as real documentation writes them: dense with references, tags, mixed case and
+// characters of several lengths, some whose upper case is ASCII (the dotless i, the long s), a few
+// malformed bytes and a NUL. Long enough that the vectorised scan runs over whole blocks.
+TEST(VolltextSuche, FastAnswersAsPlainOnUtf8Pages) {
+  std::mt19937 zufall(1717);
+  const std::vector<std::string> stuecke = {
+      "a", "A", "e", "g", "G", "p", "P", "i", "I", "s", "S", "k", "K", " ", " ", "4", "9", "\n",
+      "Page", "page", "PAGE", "Page 49", "pAGE 4", "\u00fc", "\u00dc", "\u00df", "\u0131", "\u0130",
+      "\u017f", "\u212a", "\u03a3", "\u03c3", "\u03c2", "\u20ac", "\U0001F600", "\u2014", "\u00b6",
+      "\ufeff", "&#252;", "&#00252;", "&#220;", "&uuml;", "&Uuml;", "&#8212;", "&para;", "&lt;",
+      "&gt;", "&amp;", "&quot;", "&#38;", "&#59;", "&#60;", "&#62;", "&#80;", "&#112;", "&#305;",
+      "&#383;", "&#x41;", "&#8364;", "&euro;", "&#931;", "&", ";", "#", "<", ">", "\"", "=",
+      "<b>", "</b>", "<a href=\"page 49\">", "</a>", "<p class=\"Page\">", "<title>", "</TITLE>",
+      "</t\u0131tle>", "<!-- Page 49 -->", "M\u00fcller", "R&D", "&#38;#38;", "&#60;b", "&#38;lt;",
+      "&#0038;amp;", "&&#80;", "\xc3", "\x80", "\xff"};
+  const std::vector<std::string> suchStuecke = {
+      "p", "P", "a", "e", "Page", "page 49", "49", "\u00fc", "\u00dc", "\u00df", "\u0131", "I", "S",
+      "\u017f", "k", "K", "\u03c3", "\u03a3", "\u20ac", "\U0001F600", "\u2014", "\u00b6", "&", "<",
+      ">", "\"", ";", "#", "R&D", "a<b", "M\u00fcller", " "};
+  const std::vector<std::string> kopfe = {"<meta charset=\"utf-8\">", "\xef\xbb\xbf",
+                                          "<meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                          "charset=UTF-8\">"};
+  int treffer = 0;
+  for (int runde = 0; runde < 4000; ++runde) {
+    // Most pages well-formed; a few with a malformed byte or a NUL.
+    const bool kaputt = zufall() % 10 == 0;
+    const std::size_t erlaubt = kaputt ? stuecke.size() : stuecke.size() - 3;
+    std::string seiteText = kopfe[zufall() % kopfe.size()];
+    const int anzahl = 1 + static_cast<int>(zufall() % (runde % 4 == 0 ? 400 : 40));
+    for (int i = 0; i < anzahl; ++i) seiteText += stuecke[zufall() % erlaubt];
+    if (kaputt && zufall() % 2 == 0) seiteText.insert(zufall() % seiteText.size(), 1, '\0');
+    std::string suchText;
+    const int teile = 1 + static_cast<int>(zufall() % 3);
+    for (int i = 0; i < teile; ++i) suchText += suchStuecke[zufall() % suchStuecke.size()];
+    const QByteArray seite = QByteArray::fromStdString(seiteText);
+    const QString text = QString::fromStdString(suchText);
+    const bool grossKlein = zufall() % 2 == 0;
+    SCOPED_TRACE(seiteText + " | " + suchText + (grossKlein ? " | case" : " | no case"));
+    const bool erwartet = schlichtFindet(seite, text, grossKlein);
+    const SeitenBefund befund = seitePruefen(SuchMuster(text, grossKlein), seite);
+    ASSERT_EQ(befund.treffer, erwartet);
+    if (erwartet) {
+      ASSERT_EQ(befund.titel, textAus(schlicht::SeitenTitel(seiteDekodieren(seite))));
+    }
+    ASSERT_EQ(titelAusUtf8(utf8Seite(seite).text), textAus(schlicht::SeitenTitel(seiteDekodieren(seite))));
+    treffer += erwartet ? 1 : 0;
+  }
+  EXPECT_GT(treffer, 400);
+  EXPECT_LT(treffer, 3600);
+}
+
+// The finder against a plain character-by-character comparison, from every start.
+TEST(ZeichenFinder, FindsAsAPlainComparison) {
+  std::mt19937 zufall(99);
+  const std::vector<Zeichen> stuecke = {U"a", U"A", U"b", U"B", U"\u00e4", U"\u00c4", U"\u0131", U"I",
+                                        U"i", U"\u017f", U"s", U"S", U"\u20ac", U"\U0001F600", U" ",
+                                        U"<", U"\u03c3", U"\u03c2", U"\u03a3", U"\u212a", U"k"};
+  for (int runde = 0; runde < 3000; ++runde) {
+    Zeichen text;
+    const int n = static_cast<int>(zufall() % 120);
+    for (int i = 0; i < n; ++i) text += stuecke[zufall() % stuecke.size()];
+    Zeichen gesucht;
+    const int m = 1 + static_cast<int>(zufall() % 4);
+    for (int i = 0; i < m; ++i) gesucht += stuecke[zufall() % stuecke.size()];
+    const bool ohneFall = zufall() % 2 == 0;
+    if (ohneFall) grossSchreiben(gesucht);
+    const std::string utf8 = utf8Aus(text);
+    const ZeichenFinder finder(gesucht, ohneFall);
+    // Byte offset of each character, to compare positions.
+    std::vector<std::size_t> offset;
+    std::size_t o = 0;
+    for (char32_t c : text) {
+      offset.push_back(o);
+      o += utf8Aus(Zeichen(1, c)).size();
+    }
+    offset.push_back(o);
+    std::size_t von = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+      std::size_t erwartet = ZeichenFinder::npos;
+      for (std::size_t s = i; s + gesucht.size() <= text.size() && erwartet == ZeichenFinder::npos; ++s) {
+        bool gleich = true;
+        for (std::size_t k = 0; k < gesucht.size() && gleich; ++k) {
+          gleich = (ohneFall ? zeichenGross(text[s + k]) : text[s + k]) == gesucht[k];
+        }
+        if (gleich) erwartet = offset[s];
+      }
+      SCOPED_TRACE(utf8 + " | " + utf8Aus(gesucht) + " | from " + std::to_string(i));
+      ASSERT_EQ(finder.finden(utf8, offset[i]), erwartet);
+      // From the middle of a character on, the next character start counts.
+      if (i < text.size() && offset[i + 1] - offset[i] > 1) {
+        von = offset[i] + 1;
+        std::size_t ab = ZeichenFinder::npos;
+        if (erwartet != ZeichenFinder::npos && erwartet > offset[i]) ab = erwartet;
+        if (erwartet == offset[i]) ab = finder.finden(utf8, offset[i + 1]);
+        ASSERT_EQ(finder.finden(utf8, von), ab);
+      }
+    }
+  }
+}
+
 TEST(VolltextSuche, LongAndReferenceOnlySearchTextsEnd) {
   QByteArray seite = "<title>t</title>";
   for (int i = 0; i < 2000; ++i) seite += "<p>x&amp;y &#252; &uuml; word</p>";
   const QString lang(5000, QLatin1Char('w'));
   const QString nurReferenzen = QStringLiteral("&#252;&amp;&uuml;").repeated(300);
   const auto anfang = std::chrono::steady_clock::now();
-  EXPECT_FALSE(SuchMuster(lang, false).enthaelt(seiteDekodieren(seite)));
-  EXPECT_FALSE(SuchMuster(nurReferenzen, true).enthaelt(seiteDekodieren(seite)));
+  EXPECT_FALSE(SuchMuster(lang, false).enthaelt(seite));
+  EXPECT_FALSE(SuchMuster(nurReferenzen, true).enthaelt(seite));
   // A generous bound: the point is that it ends, not how fast.
   EXPECT_LT(std::chrono::steady_clock::now() - anfang, std::chrono::seconds(20));
 }

@@ -1,0 +1,137 @@
+// The full-text search as the reader sees it: in the real viewer window (in-process, offscreen
+// without a display), from the start of a search until its last hit is shown in the panel,
+// beside the search engine's own run over the same container in the same process, in turns.
+//
+// Usage: search_panel CONTAINER.pgx PHRASE [RUNS]   (RUNS defaults to 7; medians are printed)
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frm_viewer.h"
+#include "mitglied_speicher.h"
+#include "scheme_handler.h"
+#include "viewer_sitzung.h"
+#include "volltext_lauf.h"
+
+namespace {
+
+using Uhr = std::chrono::steady_clock;
+
+double sekunden(Uhr::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double median(std::vector<double> zeiten) {
+  std::sort(zeiten.begin(), zeiten.end());
+  return zeiten[zeiten.size() / 2];
+}
+
+std::string last() {
+  std::ifstream f("/proc/loadavg");
+  std::string eins;
+  f >> eins;
+  return eins.empty() ? "?" : eins;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: search_panel CONTAINER.pgx PHRASE [RUNS]\n");
+    return 2;
+  }
+  // Without a display the window runs offscreen; as root the web engine's sandbox cannot start.
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  pagora::schemaRegistrieren();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  const QString container = QString::fromLocal8Bit(argv[1]);
+  const QString phrase = QString::fromLocal8Bit(argv[2]);
+  const int runden = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
+
+  // A program file without a container of its own, so that the named container is opened.
+  QTemporaryDir ordner;
+  const QString programm = ordner.filePath(QStringLiteral("pagorun"));
+  {
+    QFile f(programm);
+    if (!f.open(QIODevice::WriteOnly)) return 1;
+    f.write("a viewer without a container\n");
+  }
+  pagora::ViewerSitzung sitzung(programm);
+  sitzung.ProgrammStart({container});
+  if (sitzung.endet()) {
+    std::fprintf(stderr, "the viewer did not open %s\n", argv[1]);
+    return 1;
+  }
+  pagora::TfrmViewer* fenster = sitzung.hauptfenster();
+  auto* liste = fenster->findChild<QListWidget*>(QStringLiteral("lbSuchergebnis"));
+  auto* panel = fenster->findChild<QWidget*>(QStringLiteral("pnlSuchen"));
+  auto* feld = panel != nullptr ? panel->findChild<QLineEdit*>() : nullptr;
+  if (liste == nullptr || feld == nullptr) return 1;
+  // Opens the panel and puts the phrase in; each search below is Enter in the field.
+  fenster->volltextSuchen(phrase);
+  while (fenster->sucheLaeuft()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+
+  // The engine alone: the same run the window starts, handed out on this thread.
+  const auto marke = pagora::markeSuchenBewacht(argv[1]);
+  pagora::MitgliedSpeicher speicher(argv[1], *marke);
+  speicher.VerzeichnisLesen();
+  const std::size_t start = static_cast<std::size_t>(std::max(1, std::atoi(speicher.kopf().StartNummer.c_str())));
+  const std::vector<pagora::SuchSeite> seiten = pagora::durchsuchbareSeiten(speicher, start);
+  const unsigned faeden = std::max(1u, std::thread::hardware_concurrency());
+  std::size_t motorTreffer = 0;
+  const auto motor = [&] {
+    pagora::VolltextSuchLauf lauf(
+        seiten, [&](std::size_t n) { return speicher.DateiLaden(n); }, phrase, false, faeden, {});
+    std::size_t n = 0;
+    while (!lauf.fertig()) {
+      lauf.warten();
+      for (pagora::SuchFund& f : lauf.abholen()) n += f.treffer ? 1 : 0;
+    }
+    motorTreffer = n;
+  };
+  int panelTreffer = 0;
+  const auto imPanel = [&] {
+    emit feld->returnPressed();
+    while (fenster->sucheLaeuft()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    // The last hits painted.
+    QCoreApplication::processEvents();
+    panelTreffer = liste->count();
+  };
+  // Warm the page cache and the web view once.
+  motor();
+  imPanel();
+  const std::string lastVorher = last();
+  std::vector<double> motorZeiten;
+  std::vector<double> panelZeiten;
+  for (int i = 0; i < runden; ++i) {
+    auto t0 = Uhr::now();
+    motor();
+    motorZeiten.push_back(sekunden(Uhr::now() - t0));
+    t0 = Uhr::now();
+    imPanel();
+    panelZeiten.push_back(sekunden(Uhr::now() - t0));
+  }
+  const double m = median(motorZeiten);
+  const double p = median(panelZeiten);
+  std::printf("container %s, phrase \"%s\", pages %zu, threads %u, load %s before and %s after, medians of %d runs in turns\n",
+              argv[1], argv[2], seiten.size(), faeden, lastVorher.c_str(), last().c_str(), runden);
+  std::printf("search engine             %8.3f s  %zu hits\n", m, motorTreffer);
+  std::printf("search in the panel       %8.3f s  %d hits shown\n", p, panelTreffer);
+  std::printf("panel ratio %.2f (panel / engine)\n", p / m);
+  return static_cast<std::size_t>(panelTreffer) == motorTreffer ? 0 : 1;
+}

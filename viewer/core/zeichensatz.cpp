@@ -1,0 +1,255 @@
+// A page's charset: which one it declares, its characters decoded, and the same as UTF-8 bytes.
+#include "zeichensatz.h"
+
+#include <QByteArrayView>
+#include <QChar>
+#include <QString>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace pagora {
+
+namespace {
+
+// windows-1252 for the bytes 0x80 to 0x9F; the five unassigned ones stay C1 controls.
+constexpr std::array<char16_t, 32> kWindows1252Hoch = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+constexpr qsizetype kMetaSuchbereich = 4096;
+
+char asciiKlein(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+bool beginntOhneFall(const QByteArray& text, qsizetype pos, std::string_view wort) {
+  if (pos + static_cast<qsizetype>(wort.size()) > text.size()) return false;
+  for (std::size_t i = 0; i < wort.size(); ++i) {
+    if (asciiKlein(text[pos + static_cast<qsizetype>(i)]) != wort[i]) return false;
+  }
+  return true;
+}
+
+// The charset named inside the tag that starts at `anfang` and ends before `ende`, if any.
+std::string charsetImTag(const QByteArray& text, qsizetype anfang, qsizetype ende) {
+  for (qsizetype i = anfang; i + 7 <= ende; ++i) {
+    if (!beginntOhneFall(text, i, "charset")) continue;
+    qsizetype p = i + 7;
+    while (p < ende && (text[p] == ' ' || text[p] == '\t' || text[p] == '\n' || text[p] == '\r')) ++p;
+    if (p >= ende || text[p] != '=') continue;
+    ++p;
+    while (p < ende && (text[p] == ' ' || text[p] == '"' || text[p] == '\'')) ++p;
+    std::string name;
+    while (p < ende) {
+      const char c = text[p];
+      const bool teil = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '-' || c == '_' || c == ':' || c == '.';
+      if (!teil) break;
+      name.push_back(asciiKlein(c));
+      ++p;
+    }
+    if (!name.empty()) return name;
+  }
+  return {};
+}
+
+bool istWindows1252(const std::string& satz) {
+  return satz.empty() || satz == "windows-1252" || satz == "cp1252" || satz == "iso-8859-1" ||
+         satz == "latin1" || satz == "iso8859-1" || satz == "us-ascii" || satz == "ascii" ||
+         satz == "x-cp1252";
+}
+
+// A page that says it is UTF-16 while its bytes are read as ASCII to find that out is UTF-8.
+bool istUtf8(const std::string& satz) {
+  return satz == "UTF-8" || satz == "utf-8" || satz == "utf8" || satz.rfind("utf-16", 0) == 0 ||
+         satz == "unicode-1-1-utf-8";
+}
+
+Zeichen ausUtf16(const QString& text) {
+  Zeichen aus;
+  aus.reserve(static_cast<std::size_t>(text.size()));
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+      ++i;
+    } else if (QChar::isSurrogate(c)) {
+      c = 0xFFFD;
+    }
+    if (c == 0) break;
+    aus.push_back(c);
+  }
+  return aus;
+}
+
+// The bytes from `von` up to the first NUL.
+std::string_view bisNul(const QByteArray& seite, qsizetype von) {
+  const char* anfang = seite.constData() + von;
+  const std::size_t rest = static_cast<std::size_t>(seite.size() - von);
+  const void* nul = std::memchr(anfang, 0, rest);
+  return {anfang, nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - anfang) : rest};
+}
+
+bool nurAscii(std::string_view text) {
+  const char* p = text.data();
+  const char* ende = p + text.size();
+  for (; ende - p >= 8; p += 8) {
+    std::uint64_t wort;
+    std::memcpy(&wort, p, 8);
+    if ((wort & 0x8080808080808080ULL) != 0) return false;
+  }
+  for (; p < ende; ++p) {
+    if (static_cast<unsigned char>(*p) >= 0x80) return false;
+  }
+  return true;
+}
+
+void utf8Anhaengen(std::string& aus, char32_t c) {
+  if (c < 0x80) {
+    aus.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    aus.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    aus.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    aus.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    aus.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    aus.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    aus.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    aus.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    aus.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    aus.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+}  // namespace
+
+const std::array<char32_t, 256>& windows1252Tabelle() {
+  static const std::array<char32_t, 256> kTabelle = [] {
+    std::array<char32_t, 256> t{};
+    for (std::size_t b = 0; b < 256; ++b) t[b] = b >= 0x80 && b < 0xA0 ? kWindows1252Hoch[b - 0x80] : static_cast<char32_t>(b);
+    return t;
+  }();
+  return kTabelle;
+}
+
+std::string seitenZeichensatz(const QByteArray& seite) {
+  if (seite.startsWith("\xEF\xBB\xBF")) return "UTF-8";
+  if (seite.startsWith("\xFF\xFE")) return "UTF-16LE";
+  if (seite.startsWith("\xFE\xFF")) return "UTF-16BE";
+  const qsizetype ende = std::min(seite.size(), kMetaSuchbereich);
+  const char* daten = seite.constData();
+  for (qsizetype i = 0; i + 5 < ende; ++i) {
+    const void* tag = std::memchr(daten + i, '<', static_cast<std::size_t>(ende - i));
+    if (tag == nullptr) break;
+    i = static_cast<const char*>(tag) - daten;
+    if (i + 5 >= ende || !beginntOhneFall(seite, i + 1, "meta")) continue;
+    qsizetype tagEnde = seite.indexOf('>', i);
+    if (tagEnde < 0) tagEnde = seite.size();
+    const std::string name = charsetImTag(seite, i + 5, tagEnde);
+    if (!name.empty()) return name;
+  }
+  return {};
+}
+
+Zeichen seiteDekodieren(const QByteArray& seite) {
+  const std::string satz = seitenZeichensatz(seite);
+  if (satz == "UTF-16LE" || satz == "UTF-16BE") {
+    QStringDecoder d(satz == "UTF-16LE" ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    return ausUtf16(d.decode(QByteArrayView(seite).sliced(2)));
+  }
+  const auto windows1252 = [&] {
+    const std::string_view bytes = bisNul(seite, 0);
+    const std::array<char32_t, 256>& tabelle = windows1252Tabelle();
+    Zeichen aus(bytes.size(), U'\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) aus[i] = tabelle[static_cast<unsigned char>(bytes[i])];
+    return aus;
+  };
+  if (istUtf8(satz)) {
+    const qsizetype von = seite.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    return ausUtf16(QString::fromUtf8(QByteArrayView(seite).sliced(von)));
+  }
+  if (istWindows1252(satz)) return windows1252();
+  QStringDecoder d(satz.c_str());
+  if (!d.isValid()) return windows1252();
+  return ausUtf16(d.decode(seite));
+}
+
+std::string utf8Aus(std::u32string_view text) {
+  std::string aus;
+  aus.reserve(text.size());
+  for (char32_t c : text) utf8Anhaengen(aus, c);
+  return aus;
+}
+
+Zeichen zeichenAusUtf8(std::string_view text) {
+  Zeichen aus;
+  aus.reserve(text.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* ende = p + text.size();
+  while (p < ende) {
+    const unsigned char b = *p;
+    if (b < 0x80) {
+      aus.push_back(b);
+      ++p;
+    } else if (b < 0xE0) {
+      aus.push_back(static_cast<char32_t>((b & 0x1F) << 6 | (p[1] & 0x3F)));
+      p += 2;
+    } else if (b < 0xF0) {
+      aus.push_back(static_cast<char32_t>((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F)));
+      p += 3;
+    } else {
+      aus.push_back(static_cast<char32_t>((b & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 |
+                                          (p[3] & 0x3F)));
+      p += 4;
+    }
+  }
+  return aus;
+}
+
+Utf8Seite::Utf8Seite(Utf8Seite&& andere) noexcept { *this = std::move(andere); }
+
+Utf8Seite& Utf8Seite::operator=(Utf8Seite&& andere) noexcept {
+  const bool eigenerText = andere.text.data() == andere.eigen.data();
+  eigen = std::move(andere.eigen);
+  text = eigenerText ? std::string_view(eigen) : andere.text;
+  andere.eigen.clear();
+  andere.text = {};
+  return *this;
+}
+
+Utf8Seite utf8Seite(const QByteArray& seite) {
+  Utf8Seite aus;
+  const std::string satz = seitenZeichensatz(seite);
+  if (istUtf8(satz)) {
+    // The decoder drops one more byte-order mark at the start of what it is given.
+    qsizetype von = seite.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    if (QByteArrayView(seite).sliced(von).startsWith("\xEF\xBB\xBF")) von += 3;
+    const std::string_view text = bisNul(seite, von);
+    if (QByteArrayView(text.data(), static_cast<qsizetype>(text.size())).isValidUtf8()) {
+      aus.text = text;
+      return aus;
+    }
+  } else if (istWindows1252(satz)) {
+    const std::string_view text = bisNul(seite, 0);
+    if (nurAscii(text)) {
+      aus.text = text;
+      return aus;
+    }
+    const std::array<char32_t, 256>& tabelle = windows1252Tabelle();
+    aus.eigen.reserve(text.size() + text.size() / 8);
+    for (char b : text) utf8Anhaengen(aus.eigen, tabelle[static_cast<unsigned char>(b)]);
+    aus.text = aus.eigen;
+    return aus;
+  }
+  // Other charsets and malformed UTF-8 take the decoder's way, so that they read exactly as it
+  // reads them.
+  aus.eigen = utf8Aus(seiteDekodieren(seite));
+  aus.text = aus.eigen;
+  return aus;
+}
+
+}  // namespace pagora
