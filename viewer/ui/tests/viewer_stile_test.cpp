@@ -1,5 +1,6 @@
 // Window test of style sheets built by pgx: an imported sheet's rules, background picture and
 // font reach the page and its frame in the real viewer, through their "?N" references.
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -13,6 +14,7 @@
 
 #include "frm_viewer.h"
 #include "reader.h"
+#include "scheme_handler.h"
 #include "test_container.h"
 
 using namespace pagora;
@@ -117,5 +119,12 @@ void ViewerStileTest::importierteRegelnBildUndSchrift() {
   QVERIFY2(pdf.contains("DejaVuSansMono-Bold"), "the sheet's font was not used");
 }
 
-QTEST_MAIN(ViewerStileTest)
+int main(int argc, char** argv) {
+  schemaRegistrieren();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  ViewerStileTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "viewer_stile_test.moc"
