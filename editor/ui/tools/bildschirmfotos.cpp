@@ -86,7 +86,10 @@ int main(int argc, char** argv) {
     pagora::schemaRegistrieren();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    return siteVergleichen(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+    // Absolute before the viewer starts, which may change the working folder.
+    return siteVergleichen(QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath(),
+                           QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath(),
+                           QFileInfo(QString::fromLocal8Bit(argv[4])).absoluteFilePath());
   }
   if (argc != 3) {
     std::fprintf(stderr, "usage: pagora_bildschirmfotos <example.pgj> <output folder>\n");
