@@ -138,6 +138,7 @@ int buildCommand(const CliCommand& command, const BuildEnvironment& env, CliStre
   if (isProjectPath(command.input)) settings.weitereEingaben.push_back(absoluteFromHere(command.input));
   if (!env.programFile.empty()) settings.weitereEingaben.push_back(env.programFile);
   settings.pagorun = env.programFolder / "pagorun";
+  settings.alleTypen = command.typesAuto;
   if (projekt.AusgabedateiArt == std::string(1, kAusgabeProgramm) && !isFile(settings.pagorun)) {
     say(io, kTextDateiNichtGefunden, {settings.pagorun.string()});
     return kExitFailed;
@@ -158,6 +159,11 @@ int buildCommand(const CliCommand& command, const BuildEnvironment& env, CliStre
   switch (result.status) {
     case ErstellenStatus::Fertig:
       if (progress) progress->finish(result.groesseBytes);
+      if (!result.zusaetzlicheTypen.empty()) {
+        std::string typen;
+        for (const std::string& t : result.zusaetzlicheTypen) typen += (typen.empty() ? "" : ", ") + t.substr(1);
+        io.out << cliText(CliText::TypesTakenIn, io.sprachIndex, {typen}) << '\n';
+      }
       printOutsideSummary(result.outside, ordnerVon(result.DateiListe.size() > 1 ? result.DateiListe[1] : ""),
                           io);
       return kExitOk;

@@ -35,7 +35,8 @@ constexpr std::string_view kHelpEnglish =
     "                   (default: Branding/qmark.gif beside pgx)\n"
     "      --no-nav     hide the navigation bar and its logo\n"
     "      --types LIST also take in files of these types, as the project's extra\n"
-    "                   file types do (for example --types png,svg,css,js)\n"
+    "                   file types do (for example --types png,svg,css,js);\n"
+    "                   --types auto takes in every type the site uses\n"
     "\n"
     "  After a build, pgx lists what stays outside the output: files whose type is\n"
     "  not taken in, by type, and references to files that do not exist.\n"
@@ -89,7 +90,8 @@ constexpr std::string_view kHelpGerman =
     "                    (Vorgabe: Branding/qmark.gif neben pgx)\n"
     "      --no-nav      Navigations-Leiste und Logo ausblenden\n"
     "      --types LISTE auch Dateien dieser Typen aufnehmen, wie die zusätzlichen\n"
-    "                    Dateitypen eines Projekts (etwa --types png,svg,css,js)\n"
+    "                    Dateitypen eines Projekts (etwa --types png,svg,css,js);\n"
+    "                    --types auto nimmt jeden Typ auf, den die Site verwendet\n"
     "\n"
     "  Nach dem Erstellen nennt pgx, was draußen bleibt: Dateien, deren Typ nicht\n"
     "  aufgenommen wird, nach Typ, und Verweise auf Dateien, die es nicht gibt.\n"
@@ -203,6 +205,8 @@ constexpr std::array kEntries{
     Entry{CliText::HeaderFieldUnreadable,
           "The header field %s holds \"%s\", which the viewer cannot read.",
           "Das Kopffeld %s enthält \"%s\", was der Viewer nicht lesen kann."},
+    Entry{CliText::TypesTakenIn, "Taken in because the site uses them: %s",
+          "Aufgenommen, weil die Site sie verwendet: %s"},
 };
 
 constexpr bool tableInEnumOrder() {
@@ -212,7 +216,7 @@ constexpr bool tableInEnumOrder() {
   return true;
 }
 static_assert(tableInEnumOrder(), "the text table must list every CliText in enum order");
-static_assert(kEntries.size() == static_cast<std::size_t>(CliText::HeaderFieldUnreadable) + 1);
+static_assert(kEntries.size() == static_cast<std::size_t>(CliText::TypesTakenIn) + 1);
 
 }  // namespace
 

@@ -49,6 +49,7 @@ enum class CliText {
   EmptyOptionValue,      // %s: the option
   EmptyArgument,         // %s: the command
   HeaderFieldUnreadable, // %s: the field's name, %s: its value
+  TypesTakenIn,          // %s: the types that --types auto took in
 };
 
 // Text `text` in `sprachIndex` (0 English, any other value German), UTF-8.

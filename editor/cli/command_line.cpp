@@ -102,7 +102,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachInd
       if (arg == "--logo") {
         command.logo = value;
       } else if (arg == "--types") {
-        if (!typesLesen(value, command.types)) {
+        if (value == "auto") {
+          command.typesAuto = true;
+        } else if (!typesLesen(value, command.types)) {
           return usage(cliText(CliText::BadType, sprachIndex, {value}));
         }
       } else {
@@ -132,7 +134,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachInd
       for (const auto& [set, name] : {std::pair{command.exe, "--exe"},
                                       std::pair{command.logo.has_value(), "--logo"},
                                       std::pair{command.noNav, "--no-nav"},
-                                      std::pair{!command.types.empty(), "--types"}}) {
+                                      std::pair{!command.types.empty() || command.typesAuto, "--types"}}) {
         if (set) {
           return usage(cliText(CliText::OptionNotHere, sprachIndex, {name, "build PROJECT.pgj"}));
         }

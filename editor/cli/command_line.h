@@ -17,6 +17,7 @@ struct CliCommand {
   bool exe = false;                  // --exe
   bool noNav = false;                // --no-nav
   std::vector<std::string> types;    // --types: extra file types, upper case without the dot
+  bool typesAuto = false;            // --types auto: every type the site uses
   std::size_t member = 0;            // extract: the member number
 };
 
@@ -34,7 +35,8 @@ bool isProjectPath(const std::string& path);
 // belong to the command, --logo with --no-nav, building a start page without -o, a member
 // number that is not a decimal number from 1, a --types entry that is no extension) yields
 // `error` in `sprachIndex`. --types takes a list such as "png,css,.js svg": entries separated by
-// commas or blanks, a leading dot optional; it may be given more than once.
+// commas or blanks, a leading dot optional; it may be given more than once. "--types auto"
+// takes in every type that the site names and has on disk.
 ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachIndex);
 
 }  // namespace pagora

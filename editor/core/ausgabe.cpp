@@ -296,6 +296,7 @@ ErstellenErgebnis AusgabeErstellen(const OffenesProjekt& projekt, const std::ato
     bau = std::make_unique<Bau>(*writer, *packerei, abbruch, fortschritt,
                                 einstellungen.stromSchwelleBytes, vorhanden);
     sammler = std::make_unique<Sammler>(p, *bau);
+    if (einstellungen.alleTypen) sammler->alleTypenAufnehmen();
     bool fertig = false;
     schritt(EditorLocation::kAusgabeErstellen, [&] { fertig = sammler->SammelnStarten(p.Startdatei); });
     abgebrochen = !fertig;
@@ -310,6 +311,7 @@ ErstellenErgebnis AusgabeErstellen(const OffenesProjekt& projekt, const std::ato
   if (sammler) {
     erg.DateiListe = sammler->DateiListe();
     erg.outside = sammler->outsideSummary();
+    erg.zusaetzlicheTypen = sammler->zusaetzlicheTypen();
   }
   // Workers first (they may still be packing), then the unfinished output; later failures of
   // either are dropped.

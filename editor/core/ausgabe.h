@@ -36,6 +36,8 @@ struct ErstellenEinstellungen {
   // Files that the output must not replace besides the pages and files of the site, the logo
   // and the viewer program (the project file, the running program).
   std::vector<std::filesystem::path> weitereEingaben;
+  // Take in every type of file that the site names and has (Sammler::alleTypenAufnehmen).
+  bool alleTypen = false;
 };
 
 enum class ErstellenStatus {
@@ -54,6 +56,8 @@ struct ErstellenErgebnis {
   // The references that stay outside the container, as far as the build came: files of types
   // not taken in, and missing files. The build window and pgx show it after a build.
   OutsideSummary outside;
+  // With ErstellenEinstellungen::alleTypen: the types taken in beyond the project's list.
+  std::vector<std::string> zusaetzlicheTypen;
   // Size of the finished output in bytes (0 unless Fertig).
   std::uint64_t groesseBytes = 0;
   std::string Kennung;

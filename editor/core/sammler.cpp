@@ -16,6 +16,7 @@
 
 #include "failure.h"
 #include "pfade.h"
+#include "stil_referenzen.h"
 
 namespace pagora {
 namespace {
@@ -271,11 +272,20 @@ Sammler::Fund& Sammler::nachschlagen(const std::string& seitenOrdner, const std:
   return m_funde.emplace(std::move(schluessel), std::move(f)).first->second;
 }
 
+bool istListenEndung(std::string_view endung) {
+  if (endung.size() < 2 || endung.size() > 6 || endung[0] != '.') return false;
+  for (char c : endung.substr(1)) {
+    const bool erlaubt = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!erlaubt) return false;
+  }
+  return true;
+}
+
 bool Sammler::wirdAufgenommen(const std::string& endung) const {
   for (const auto& e : m_endungen) {
     if (e == endung) return true;
   }
-  return false;
+  return m_alleTypen && istListenEndung(endung);
 }
 
 std::string Sammler::mitgliedVerweis(Fund& f, const std::string& endung, std::string_view anker) {
@@ -286,7 +296,12 @@ std::string Sammler::mitgliedVerweis(Fund& f, const std::string& endung, std::st
       m_dateiListe.push_back(f.stelle.pfad);
       f.nummer = m_dateiListe.size();
       m_index.emplace(f.stelle.pfad, f.nummer - 1);
-      if (istSeitenEndung(endung)) m_seitenWarteschlange.push_back(f.nummer);
+      if (m_alleTypen && std::find(m_endungen.begin(), m_endungen.end(), endung) == m_endungen.end() &&
+          std::find(m_zusaetzlicheTypen.begin(), m_zusaetzlicheTypen.end(), endung) == m_zusaetzlicheTypen.end()) {
+        m_zusaetzlicheTypen.push_back(endung);
+      }
+      // Style sheets are read like pages: what they import and name is collected in its turn.
+      if (istSeitenEndung(endung) || endung == kStilEndung) m_seitenWarteschlange.push_back(f.nummer);
     } else {
       f.nummer = it->second + 1;
     }
@@ -424,11 +439,17 @@ bool Sammler::SeiteSammeln() {
     m_schreiber.aktuelleDatei(pfad);
     m_aktuelleSeite = pfad;
     text = seiteLesen(pfad);
+    // A reference counts from the folder of the file that holds it, a style sheet's too.
     const std::string seitenOrdner = ordnerVon(pfad);
     const auto regel = [&](const std::string& wert) { return referenzRegel(wert, seitenOrdner); };
     const auto abgebrochen = [&] { return m_schreiber.abbruchAngefordert(); };
-    for (std::string_view attribut : {"HREF", "SRC", "BACKGROUND"}) {
-      if (!referenzenScannen(text, attribut, regel, abgebrochen)) return false;
+    if (endungGross(pfad) == kStilEndung) {
+      if (!stilReferenzenScannen(text, regel, abgebrochen)) return false;
+    } else {
+      for (std::string_view attribut : {"HREF", "SRC", "BACKGROUND"}) {
+        if (!referenzenScannen(text, attribut, regel, abgebrochen)) return false;
+      }
+      if (!seitenStileScannen(text, regel, abgebrochen)) return false;
     }
   } catch (const OrtsFehler&) {
     throw;

@@ -55,6 +55,13 @@ std::vector<std::string> EndungenFestlegen(std::string_view dateitypen);
 // True for the page extensions ".HTM", ".HTML", ".SHTM", ".SHTML" (upper case).
 bool istSeitenEndung(std::string_view endungGross);
 
+// Style sheets: read like pages when taken in (their @import and url() references).
+inline constexpr std::string_view kStilEndung = ".CSS";
+
+// Whether `endung` (upper case with its dot) can stand in a project's list of file types:
+// one to five letters, digits, "_" or "-", as the options dialog takes them.
+bool istListenEndung(std::string_view endung);
+
 // The reference scan for one attribute name `attribut` (upper case) over `text`, in place.
 // For each quoted value found, `regel` gets the value (TAB, LF, CR removed, trimmed) and returns
 // the replacement, or nothing to leave the text between the quotes as written. Returns false
@@ -97,6 +104,15 @@ class Sammler {
  public:
   // `projekt` supplies `LeistenBrandmarke` and `Dateitypen`; `schreiber` receives the members.
   Sammler(const TProjektOptionen& projekt, MitgliedSchreiber& schreiber);
+
+  // Takes in every existing file that a page or style sheet names whose type can stand in the
+  // project's list of file types (istListenEndung), whatever that list holds. Call before
+  // SammelnStarten.
+  void alleTypenAufnehmen() noexcept { m_alleTypen = true; }
+
+  // The types (upper case with their dot) of members that the project's list of file types
+  // alone would have left outside, in the order first met (empty unless alleTypenAufnehmen).
+  const std::vector<std::string>& zusaetzlicheTypen() const noexcept { return m_zusaetzlicheTypen; }
 
   // `SammelnStarten`: resolves `startdatei`, hands member 1 (logo or empty) and then every member
   // to the writers in member order, and finally calls VerzeichnisSchreiben. Returns true when
@@ -147,6 +163,8 @@ class Sammler {
   const TProjektOptionen& m_projekt;
   MitgliedSchreiber& m_schreiber;
   std::vector<std::string> m_endungen;
+  bool m_alleTypen = false;
+  std::vector<std::string> m_zusaetzlicheTypen;
   std::vector<std::string> m_dateiListe;
   std::unordered_map<std::string, std::size_t> m_index;  // path -> index in m_dateiListe
   OrdnerListen m_ordnerListen;  // folder listings, read once per build

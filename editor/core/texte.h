@@ -20,7 +20,7 @@ inline constexpr int kSprachIndexDeutsch = 1;
 inline constexpr int kDeutschVersatz = 1000;
 
 // Highest text number of the table.
-inline constexpr int kLetzteTextNummer = 165;
+inline constexpr int kLetzteTextNummer = 191;
 
 // One text of the table, UTF-8. `nummer` is the English number n; German is n + 1000.
 struct TextEintrag {
@@ -50,7 +50,7 @@ TextLookup editorTextLookup(int sprachIndex);
 enum class MeldungSymbol { Information, Warnung, Fehler, Frage };
 
 // Buttons of a message box.
-enum class MeldungKnoepfe { Ok, JaNeinAbbrechen };
+enum class MeldungKnoepfe { Ok, JaNeinAbbrechen, JaNein };
 
 // A message box that a core asks its caller to show: text number with its "%s" arguments,
 // caption, icon and buttons. The windows show it in a QMessageBox, pgx prints meldungText().

@@ -392,6 +392,12 @@ constexpr std::array<TextEintrag, kTextAnzahl> kTextTabelle{{
     {165,
      "  ... and %s more",
      "  ... und %s weitere"},
+    {190,
+     "This site also uses %s files, which are not taken in. Take them in?",
+     "Diese Site verwendet auch Dateien der Typen %s, die nicht aufgenommen werden. Sollen sie aufgenommen werden?"},
+    {191,
+     "%s and %s",
+     "%s und %s"},
 }};
 // clang-format on
 

@@ -49,9 +49,11 @@ EditorMeldungsBox editorMeldungsBox(const EditorMeldung& meldung, int sprachInde
     case MeldungSymbol::Fehler: box.symbol = QMessageBox::Critical; break;
     case MeldungSymbol::Frage: box.symbol = QMessageBox::Question; break;
   }
-  box.knoepfe = meldung.knoepfe == MeldungKnoepfe::JaNeinAbbrechen
-                    ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
-                    : QMessageBox::StandardButtons(QMessageBox::Ok);
+  switch (meldung.knoepfe) {
+    case MeldungKnoepfe::Ok: box.knoepfe = QMessageBox::Ok; break;
+    case MeldungKnoepfe::JaNeinAbbrechen: box.knoepfe = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case MeldungKnoepfe::JaNein: box.knoepfe = QMessageBox::Yes | QMessageBox::No; break;
+  }
   return box;
 }
 

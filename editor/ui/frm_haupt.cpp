@@ -25,6 +25,7 @@
 #include "header.h"
 #include "frm_neues_projekt.h"
 #include "projekt.h"
+#include "typen_angebot.h"
 #include "vorschau.h"
 #include "vorschau_regeln.h"
 #include "zuordnung.h"
@@ -397,7 +398,13 @@ TfrmErstellen* TfrmHaupt::ErstellenStarten() {
 
 void TfrmHaupt::erstellenBeendet() {
   setEnabled(true);
+  // Files left outside because of their type: the next build can take them in.
+  std::vector<std::string> typen;
+  if (m_erstellen && m_erstellen->ergebnis() && m_erstellen->ergebnis()->status == ErstellenStatus::Fertig) {
+    typen = ungenutzteTypen(m_erstellen->ergebnis()->outside);
+  }
   m_erstellen = nullptr;
+  typenAnbieten(typen);
 }
 
 void TfrmHaupt::HilfeAnzeigen(int seite, const QString& thema) {

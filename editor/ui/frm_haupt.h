@@ -125,6 +125,9 @@ class TfrmHaupt : public QMainWindow {
   void verlaufGeaendert();
   void meldung(const EditorMeldung& m);
   void erstellenBeendet();
+  // Asks once whether the project takes in `typen` (the types its site uses and it does not
+  // take in); Yes ticks them in the project's file types.
+  void typenAnbieten(const std::vector<std::string>& typen);
   void DateizuordnungSchreiben();
 
   EditorDienste m_dienste;

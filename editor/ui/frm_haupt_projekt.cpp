@@ -1,4 +1,5 @@
 // The main window's project commands: new, open, save, save as, start page.
+#include <QApplication>
 #include <QFileInfo>
 #include <QToolButton>
 
@@ -6,6 +7,7 @@
 #include "frm_neues_projekt.h"
 #include "pfade.h"
 #include "projekt.h"
+#include "typen_angebot.h"
 #include "vorschau.h"
 #include "vorschau_regeln.h"
 
@@ -120,6 +122,22 @@ void TfrmHaupt::sbStartseiteClick() {
   VorschauAktualisieren();
   GeaendertMarkieren();
   ErstellenBefehlPruefen();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const std::vector<std::string> typen = ungenutzteTypenDerSite(m_projekt.Projekt);
+  QApplication::restoreOverrideCursor();
+  typenAnbieten(typen);
+}
+
+void TfrmHaupt::typenAnbieten(const std::vector<std::string>& typen) {
+  if (typen.empty() || !m_dienste.meldung) return;
+  EditorMeldungsBox box;
+  box.titel = QStringLiteral("Pagora");
+  box.text = QString::fromStdString(typenFrage(typen, m_sprachIndex));
+  box.symbol = QMessageBox::Question;
+  box.knoepfe = QMessageBox::Yes | QMessageBox::No;
+  if (m_dienste.meldung(this, box) != QMessageBox::Yes) return;
+  m_projekt.Projekt.Dateitypen = dateitypenMit(m_projekt.Projekt.Dateitypen, typen);
+  GeaendertMarkieren();
 }
 
 }  // namespace pagora

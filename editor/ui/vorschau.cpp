@@ -13,6 +13,7 @@
 #include "editor_dienste.h"
 #include "pfade.h"
 #include "vorschau_regeln.h"
+#include "seiten_schriften.h"
 
 namespace pagora {
 
@@ -110,10 +111,7 @@ Vorschau::Vorschau(std::function<bool(const QUrl&)> shell, QWidget* parent)
   s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
   s->setAttribute(QWebEngineSettings::WebGLEnabled, false);
   s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-  s->setFontFamily(QWebEngineSettings::StandardFont, QStringLiteral("serif"));
-  s->setFontFamily(QWebEngineSettings::SerifFont, QStringLiteral("serif"));
-  s->setFontFamily(QWebEngineSettings::SansSerifFont, QStringLiteral("sans-serif"));
-  s->setFontFamily(QWebEngineSettings::FixedFont, QStringLiteral("monospace"));
+  seitenSchriftenWieImBrowser(s);
   seite->setBackgroundColor(Qt::white);
   setPage(seite);
   connect(seite, &QWebEnginePage::urlChanged, this, &Vorschau::verlaufGeaendert);

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 
+#include <string_view>
+#include <utility>
+
 #include "feld_zahl.h"
 #include "meldung.h"
 #include "mitglied_speicher.h"
@@ -72,7 +75,15 @@ QByteArray klangSeite(std::size_t n) {
 }
 
 QByteArray mimeTypFuer(const QString& name) {
-  if (istSeite(endung(name.toStdString()))) return kHtmlTyp;
+  const std::string e = endung(name.toStdString());
+  if (istSeite(e)) return kHtmlTyp;
+  // Web fonts by their registered types: the MIME database also knows ".OTF" as an office
+  // formula template, and a style sheet's @font-face must get the font.
+  static constexpr std::pair<std::string_view, const char*> kSchriften[] = {
+      {".WOFF", "font/woff"}, {".WOFF2", "font/woff2"}, {".TTF", "font/ttf"}, {".OTF", "font/otf"}};
+  for (const auto& [schriftEndung, typ] : kSchriften) {
+    if (e == schriftEndung) return QByteArray(typ);
+  }
   const QMimeType typ = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
   if (!typ.isValid() || typ.isDefault()) return QByteArrayLiteral("application/octet-stream");
   return typ.name().toLatin1();

@@ -45,7 +45,8 @@ QByteArray bildSeite(std::size_t n);
 QByteArray klangSeite(std::size_t n);
 
 // The MIME type for a member or file name, by its extension (QMimeDatabase); pages .HTM, .HTML,
-// .SHTM, .SHTML are "text/html"; unknown extensions "application/octet-stream".
+// .SHTM, .SHTML are "text/html"; the web fonts .WOFF, .WOFF2, .TTF, .OTF "font/…"; unknown
+// extensions "application/octet-stream".
 QByteArray mimeTypFuer(const QString& name);
 
 // The source text of a container URL: "?" + query when the path names a folder (ends in "/") and

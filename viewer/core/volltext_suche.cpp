@@ -1,6 +1,9 @@
 // Full-text search over page sources: the plain reference routines and the fast ones.
 #include "volltext_suche.h"
 
+#include "zeichen_referenzen.h"
+
+#include <QChar>
 #include <QList>
 
 #include <algorithm>
@@ -74,12 +77,6 @@ void maskieren(Zeichen& zeichen) {
     }
   }
   zeichen = std::move(fertig);
-}
-
-Zeichen titelZeichen() {
-  Zeichen z;
-  for (char32_t c = 32; c <= 255; ++c) z.push_back(c);
-  return z;
 }
 
 }  // namespace
@@ -160,8 +157,8 @@ Zeichen schlicht::SeitenTitel(const Zeichen& seiteGanz) {
     return Zeichen(kOhneTitel);
   }
   Zeichen titel = seite.substr(anfang + 7, std::min<std::size_t>(ende - anfang - 7, 255));
-  Zeichen zeichen = titelZeichen();
-  ZeichenAngleichen(titel, zeichen);
+  // As the window caption shows it: every reference by its code point.
+  zeichenReferenzenAufloesen(titel);
   return titel;
 }
 
@@ -375,8 +372,7 @@ Zeichen seitenTitel(const Zeichen& seite) {
     return Zeichen(kOhneTitel);
   }
   Zeichen titel = seite.substr(anfang + 7, std::min<std::size_t>(ende - anfang - 7, 255));
-  static const std::vector<Ersetzung> kTitelErsetzungen = ersetzungenFuer(titelZeichen());
-  schnellAngleichen(titel, kTitelErsetzungen);
+  zeichenReferenzenAufloesen(titel);
   return titel;
 }
 

@@ -44,7 +44,8 @@ void ZeichenAngleichen(Zeichen& text, Zeichen& zeichen);
 bool SeiteEnthaelt(Zeichen seite, Zeichen suchText, bool grossKlein);
 
 // SeitenTitel: the text between the first <TITLE> and </TITLE> (any case), at most 255
-// characters, its references of characters 32 to 255 resolved; "untitled" without one.
+// characters, its character references resolved by code point (zeichenReferenzenAufloesen);
+// "untitled" without one.
 Zeichen SeitenTitel(const Zeichen& seite);
 
 }  // namespace schlicht

@@ -42,6 +42,7 @@
 #include "tasten_sperre.h"
 #include "viewer_page.h"
 #include "volltext_lauf.h"
+#include "seiten_schriften.h"
 
 namespace pagora {
 
@@ -120,8 +121,7 @@ void TfrmViewer::oberflaecheAufbauen() {
   s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
   s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
   s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-  // The font families stay the engine's own: it resolves serif, sans-serif and monospace
-  // through fontconfig, so pages look as in a plain browser.
+  seitenSchriftenWieImBrowser(s);
   page->setBackgroundColor(Qt::white);
   m_html->setPage(page);
   m_html->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -135,6 +135,30 @@ TEST_F(PgxBuild, TypesTakeFilesInAndTheSummaryNamesWhatStaysOutside) {
   EXPECT_EQ(reader->DateiLaden(4), "x=1");
 }
 
+// --types auto: every type the site names and has is taken in, style sheets' own references
+// included, and the summary says which types those were.
+TEST_F(PgxBuild, TypesAutoTakesInWhatTheSiteUses) {
+  writeFile(site / "css" / "main.css", "@import 'more.css';");
+  writeFile(site / "css" / "more.css", "body{background:url(../img/bg.png)}@font-face{src:url(f.woff2)}");
+  writeFile(site / "css" / "f.woff2", "wOF2");
+  writeFile(site / "img" / "bg.png", "png");
+  writeFile(site / "app.js", "x=1");
+  writeFile(site / "start.htm", "<link href=\"css/main.css\"><script src=\"app.js\"></script><a href=\"no.pdf\">");
+  const RunResult r =
+      runPgx({"build", (site / "start.htm").string(), "-o", (temp / "auto.pgx").string(), "--types", "auto"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Taken in because the site uses them: CSS, JS, PNG, WOFF2\n"
+            "References to missing files: 1, to 1 different files:\n"
+            "  start.htm: no.pdf\n");
+  const auto reader = open(temp / "auto.pgx");
+  ASSERT_EQ(reader->mitgliederAnzahl(), 7u);
+  EXPECT_EQ(reader->DateiLaden(3), "@import '?5';");
+  EXPECT_EQ(reader->DateiLaden(5), "body{background:url(?6)}@font-face{src:url(?7)}");
+  // A project file carries its own types.
+  EXPECT_NE(runPgx({"build", (temp / "x.pgj").string(), "--types", "auto"}).exitCode, 0);
+}
+
 TEST_F(PgxBuild, ExecutableOutputIsTheViewerFollowedByTheContainer) {
   // A pgx of its own, with a stand-in viewer beside it and no default logo.
   const fs::path bin = temp / "bin";

@@ -205,7 +205,8 @@ std::string schlichtGescannt(const std::string& text, const std::string& a, std:
 
 TEST(ReferenzScanTest, GleichDemSchlichtenScan) {
   const std::string teile[] = {"<", ">", "href", "HrEf", "src", "SRC", "background", "=", "\"", "'", " ",
-                               "\t", "\n", "h", "S", "b", "x.htm", "a", "<a ", "datasrc", "\r\n"};
+                               "\t", "\n", "h", "S", "b", "x.htm", "a", "<a ", "datasrc", "\r\n",
+                               "style=\"", "url(", ")", "<style>", "@import "};
   std::mt19937 zufall(11);
   for (int runde = 0; runde < 400; ++runde) {
     std::string text;
@@ -528,6 +529,187 @@ TEST(SammlerSeitenTest, AbbruchMittenInDerSeite) {
   EXPECT_FALSE(sammler.SammelnStarten(s + "/index.htm"));
   EXPECT_FALSE(schreiber.verzeichnis);
   EXPECT_EQ(schreiber.mitglieder.size(), 1u);  // only member 1
+}
+
+// Style sheets read like pages: imports and url() count from the style sheet's own folder, an
+// imported sheet is read in its turn, fonts and pictures become members, a fragment stays.
+TEST(SammlerStilTest, ImportKetteMitBildUndSchrift) {
+  TempDir t;
+  const std::string s = t.path().string();
+  fs::create_directories(t / "css/more");
+  fs::create_directories(t / "img");
+  writeWholeFile(t / "index.htm",
+                 "<link rel=\"stylesheet\" href=\"css/main.css?v=2\">"
+                 "<style>@import 'css/more/inline.css'; p{background:url(img/p.png)}</style>"
+                 "<p style=\"background:url(&quot;img/p.png#x&quot;)\">x</p>");
+  writeWholeFile(t / "css/main.css", "@import url(\"more/b.css\");\nbody{background:url(../img/bg.png)}");
+  writeWholeFile(t / "css/more/b.css",
+                 "@font-face{font-family:F;src:url(f.woff2) format('woff2'),url('../../fonts/f.ttf')}"
+                 "h1{background:url(../../img/Missing.png)}i{background:url(data:image/png;base64,AAAA)}");
+  writeWholeFile(t / "css/more/inline.css", "i{background:url(../../img/bg.png)}");
+  writeWholeFile(t / "css/more/f.woff2", "w");
+  fs::create_directories(t / "fonts");
+  writeWholeFile(t / "fonts/f.ttf", "t");
+  writeWholeFile(t / "img/bg.png", "png");
+  writeWholeFile(t / "img/p.png", "png");
+  TProjektOptionen projekt;
+  projekt.Dateitypen = "1CSS/1PNG/1WOFF2/1TTF";
+  Aufzeichner schreiber;
+  Sammler sammler(projekt, schreiber);
+  ASSERT_TRUE(sammler.SammelnStarten(s + "/index.htm"));
+  EXPECT_EQ(sammler.DateiListe(),
+            (std::vector<std::string>{"", s + "/index.htm", s + "/css/main.css", s + "/css/more/inline.css",
+                                      s + "/img/p.png", s + "/css/more/b.css", s + "/img/bg.png",
+                                      s + "/css/more/f.woff2", s + "/fonts/f.ttf"}));
+  EXPECT_EQ(schreiber.seitenText(s + "/index.htm"),
+            "<link rel=\"stylesheet\" href=\"?3\">"
+            "<style>@import '?4'; p{background:url(?5)}</style>"
+            "<p style=\"background:url(&quot;?5#x&quot;)\">x</p>");
+  EXPECT_EQ(schreiber.seitenText(s + "/css/main.css"), "@import url(\"?6\");\nbody{background:url(?7)}");
+  // A missing file is named relative to the start page's folder, as in pages; data: stays.
+  EXPECT_EQ(schreiber.seitenText(s + "/css/more/b.css"),
+            "@font-face{font-family:F;src:url(?8) format('woff2'),url('?9')}"
+            "h1{background:url(img/Missing.png)}i{background:url(data:image/png;base64,AAAA)}");
+  EXPECT_EQ(schreiber.seitenText(s + "/css/more/inline.css"), "i{background:url(?7)}");
+  // Member order: each style sheet is written right after the files found before it.
+  ASSERT_EQ(schreiber.mitglieder.size(), 9u);
+  EXPECT_TRUE(schreiber.mitglieder[2].seite);
+  EXPECT_EQ(schreiber.mitglieder[5].pfad, s + "/css/more/b.css");
+  EXPECT_TRUE(schreiber.mitglieder[5].seite);
+  const OutsideSummary draussen = sammler.outsideSummary();
+  EXPECT_EQ(draussen.missingReferences, 1u);
+  ASSERT_EQ(draussen.firstMissing.size(), 1u);
+  EXPECT_EQ(draussen.firstMissing[0].page, s + "/css/more/b.css");
+  EXPECT_EQ(draussen.firstMissing[0].reference, "../../img/Missing.png");
+}
+
+// Without CSS among the types, style sheets stay outside, and the summary names them.
+TEST(SammlerStilTest, OhneCssBleibtDasStylesheetDraussen) {
+  TempDir t;
+  const std::string s = t.path().string();
+  writeWholeFile(t / "index.htm", "<link href=\"a.css\"><p style=\"background:url(b.png)\">");
+  writeWholeFile(t / "a.css", "@import 'c.css';");
+  writeWholeFile(t / "c.css", "");
+  writeWholeFile(t / "b.png", "png");
+  TProjektOptionen projekt;
+  Aufzeichner schreiber;
+  Sammler sammler(projekt, schreiber);
+  ASSERT_TRUE(sammler.SammelnStarten(s + "/index.htm"));
+  EXPECT_EQ(sammler.DateiListe().size(), 2u);
+  const OutsideSummary draussen = sammler.outsideSummary();
+  ASSERT_EQ(draussen.skippedTypes.size(), 2u);
+  EXPECT_EQ(draussen.skippedTypes[0].extension, ".CSS");
+  EXPECT_EQ(draussen.skippedTypes[1].extension, ".PNG");
+}
+
+TEST(SammlerStilTest, ImportSchleifenUndLangeKette) {
+  TempDir t;
+  const std::string s = t.path().string();
+  writeWholeFile(t / "self.css", "@import 'self.css'; @import url(SELF.css);");
+  writeWholeFile(t / "a.css", "@import 'b.css';");
+  writeWholeFile(t / "b.css", "@import 'a.css';");
+  constexpr int kKette = 1000;
+  for (int i = 0; i < kKette; ++i) {
+    writeWholeFile(t / ("k" + std::to_string(i) + ".css"), "@import \"k" + std::to_string(i + 1) + ".css\";");
+  }
+  writeWholeFile(t / ("k" + std::to_string(kKette) + ".css"), "p{}");
+  writeWholeFile(t / "index.htm", "<link href=\"self.css\"><link href='a.css'><link href=\"k0.css\">");
+  TProjektOptionen projekt;
+  projekt.Dateitypen = "1CSS";
+  Aufzeichner schreiber;
+  Sammler sammler(projekt, schreiber);
+  ASSERT_TRUE(sammler.SammelnStarten(s + "/index.htm"));
+  EXPECT_EQ(sammler.DateiListe().size(), 2u + 3u + kKette + 1u);
+  EXPECT_EQ(schreiber.mitglieder.size(), sammler.DateiListe().size());
+  EXPECT_TRUE(schreiber.verzeichnis);
+  EXPECT_EQ(schreiber.seitenText(s + "/self.css"), "@import '?3'; @import url(?3);");
+  EXPECT_EQ(schreiber.seitenText(s + "/b.css"), "@import '?4';");
+}
+
+// Only a local file that exists is taken in; every other url() stays as written.
+TEST(SammlerStilTest, SchlechteVerweise) {
+  TempDir t;
+  const std::string s = t.path().string();
+  fs::create_directories(t / "site");
+  writeWholeFile(t / "outside.png", "png");
+  writeWholeFile(t / "site/x.png", "png");
+  const std::string sheet =
+      "a{b:url(data:image/png;base64,iVBOR)}"
+      "a{b:url(https://example.org/x.png)}"
+      "a{b:url(\"http://example.org/x.png\")}"
+      "a{b:url(file://" + s + "/site/x.png)}"
+      "a{b:url(file:///nowhere/y.png)}"
+      "a{b:url(../outside.png)}"
+      "a{b:url(../../../../../../../../etc/none.png)}"
+      "a{b:url()}a{b:url('')}"
+      "a{b:url(x.png) /* unclosed";
+  writeWholeFile(t / "site/s.css", sheet);
+  writeWholeFile(t / "site/u.css", "a{b:url(\"x.png)}\n a{b:url(x.png)))((( a{b:url(x.png");
+  writeWholeFile(t / "site/index.htm", "<link href=\"s.css\"><link href=\"u.css\">");
+  TProjektOptionen projekt;
+  projekt.Dateitypen = "1CSS/1PNG";
+  Aufzeichner schreiber;
+  Sammler sammler(projekt, schreiber);
+  ASSERT_TRUE(sammler.SammelnStarten(s + "/site/index.htm"));
+  EXPECT_EQ(schreiber.seitenText(s + "/site/s.css"),
+            "a{b:url(data:image/png;base64,iVBOR)}"
+            "a{b:url(https://example.org/x.png)}"
+            "a{b:url(\"http://example.org/x.png\")}"
+            "a{b:url(?5)}"
+            "a{b:url(file:///nowhere/y.png)}"
+            "a{b:url(?6)}"
+            "a{b:url(" + relativerPfad("/etc/none.png", s + "/site") + ")}"
+            "a{b:url()}a{b:url('')}"
+            "a{b:url(?5) /* unclosed");
+  // A string cut by a line and a bad url() stay as written; the url() after them counts.
+  EXPECT_EQ(schreiber.seitenText(s + "/site/u.css"), "a{b:url(\"x.png)}\n a{b:url(?5)))((( a{b:url(x.png");
+  EXPECT_EQ(sammler.DateiListe(), (std::vector<std::string>{"", s + "/site/index.htm", s + "/site/s.css",
+                                                            s + "/site/u.css", s + "/site/x.png",
+                                                            s + "/outside.png"}));
+}
+
+// A large style sheet is read once and scanned in one pass, as a page is.
+TEST(SammlerStilTest, GrossesStylesheet) {
+  TempDir t;
+  const std::string s = t.path().string();
+  std::string gross;
+  gross.reserve(50u << 20);
+  const std::string regel = "p.x{color:red;background:url(x.png)} /* filler filler filler */\n";
+  while (gross.size() < (50u << 20)) gross += regel;
+  writeWholeFile(t / "big.css", gross);
+  writeWholeFile(t / "x.png", "png");
+  writeWholeFile(t / "index.htm", "<link href=\"big.css\">");
+  TProjektOptionen projekt;
+  projekt.Dateitypen = "1CSS/1PNG";
+  Aufzeichner schreiber;
+  Sammler sammler(projekt, schreiber);
+  ASSERT_TRUE(sammler.SammelnStarten(s + "/index.htm"));
+  EXPECT_EQ(sammler.DateiListe().size(), 4u);
+  const std::string text = schreiber.seitenText(s + "/big.css");
+  EXPECT_EQ(text.size(), gross.size() - (gross.size() / regel.size()) * 3);  // "x.png" became "?4"
+}
+
+// pgx build --types auto: every type the site names and has is taken in, style sheets'
+// references included, and the build says which types those were.
+TEST(SammlerStilTest, AlleTypenDerSite) {
+  TempDir t;
+  const std::string s = t.path().string();
+  writeWholeFile(t / "index.htm",
+                 "<link href=\"a.css\"><script src=\"app.js\"></script><img src=\"logo.svg\">"
+                 "<a href=\"song.wav\">s</a><a href=\"gone.pdf\">g</a><a href=\"README\">r</a>"
+                 "<a href=\"odd.name!\">o</a>");
+  writeWholeFile(t / "a.css", "p{background:url(bg.png)}@font-face{src:url(f.woff)}");
+  for (const char* datei : {"app.js", "logo.svg", "song.wav", "bg.png", "f.woff", "README", "odd.name!"}) {
+    writeWholeFile(t / datei, "x");
+  }
+  TProjektOptionen projekt;
+  Aufzeichner schreiber;
+  Sammler sammler(projekt, schreiber);
+  sammler.alleTypenAufnehmen();
+  ASSERT_TRUE(sammler.SammelnStarten(s + "/index.htm"));
+  EXPECT_EQ(sammler.zusaetzlicheTypen(), (std::vector<std::string>{".CSS", ".JS", ".SVG", ".PNG", ".WOFF"}));
+  EXPECT_EQ(sammler.DateiListe().size(), 2u + 6u);  // WAV was on already
+  EXPECT_EQ(sammler.outsideSummary().skippedTypes.size(), 2u);  // no extension, and "!" in it
 }
 
 }  // namespace

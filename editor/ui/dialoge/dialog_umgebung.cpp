@@ -13,6 +13,12 @@ void DialogUmgebung::warnungZeigen(QWidget* besitzer, const QString& titel, cons
   box.exec();
 }
 
+bool DialogUmgebung::frageJaNein(QWidget* besitzer, const QString& titel, const QString& text) {
+  QMessageBox box(QMessageBox::Question, titel, text, QMessageBox::Yes | QMessageBox::No, besitzer);
+  box.setWindowModality(Qt::ApplicationModal);
+  return box.exec() == QMessageBox::Yes;
+}
+
 QString DialogUmgebung::dateiOeffnen(QWidget* besitzer, const QString& vorgabe, const QString& filter) {
   QFileDialog dialog(besitzer, QString(), vorgabe, filter);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -42,6 +42,9 @@ class DialogUmgebung {
   // A warning box, application-modal, owned by `besitzer`.
   virtual void warnungZeigen(QWidget* besitzer, const QString& titel, const QString& text);
 
+  // A question box with Yes and No, application-modal, owned by `besitzer`: true for Yes.
+  virtual bool frageJaNein(QWidget* besitzer, const QString& titel, const QString& text);
+
   // Open dialog for an existing file; `vorgabe` is the preset name, `filter` a Qt name filter
   // (";;" between entries). Returns the chosen path or an empty text.
   virtual QString dateiOeffnen(QWidget* besitzer, const QString& vorgabe, const QString& filter);

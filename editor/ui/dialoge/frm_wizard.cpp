@@ -1,6 +1,7 @@
 // The project wizard: a new project in ten pages, ending with a build.
 #include "frm_wizard.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -19,6 +20,7 @@
 #include "optionen_felder.h"
 #include "optionen_regeln.h"
 #include "texte.h"
+#include "typen_angebot.h"
 
 namespace pagora {
 
@@ -255,6 +257,7 @@ void TfrmWizard::btnVorwaertsClick() {
       if (gescheitert(f.startPruefen())) return;
       const QString start = f.edStartdatei->text().trimmed();
       m_umgebung.vorschauLaden(start);
+      typenAnbieten(start);
       if (f.edAusgabedatei->text().isEmpty()) {
         f.edAusgabedatei->setText(ohneEndung(start));
         f.ausgabeArtAnwenden();
@@ -290,9 +293,28 @@ void TfrmWizard::btnHilfeClick() {
   m_umgebung.hilfeAnzeigen(seite, QLatin1String(kHilfeThemen[m_seite - 1]));
 }
 
+void TfrmWizard::typenAnbieten(const QString& start) {
+  // Once per start page, however often page 2 is left.
+  if (start == m_typenGefragtFuer) return;
+  m_typenGefragtFuer = start;
+  m_dateitypen.reset();
+  TProjektOptionen lesen = m_projekt.Projekt;
+  lesen.Startdatei = start.toStdString();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const std::vector<std::string> typen = ungenutzteTypenDerSite(lesen);
+  QApplication::restoreOverrideCursor();
+  if (typen.empty()) return;
+  if (m_umgebung.frageJaNein(this, QStringLiteral("Pagora"),
+                             QString::fromStdString(typenFrage(typen, m_umgebung.sprachIndex())))) {
+    m_dateitypen = dateitypenMit(m_projekt.Projekt.Dateitypen, typen);
+  }
+}
+
 void TfrmWizard::fertigstellen() {
-  // The file-type list keeps its new-project value: the wizard does not show it.
+  // The file-type list keeps its new-project value, with the types the author took in when
+  // asked: the wizard does not show it.
   m_felder->zurueckschreiben(m_projekt);
+  if (m_dateitypen) m_projekt.Projekt.Dateitypen = *m_dateitypen;
   hide();
   m_umgebung.ausgabeErstellen();
   m_umgebung.projektBefehleFreigeben();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 #include "projekt_optionen.h"
 
@@ -59,9 +60,13 @@ class TfrmWizard : public QDialog {
   // Shows the message of check `nummer`; returns true when there was one.
   bool gescheitert(std::optional<int> nummer);
   void fertigstellen();
+  // Offers the types that the site of `start` uses and the project does not take in.
+  void typenAnbieten(const QString& start);
   void schliessen(int ergebnis);
 
   OffenesProjekt& m_projekt;
+  QString m_typenGefragtFuer;                // the start page the offer of types was made for
+  std::optional<std::string> m_dateitypen;   // the file types with those the author took in
   DialogUmgebung& m_umgebung;
   OptionenFelder* m_felder;
   QStackedWidget* m_stapel;

@@ -151,8 +151,16 @@ void EditorErstellenTest::zeigtWasDraussenBleibt() {
                           "  index.htm: gone.htm\n"
                           "  index.htm: gone.htm\n"
                           "  index.htm: sub/lost.htm"));
+  // Closing the window offers the type that stayed outside; Yes ticks it for the next build.
+  QVERIFY(lauf.meldungen.isEmpty());
+  lauf.antworten = {QMessageBox::Yes};
   knopf(f, "sbFertig")->click();
   QTRY_VERIFY(h.erstellenFenster() == nullptr);
+  QCOMPARE(lauf.meldungen.size(), 1);
+  QCOMPARE(lauf.meldungen[0].text,
+           QStringLiteral("This site also uses PNG files, which are not taken in. Take them in?"));
+  QVERIFY(h.projekt().Projekt.Dateitypen.ends_with("/1PNG"));
+  QVERIFY(!h.projekt().Projekt.Gespeichert);
 }
 
 void EditorErstellenTest::ausfuehrbareAusgabe() {

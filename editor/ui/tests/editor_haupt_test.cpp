@@ -1,5 +1,7 @@
 // Main window tests: command states, the build rule, the recent list, languages, help, closing
 // and the command line, driving the real window on the offscreen platform.
+#include <algorithm>
+
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include "editor_test_hilfen.h"
 #include "header.h"
 #include "projekt.h"
+#include "sammler.h"
 #include "vorschau.h"
 #include "zuordnung.h"
 #include "frm_erstellen.h"
@@ -90,6 +93,7 @@ class EditorHauptTest : public QObject {
   void schliessenFragtNachSpeichern();
   void speichernUnterHaengtEndungAn();
   void startseiteWaehlen();
+  void startseiteBietetTypenAn();
   void kommandozeile();
   void verschwundeneStartseite();
   void zuordnungPruefenDannSchreiben();
@@ -447,6 +451,45 @@ void EditorHauptTest::startseiteWaehlen() {
   QVERIFY(warteAufVorschau(h, start));
   // No output file yet: still no build.
   QVERIFY(erstellenAus(h));
+}
+
+// A site that uses PNG and CSS: choosing its start page asks once; Yes ticks both, No changes
+// nothing; a site that needs nothing more is not asked about.
+void EditorHauptTest::startseiteBietetTypenAn() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  const QString start =
+      lauf.datei(QStringLiteral("site/index.htm"), seite("Start", "<link href=\"a.css\"><img src=\"b.png\">"));
+  lauf.datei(QStringLiteral("site/a.css"), "p{background:url(c.png)}");
+  lauf.datei(QStringLiteral("site/b.png"), "png");
+  lauf.datei(QStringLiteral("site/c.png"), "png");
+  const QString schlicht = lauf.datei(QStringLiteral("plain/index.htm"), seite("Plain", "<img src=\"x.gif\">"));
+  h.aktion("menAlsLeereVorlage")->trigger();
+  const std::string vorher = h.projekt().Projekt.Dateitypen;
+
+  lauf.antworten = {QMessageBox::No};
+  lauf.dateien = {start};
+  h.knopf("sbStartseite")->click();
+  QCOMPARE(lauf.meldungen.size(), 1);
+  QCOMPARE(lauf.meldungen[0].text,
+           QStringLiteral("This site also uses CSS and PNG files, which are not taken in. Take them in?"));
+  QCOMPARE(lauf.meldungen[0].knoepfe, QMessageBox::Yes | QMessageBox::No);
+  QCOMPARE(h.projekt().Projekt.Dateitypen, vorher);
+
+  lauf.antworten = {QMessageBox::Yes};
+  lauf.dateien = {start};
+  h.knopf("sbStartseite")->click();
+  QCOMPARE(lauf.meldungen.size(), 2);
+  QCOMPARE(h.projekt().Projekt.Dateitypen, vorher + "/1CSS/1PNG");
+  const std::vector<std::string> endungen = EndungenFestlegen(h.projekt().Projekt.Dateitypen);
+  QVERIFY(std::find(endungen.begin(), endungen.end(), ".CSS") != endungen.end());
+
+  // Taken in now, so not asked again; a site without other types is not asked about either.
+  lauf.dateien = {start};
+  h.knopf("sbStartseite")->click();
+  lauf.dateien = {schlicht};
+  h.knopf("sbStartseite")->click();
+  QCOMPARE(lauf.meldungen.size(), 2);
 }
 
 void EditorHauptTest::kommandozeile() {

@@ -1,8 +1,11 @@
 // Preview tests: the link rules and the form rule in the real web view.
 #include <QApplication>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 
 #include "editor_test_hilfen.h"
 #include "vorschau.h"
@@ -10,6 +13,26 @@
 
 using namespace pagora;
 using namespace pagora::test;
+
+namespace {
+
+// The fonts of a page's PDF, without the subset prefix ("ABCDEF+").
+QSet<QString> pdfSchriften(QWebEnginePage* page) {
+  QByteArray pdf;
+  bool fertig = false;
+  page->printToPdf([&](const QByteArray& daten) {
+    pdf = daten;
+    fertig = true;
+  });
+  if (!QTest::qWaitFor([&] { return fertig; }, 20000)) return {};
+  QSet<QString> namen;
+  static const QRegularExpression kFont(QStringLiteral("/BaseFont\\s*/(?:[A-Z]{6}\\+)?([^\\s/<>\\[\\]]+)"));
+  auto it = kFont.globalMatch(QString::fromLatin1(pdf));
+  while (it.hasNext()) namen.insert(it.next().captured(1));
+  return namen;
+}
+
+}  // namespace
 
 class EditorVorschauTest : public QObject {
   Q_OBJECT
@@ -19,7 +42,38 @@ class EditorVorschauTest : public QObject {
   void linkRegelnOhneAnsicht();
   void formulare();
   void verlaufUndPopup();
+  void schriftenWieImBrowser();
 };
+
+// The preview draws each family as a plain web view on this machine does: the generic ones,
+// and names that fontconfig maps to other fonts.
+void EditorVorschauTest::schriftenWieImBrowser() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  h.aktion("menAlsLeereVorlage")->trigger();
+  QWebEnginePage schlicht(QWebEngineProfile::defaultProfile());
+  int n = 0;
+  for (const char* familie : {"", "serif", "sans-serif", "monospace", "Arial", "Helvetica", "'Times New Roman'",
+                              "'Courier New'", "Verdana, sans-serif"}) {
+    const std::string stil = *familie ? std::string(" STYLE=\"font-family:") + familie + "\"" : std::string();
+    const std::string html = "<HTML><HEAD><TITLE>F</TITLE></HEAD><BODY><P" + stil + ">Quick brown fox</P></BODY></HTML>";
+    const QString start = lauf.datei(QStringLiteral("site/f%1.htm").arg(n++), html);
+    lauf.dateien = {start};
+    h.knopf("sbStartseite")->click();
+    QVERIFY(warteAufVorschau(h, start));
+    bool geladen = false;
+    auto verbindung = connect(&schlicht, &QWebEnginePage::loadFinished, [&] { geladen = true; });
+    schlicht.setHtml(QString::fromStdString(html));
+    QVERIFY(QTest::qWaitFor([&] { return geladen; }, 15000));
+    disconnect(verbindung);
+    const QSet<QString> erwartet = pdfSchriften(&schlicht);
+    const QSet<QString> gezeigt = pdfSchriften(h.HTML()->page());
+    QVERIFY2(!erwartet.isEmpty(), familie);
+    QVERIFY2(gezeigt == erwartet, qPrintable(QString::fromLatin1(familie) + QStringLiteral(": ") +
+                                             QStringList(gezeigt.values()).join(' ') + QStringLiteral(" instead of ") +
+                                             QStringList(erwartet.values()).join(' ')));
+  }
+}
 
 void EditorVorschauTest::linkRegeln() {
   EditorLauf lauf;

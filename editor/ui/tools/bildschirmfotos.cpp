@@ -1,13 +1,19 @@
 // Takes the README's screenshots on the offscreen platform: the editor's main window with the
 // example project, the build window after building it, and the viewer showing the result.
 // Usage: pagora_bildschirmfotos <example.pgj> <output folder>
+//        pagora_bildschirmfotos --site <container.pgx> <start page> <picture prefix>
+// The second form shows a built site in the viewer and its start page in a plain web view of the
+// same size, for comparing the two: <prefix>-viewer.png and <prefix>-browser.png.
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <cstdio>
 #include <functional>
@@ -51,7 +57,40 @@ bool speichern(QWidget* fenster, const QString& datei) {
 
 }  // namespace
 
+// The viewer showing `container`, and a plain web view of `startseite` as large as the viewer's
+// page view.
+int siteVergleichen(const QString& container, const QString& startseite, const QString& praefix) {
+  pagora::ViewerSitzung sitzung(QCoreApplication::applicationDirPath() + QStringLiteral("/pagorun"));
+  sitzung.ProgrammStart({container});
+  pagora::TfrmViewer* viewer = sitzung.hauptfenster();
+  if (viewer == nullptr || sitzung.endet()) return 1;
+  viewer->resize(1000, 760);
+  if (!warten([&] { return viewer->isVisible() && !viewer->seite()->isLoading() && !viewer->seite()->title().isEmpty(); }, 30000)) {
+    std::fprintf(stderr, "the viewer did not show %s\n", qPrintable(container));
+    return 1;
+  }
+  ruhen(2500);
+  if (!speichern(viewer, praefix + QStringLiteral("-viewer.png"))) return 1;
+  QWebEngineView schlicht;
+  schlicht.resize(viewer->seite()->contentsSize().isEmpty() ? QSize(1000, 700)
+                                                             : viewer->findChild<QWebEngineView*>()->size());
+  schlicht.load(QUrl::fromLocalFile(QFileInfo(startseite).absoluteFilePath()));
+  schlicht.show();
+  if (!warten([&] { return !schlicht.page()->isLoading() && !schlicht.title().isEmpty(); }, 30000)) return 1;
+  ruhen(2500);
+  return speichern(&schlicht, praefix + QStringLiteral("-browser.png")) ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 5 && QByteArray(argv[1]) == "--site") {
+    pagora::schemaRegistrieren();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    // Absolute before the viewer starts, which may change the working folder.
+    return siteVergleichen(QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath(),
+                           QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath(),
+                           QFileInfo(QString::fromLocal8Bit(argv[4])).absoluteFilePath());
+  }
   if (argc != 3) {
     std::fprintf(stderr, "usage: pagora_bildschirmfotos <example.pgj> <output folder>\n");
     return 2;

@@ -68,7 +68,9 @@ bool seiteZeigt(QWebEnginePage* page, const QString& text) {
   return treffer > 0;
 }
 
-const std::string kFamilien[] = {"", "serif", "sans-serif", "monospace"};
+// The generic families, and names that fontconfig maps to other fonts.
+const std::string kFamilien[] = {"", "serif", "sans-serif", "monospace", "Arial", "Helvetica",
+                                 "'Times New Roman'", "'Courier New'", "Verdana, sans-serif"};
 
 std::string familienSeite(const std::string& familie) {
   const std::string stil = familie.empty() ? std::string() : " STYLE=\"font-family:" + familie + "\"";

@@ -39,6 +39,12 @@ class TestUmgebung : public DialogUmgebung {
   void hilfeAnzeigen(int seite, const QString& thema) override { hilfe.emplace_back(seite, thema); }
   std::optional<QString> dateitypErfragen(QWidget* besitzer) override;
   void warnungZeigen(QWidget* besitzer, const QString& titel, const QString& text) override;
+  bool frageJaNein(QWidget* besitzer, const QString& titel, const QString& text) override {
+    fragen.push_back({titel, text, besitzer});
+    const bool ja = !jaNeinAntworten.empty() && jaNeinAntworten.front();
+    if (!jaNeinAntworten.empty()) jaNeinAntworten.pop_front();
+    return ja;
+  }
   QString dateiOeffnen(QWidget* besitzer, const QString& vorgabe, const QString& filter) override;
   QString dateiSpeichern(QWidget* besitzer, const QString& vorgabe, const QString& filter) override;
 
@@ -48,6 +54,9 @@ class TestUmgebung : public DialogUmgebung {
   int erstellenPruefungen = 0;
   std::vector<std::pair<int, QString>> hilfe;
   std::vector<Warnung> warnungen;
+  // The yes/no questions asked, and their answers, first in first out (none left: No).
+  std::vector<Warnung> fragen;
+  std::deque<bool> jaNeinAntworten;
   // Runs while a message box is up (to look at the dialog then).
   std::function<void(const Warnung&)> beiWarnung;
 

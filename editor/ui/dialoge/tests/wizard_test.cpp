@@ -1,6 +1,7 @@
 // Window tests of the project wizard, driving the real wizard in-process.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -210,6 +211,65 @@ class WizardTest : public QObject {
     QCOMPARE_EQ(leser.kopf().PasswortStartAktiv, std::string("1"));
     leser.VerzeichnisLesen();
     QCOMPARE_EQ(leser.mitgliederAnzahl(), 4u);  // no logo, two pages, one picture
+  }
+
+  // A site that uses CSS and PNG: leaving page 2 asks once; Yes takes them in when the wizard
+  // finishes; Cancel leaves the project as it was.
+  void typenAngebot() {
+    TestSite site;
+    {
+      QFile allein(site.pfad(QStringLiteral("allein.htm")));
+      QVERIFY(allein.open(QIODevice::WriteOnly));
+      allein.write("<HTML><BODY><IMG SRC=\"bild.bmp\"></BODY></HTML>");
+    }
+    QFile seite(site.pfad(QStringLiteral("index.htm")));
+    QVERIFY(seite.open(QIODevice::Append));
+    seite.write("<LINK HREF=\"s.css\" REL=\"stylesheet\"><IMG SRC=\"p.png\">");
+    seite.close();
+    for (const char* name : {"s.css", "p.png"}) {
+      QFile datei(site.pfad(QString::fromLatin1(name)));
+      QVERIFY(datei.open(QIODevice::WriteOnly));
+      datei.write("x");
+    }
+    for (const bool fertig : {true, false}) {
+      OffenesProjekt offen = neuesProjekt();
+      const OffenesProjekt vorher = offen;
+      TestUmgebung umgebung(offen);
+      umgebung.jaNeinAntworten = {true};
+      TfrmWizard wizard(offen, umgebung);
+      zeigen(wizard);
+      QVERIFY(bisSeite(wizard, 2));
+      wizard.felder().edStartdatei->setText(site.pfad(QStringLiteral("index.htm")));
+      QVERIFY(bisSeite(wizard, 3));
+      QCOMPARE_EQ(umgebung.fragen.size(), 1u);
+      QCOMPARE(umgebung.fragen[0].text,
+               QStringLiteral("This site also uses CSS and PNG files, which are not taken in. Take them in?"));
+      // Back and forth with the same start page: not asked again.
+      wizard.btnZurueckClick();
+      QVERIFY(bisSeite(wizard, 3));
+      QCOMPARE_EQ(umgebung.fragen.size(), 1u);
+      if (fertig) {
+        ankreuzen(wizard.felder().rbAusgabedateiPgx);
+        QVERIFY(bisSeite(wizard, 5));
+        ankreuzen(wizard.felder().cbLeistenNav);
+        QVERIFY(bisSeite(wizard, 10));
+        wizard.btnVorwaertsClick();
+        QCOMPARE_EQ(offen.Projekt.Dateitypen, std::string("1WAV/1MID/0TXT/0ZIP/0MP3/0RTF/0EXE/1CSS/1PNG"));
+        QCOMPARE_EQ(umgebung.ergebnisse.at(0).DateiListe.size(), 6u);  // the sheet and the PNG too
+      } else {
+        QTest::keyClick(&wizard, Qt::Key_Escape);
+        QVERIFY(offen.Projekt == vorher.Projekt);
+      }
+    }
+    // A site that needs nothing more is not asked about.
+    OffenesProjekt offen = neuesProjekt();
+    TestUmgebung umgebung(offen);
+    TfrmWizard wizard(offen, umgebung);
+    zeigen(wizard);
+    QVERIFY(bisSeite(wizard, 2));
+    wizard.felder().edStartdatei->setText(site.pfad(QStringLiteral("allein.htm")));
+    QVERIFY(bisSeite(wizard, 3));
+    QVERIFY(umgebung.fragen.empty());
   }
 
   void abbrechen() {
