@@ -203,6 +203,7 @@ constexpr std::array kEntries{
     Entry{CliText::HeaderFieldUnreadable,
           "The header field %s holds \"%s\", which the viewer cannot read.",
           "Das Kopffeld %s enthält \"%s\", was der Viewer nicht lesen kann."},
+    Entry{CliText::OutsideTypeOne, "  %s: 1 file, %s", "  %s: 1 Datei, %s"},
 };
 
 constexpr bool tableInEnumOrder() {
@@ -212,7 +213,7 @@ constexpr bool tableInEnumOrder() {
   return true;
 }
 static_assert(tableInEnumOrder(), "the text table must list every CliText in enum order");
-static_assert(kEntries.size() == static_cast<std::size_t>(CliText::HeaderFieldUnreadable) + 1);
+static_assert(kEntries.size() == static_cast<std::size_t>(CliText::OutsideTypeOne) + 1);
 
 }  // namespace
 

@@ -392,6 +392,21 @@ constexpr std::array<TextEintrag, kTextAnzahl> kTextTabelle{{
     {165,
      "  ... and %s more",
      "  ... und %s weitere"},
+    {166,
+     "  %s: 1 file, %s",
+     "  %s: 1 Datei, %s"},
+    {167,
+     "The output file '%s' is no longer there.\nPlease create it again.",
+     "Die Ausgabedatei '%s' ist nicht mehr vorhanden.\nBitte erstellen Sie sie neu."},
+    {168,
+     "'%s' is not an HTML page.\nThe start page must end in .htm, .html, .shtm or .shtml.",
+     "'%s' ist keine HTML-Seite.\nDie Startseite muss auf .htm, .html, .shtm oder .shtml enden."},
+    {169,
+     "Welcome to Pagora\nStart a new project with 'New': the wizard leads you through every step, and the start page you pick is shown here.\nOr open a project with 'Open', or drop a project file, an HTML page or a folder holding index.htm onto this window.",
+     "Willkommen bei Pagora\nBeginnen Sie ein neues Projekt mit 'Neu': der Wizard begleitet Sie durch alle Schritte, und die gewählte Startseite wird hier angezeigt.\nOder öffnen Sie ein Projekt mit 'Öffnen', oder ziehen Sie eine Projektdatei, eine HTML-Seite oder einen Ordner mit index.htm auf dieses Fenster."},
+    {170,
+     "An output file is being created.\nDo you want to stop it and exit ?",
+     "Es wird gerade eine Ausgabedatei erstellt.\nMöchten Sie das Erstellen abbrechen und beenden ?"},
 }};
 // clang-format on
 
