@@ -225,7 +225,7 @@ void TfrmHaupt::fensterBauen() {
   m_menHilfe->setObjectName(QStringLiteral("menHilfe"));
   m_menHilfe2 = neueAktion("menHilfe2");
   m_menHilfe2->setShortcut(QKeySequence(Qt::Key_F1));
-  connect(m_menHilfe2, &QAction::triggered, this, [this] { HilfeAnzeigen(kHilfeHauptfenster); });
+  connect(m_menHilfe2, &QAction::triggered, this, [this] { HilfeAnzeigen(hilfeSeite(hilfe::kHauptfenster)); });
   m_menHilfe->addAction(m_menHilfe2);
   m_menHilfe->addSeparator();
   m_menPagoraHomepage = neueAktion("menPagoraHomepage");

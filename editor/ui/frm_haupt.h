@@ -23,6 +23,7 @@
 #include <string>
 
 #include "editor_dienste.h"
+#include "hilfe_seiten_tabelle.h"
 #include "frm_erstellen.h"
 #include "letzte_projekte.h"
 #include "projekt_optionen.h"
@@ -44,13 +45,6 @@ class Vorschau;
 
 // The pages of the project options dialog that the main window opens it on.
 enum class OptionenSeite { tsStartAusgabedatei, tsFenster, tsEinschraenkungen, tsDateitypen };
-
-// Help pages of the editor's windows (English, German).
-inline constexpr int kHilfeHauptfenster = 3;
-inline constexpr int kHilfeOptionenEnglisch = 23;
-inline constexpr int kHilfeOptionenDeutsch = 24;
-inline constexpr int kHilfeWizardEnglisch = 25;
-inline constexpr int kHilfeWizardDeutsch = 26;
 
 // The product's web address (home-page item).
 // The same address as the viewer's.
@@ -78,7 +72,7 @@ class TfrmHaupt : public QMainWindow {
   // The build window while one is open.
   TfrmErstellen* erstellenFenster() const { return m_erstellen; }
 
-  int hilfeSeite(int englisch, int deutsch) const { return m_sprachIndex == 0 ? englisch : deutsch; }
+  int hilfeSeite(hilfe::Seite seite) const { return m_sprachIndex == kSprachIndexEnglisch ? seite.englisch : seite.deutsch; }
 
   void VorschauAktualisieren();
   void ProjektBefehleAktivieren();

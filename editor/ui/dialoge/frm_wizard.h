@@ -59,6 +59,9 @@ class TfrmWizard : public QDialog {
   // Shows the message of check `nummer`; returns true when there was one.
   bool gescheitert(std::optional<int> nummer);
   void fertigstellen();
+  // The build started by Create has ended: the main window's commands, the project marked
+  // changed, the wizard closed.
+  void bauBeendet();
   void schliessen(int ergebnis);
 
   OffenesProjekt& m_projekt;

@@ -345,7 +345,7 @@ void EditorHauptTest::hilfe() {
     h.HilfeAnzeigen(23, QStringLiteral("laschefenster"));
     QCOMPARE(lauf.gestartet[1].last(), QStringLiteral("!1|2|23#laschefenster"));
     h.SpracheWaehlen(1);
-    h.HilfeAnzeigen(h.hilfeSeite(kHilfeWizardEnglisch, kHilfeWizardDeutsch), QStringLiteral("#sprache"));
+    h.HilfeAnzeigen(h.hilfeSeite(hilfe::kWizard), QStringLiteral("#sprache"));
     QCOMPARE(lauf.gestartet[2].mid(1), (QStringList{lauf.programmOrdner() + QStringLiteral("/HILFE.PGX"),
                                                     QStringLiteral("!1|2|26#sprache")}));
     QVERIFY(lauf.meldungen.isEmpty());
