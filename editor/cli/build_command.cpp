@@ -110,7 +110,6 @@ std::optional<OffenesProjekt> projectFor(const CliCommand& command, const BuildE
 int buildCommand(const CliCommand& command, const BuildEnvironment& env, CliStreams& io) {
   const std::optional<OffenesProjekt> offen = projectFor(command, env, io);
   if (!offen) return kExitFailed;
-  const TProjektOptionen& projekt = offen->Projekt;
 
   ErstellenEinstellungen settings;
   // The builder refuses an output that would replace one of its inputs; the project file and

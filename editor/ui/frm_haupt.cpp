@@ -375,7 +375,7 @@ void TfrmHaupt::zoomen(double faktor) {
 
 void TfrmHaupt::SpracheMenueFuellen() {
   m_menSprache2->clear();
-  const std::vector<std::string> sprachen = editorTextZeilen(154, m_sprachIndex);
+  const std::vector<std::string> sprachen = mitKuerzeln(editorTextZeilen(154, m_sprachIndex));
   auto* gruppe = new QActionGroup(m_menSprache2);
   for (std::size_t i = 0; i < sprachen.size(); ++i) {
     QAction* a = m_menSprache2->addAction(QString::fromStdString(sprachen[i]));
