@@ -2,6 +2,7 @@
 // the link and form rules.
 #include "vorschau.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -121,12 +122,11 @@ Vorschau::Vorschau(std::function<bool(const QUrl&)> shell, QWidget* parent)
   s->setFontFamily(QWebEngineSettings::FixedFont, QStringLiteral("monospace"));
   seite->setBackgroundColor(Qt::white);
   setPage(seite);
-  // The history's model is reset whenever an entry is committed (frames included), pruned or
-  // cleared: back and forward are read again then.
-  QWebEngineHistoryModel* verlauf = seite->history()->itemsModel();
-  connect(verlauf, &QAbstractItemModel::modelReset, this, &Vorschau::verlaufGeaendert);
-  connect(verlauf, &QAbstractItemModel::rowsInserted, this, &Vorschau::verlaufGeaendert);
-  connect(verlauf, &QAbstractItemModel::rowsRemoved, this, &Vorschau::verlaufGeaendert);
+  // The page keeps its Back and Forward actions in step with its history on every committed
+  // entry (frames included), pruning and clearing: their changes are the history's signal.
+  for (const QWebEnginePage::WebAction schritt : {QWebEnginePage::Back, QWebEnginePage::Forward}) {
+    connect(seite->action(schritt), &QAction::changed, this, &Vorschau::verlaufGeaendert);
+  }
   connect(seite, &QWebEnginePage::urlChanged, this, &Vorschau::verlaufGeaendert);
   connect(seite, &QWebEnginePage::loadFinished, this, [this] {
     // The page the preview was told to show replaces the history once it has loaded; a late
