@@ -114,7 +114,8 @@ void TfrmHaupt::WizardZeigen() {
   // its modal loop has returned: it and what it reaches live until then.
   auto* umgebung = new HauptfensterUmgebung(*this);
   auto* wizard = new TfrmWizard(projekt(), *umgebung, this);
-  wizard->setAttribute(Qt::WA_DeleteOnClose);
+  // Not WA_DeleteOnClose: exec() would delete it as soon as it hides for the build.
+  connect(wizard, &QDialog::finished, wizard, &QObject::deleteLater);
   connect(wizard, &QObject::destroyed, this, [umgebung] { delete umgebung; });
   wizard->exec();
 }
