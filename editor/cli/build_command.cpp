@@ -13,6 +13,7 @@
 #include "progress_line.h"
 #include "projekt.h"
 #include "texte.h"
+#include "vorpruefung.h"
 
 namespace pagora {
 
@@ -21,11 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kTextBrandmarkeFehlt = 19;     // "The chosen branding file doesn't exist. ..."
-constexpr int kTextStartdateiFehlt = 20;     // "The chosen start file doesn't exist. ..."
-constexpr int kTextAusgabeWaehlen = 38;      // "Please choose an output file first !!!"
-constexpr int kTextBrandmarkeWaehlen = 39;   // "Please choose a branding file first !!!"
-constexpr int kTextStartdateiWaehlen = 40;   // "Please choose a start file first !!!"
-constexpr int kTextDateiNichtGefunden = 56;  // "File '%s' could not be found."
 
 // `path` made absolute against the current folder. Never throws: an empty path stays empty, and
 // without a current folder (removed under the running program) the path stays as given, so the
@@ -62,8 +58,8 @@ bool isFile(const std::string& path) {
 void printOutsideSummary(const OutsideSummary& summary, const std::string& siteFolder, CliStreams& io) {
   const auto t = [&io](CliText text) { return std::string(cliText(text, io.sprachIndex)); };
   const AusserhalbTexte texte{t(CliText::OutsideTypes), t(CliText::OutsideType), t(CliText::OutsideMissing),
-                              t(CliText::OutsideReference), t(CliText::OutsideMore)};
-  for (const std::string& zeile : ausserhalbZeilen(summary, siteFolder, kOutsideReferencesShown, texte)) {
+                              t(CliText::OutsideReference), t(CliText::OutsideMore), t(CliText::OutsideTypeOne)};
+  for (const std::string& zeile : ausserhalbZeilen(summary, siteFolder, kAusserhalbVerweise, texte)) {
     io.out << zeile << '\n';
   }
 }
@@ -114,35 +110,21 @@ std::optional<OffenesProjekt> projectFor(const CliCommand& command, const BuildE
 int buildCommand(const CliCommand& command, const BuildEnvironment& env, CliStreams& io) {
   const std::optional<OffenesProjekt> offen = projectFor(command, env, io);
   if (!offen) return kExitFailed;
-  const TProjektOptionen& projekt = offen->Projekt;
 
-  if (getrimmt(projekt.Startdatei).empty()) {
-    say(io, kTextStartdateiWaehlen);
-    return kExitFailed;
-  }
-  if (getrimmt(projekt.Ausgabedatei).empty()) {
-    say(io, kTextAusgabeWaehlen);
-    return kExitFailed;
-  }
-  if (!erstellenMoeglich(*offen)) {
-    say(io, kTextBrandmarkeWaehlen);
-    return kExitFailed;
-  }
-  if (!isFile(projekt.Startdatei)) {
-    say(io, kTextStartdateiFehlt);
-    return kExitFailed;
-  }
   ErstellenEinstellungen settings;
   // The builder refuses an output that would replace one of its inputs; the project file and
   // this program are inputs too.
-  if (isProjectPath(command.input)) settings.weitereEingaben.push_back(absoluteFromHere(command.input));
-  if (!env.programFile.empty()) settings.weitereEingaben.push_back(env.programFile);
-  settings.pagorun = env.programFolder / "pagorun";
-  settings.alleTypen = command.typesAuto;
-  if (projekt.AusgabedateiArt == std::string(1, kAusgabeProgramm) && !isFile(settings.pagorun)) {
-    say(io, kTextDateiNichtGefunden, {settings.pagorun.string()});
+  VorpruefungsUmfeld umfeld;
+  if (isProjectPath(command.input)) umfeld.weitereEingaben.push_back(absoluteFromHere(command.input));
+  if (!env.programFile.empty()) umfeld.weitereEingaben.push_back(env.programFile);
+  umfeld.pagorun = env.programFolder / "pagorun";
+  if (const std::optional<VorpruefungsFehler> fehler = erstellenVorpruefen(*offen, umfeld)) {
+    io.err << consoleText(vorpruefungsText(*fehler, io.sprachIndex)) << '\n';
     return kExitFailed;
   }
+  settings.weitereEingaben = umfeld.weitereEingaben;
+  settings.pagorun = umfeld.pagorun;
+  settings.alleTypen = command.typesAuto;
 
   std::unique_ptr<ProgressLine> progress;
   if (env.terminalColumns) {

@@ -34,12 +34,9 @@ struct BuildEnvironment {
 std::optional<OffenesProjekt> projectFor(const CliCommand& command, const BuildEnvironment& env,
                                          CliStreams& io);
 
-// References to missing files that printOutsideSummary lists by name; the rest are counted.
-inline constexpr std::size_t kOutsideReferencesShown = 5;
-
 // Prints what a build left outside its container on `io.out`, nothing when nothing was: the
 // types not taken in (count and one example each) and the first references to missing files
-// with their pages. Paths are shown relative to `siteFolder` (the start page's folder) when set.
+// with their pages (kAusserhalbVerweise). Paths are shown relative to `siteFolder` (the start page's folder) when set.
 void printOutsideSummary(const OutsideSummary& summary, const std::string& siteFolder, CliStreams& io);
 
 // `pgx build`: checks what the editor's build command checks (texts 40, 38, 39: start file,

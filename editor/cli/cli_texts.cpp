@@ -207,6 +207,7 @@ constexpr std::array kEntries{
           "Das Kopffeld %s enthält \"%s\", was der Viewer nicht lesen kann."},
     Entry{CliText::TypesTakenIn, "Taken in because the site uses them: %s",
           "Aufgenommen, weil die Site sie verwendet: %s"},
+    Entry{CliText::OutsideTypeOne, "  %s: 1 file, %s", "  %s: 1 Datei, %s"},
 };
 
 constexpr bool tableInEnumOrder() {
@@ -216,7 +217,7 @@ constexpr bool tableInEnumOrder() {
   return true;
 }
 static_assert(tableInEnumOrder(), "the text table must list every CliText in enum order");
-static_assert(kEntries.size() == static_cast<std::size_t>(CliText::TypesTakenIn) + 1);
+static_assert(kEntries.size() == static_cast<std::size_t>(CliText::OutsideTypeOne) + 1);
 
 }  // namespace
 

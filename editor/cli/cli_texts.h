@@ -50,6 +50,7 @@ enum class CliText {
   EmptyArgument,         // %s: the command
   HeaderFieldUnreadable, // %s: the field's name, %s: its value
   TypesTakenIn,          // %s: the types that --types auto took in
+  OutsideTypeOne,        // OutsideType for one file: %s: extension, %s: the file
 };
 
 // Text `text` in `sprachIndex` (0 English, any other value German), UTF-8.

@@ -19,6 +19,7 @@
 #include "lesbar.h"
 #include "pfade.h"
 #include "sammler.h"
+#include "vorpruefung.h"
 #include "writer.h"
 
 namespace pagora {
@@ -45,7 +46,7 @@ struct Datei {
 void nichtDieAusgabe(const Datei& ausgabe, const std::string& pfad, int ort) {
   if (ausgabe.da && Datei::von(pfad) == ausgabe) {
     throw OrtsFehler{ort, std::make_exception_ptr(
-                              IoFailure(EINVAL, "The output file would replace this input file: " + pfad))};
+                              IoFailure(EINVAL, ausgabeErsetztEingabeText(pfad)))};
   }
 }
 

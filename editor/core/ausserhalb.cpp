@@ -11,7 +11,7 @@ namespace pagora {
 
 AusserhalbTexte ausserhalbTexteEditor(int sprachIndex) {
   return {editorText(161, sprachIndex), editorText(162, sprachIndex), editorText(163, sprachIndex),
-          editorText(164, sprachIndex), editorText(165, sprachIndex)};
+          editorText(164, sprachIndex), editorText(165, sprachIndex), editorText(166, sprachIndex)};
 }
 
 std::vector<std::string> ausserhalbZeilen(const OutsideSummary& summary, const std::string& siteOrdner,
@@ -23,8 +23,9 @@ std::vector<std::string> ausserhalbZeilen(const OutsideSummary& summary, const s
   if (!summary.skippedTypes.empty()) {
     zeilen.push_back(texte.typen);
     for (const OutsideSummary::SkippedType& t : summary.skippedTypes) {
-      zeilen.push_back(formatText(texte.typ, {t.extension.empty() ? std::string("-") : t.extension,
-                                              std::to_string(t.files), gezeigt(t.example)}));
+      const std::string endung = t.extension.empty() ? std::string("-") : t.extension;
+      zeilen.push_back(t.files == 1 ? formatText(texte.typEins, {endung, gezeigt(t.example)})
+                                    : formatText(texte.typ, {endung, std::to_string(t.files), gezeigt(t.example)}));
     }
   }
   if (summary.missingReferences > 0) {

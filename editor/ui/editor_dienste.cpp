@@ -27,6 +27,7 @@ EditorDienste desktopDienste() {
       // Saving a project never asks before replacing a file.
       fd.setOption(QFileDialog::DontConfirmOverwrite, true);
     }
+    if (!dialog.ordner.isEmpty()) fd.setDirectory(dialog.ordner);
     if (!dialog.vorgabe.isEmpty()) fd.selectFile(dialog.vorgabe);
     if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return QString();
     return fd.selectedFiles().constFirst();

@@ -30,6 +30,8 @@ struct DateiDialog {
   Art art = Art::Oeffnen;
   QString titel;
   QString vorgabe;
+  // The folder the dialog starts in when `vorgabe` names none (empty: the dialog's own choice).
+  QString ordner;
   QString filter;
 };
 

@@ -1,6 +1,7 @@
 // The file-extension dialog and its character filter.
 #include "frm_dateityp.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,12 +9,17 @@
 #include <QVBoxLayout>
 
 #include "editor_dienste.h"
+#include "texte.h"
+
+#include <algorithm>
 
 namespace pagora {
 
 namespace {
 
 constexpr int kMaxZeichen = 5;
+// Room of a title bar beside its caption: icon, buttons and margins.
+constexpr int kTitelleisteRand = 140;
 
 }  // namespace
 
@@ -60,7 +66,16 @@ TfrmDateityp::TfrmDateityp(int sprachIndex, QWidget* parent)
   layout->addWidget(lblDateiendung);
   layout->addWidget(m_edDateityp);
   layout->addLayout(knoepfe);
-  resize(218, 114);
+  // A fixed size, wide enough for the caption in either language beside the title bar's
+  // buttons, so that switching languages never clips it.
+  int breite = 218;
+  for (int sprache : {kSprachIndexEnglisch, kSprachIndexDeutsch}) {
+    const QString caption = editorQText(146, sprache);
+    QFont fett = font();
+    fett.setBold(true);
+    breite = std::max(breite, QFontMetrics(fett).horizontalAdvance(caption) + kTitelleisteRand);
+  }
+  setFixedSize(breite, std::max(114, sizeHint().height()));
 }
 
 void TfrmDateityp::textGeaendert(const QString& text) {

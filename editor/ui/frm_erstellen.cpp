@@ -32,13 +32,12 @@ constexpr int kTextAusfuehren = 29;
 constexpr int kTextAusgabedatei = 30;
 constexpr int kTextDateiNichtGefunden = 47;
 constexpr int kTextAusgabeFehlt = 53;
+constexpr int kTextAusgabeWeg = 167;
 constexpr int kTextDateiFehlt = 56;
 constexpr int kTextFuerPgxNoetig = 60;
 constexpr int kTextGroesse = 78;
 constexpr int kTextWindowsStandard = 139;
 constexpr int kFortschrittMs = 50;
-// Missing references listed by name; the window says how many more there are.
-constexpr std::size_t kAusserhalbVerweise = 10;
 
 QLabel* panel(QWidget* eltern, const char* name) {
   auto* p = new QLabel(eltern);
@@ -57,6 +56,7 @@ TfrmErstellen::TfrmErstellen(const OffenesProjekt& projekt, int sprachIndex, Edi
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_projekt(projekt), m_sprachIndex(sprachIndex), m_dienste(std::move(dienste)),
       m_programmOrdner(std::move(programmOrdner)) {
+  m_umfeld.pagorun = stdPfad(m_programmOrdner + QStringLiteral("/pagorun"));
   setObjectName(QStringLiteral("frmErstellen"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(text(kTextErstellen) + QStringLiteral("..."));
@@ -99,7 +99,8 @@ TfrmErstellen::TfrmErstellen(const OffenesProjekt& projekt, int sprachIndex, Edi
   m_memAusserhalb = new QPlainTextEdit(this);
   m_memAusserhalb->setObjectName(QStringLiteral("memAusserhalb"));
   m_memAusserhalb->setReadOnly(true);
-  m_memAusserhalb->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Long paths wrap: the window keeps its width and nothing needs scrolling sideways.
+  m_memAusserhalb->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   m_memAusserhalb->setFixedHeight(120);
   m_memAusserhalb->hide();
 
@@ -145,17 +146,8 @@ void TfrmErstellen::AusgabeErstellen() {
     }
   }
   ErstellenEinstellungen einstellungen;
-  einstellungen.pagorun = stdPfad(m_programmOrdner + QStringLiteral("/pagorun"));
-  if (p.AusgabedateiArt == std::string(1, kAusgabeProgramm) && !QFileInfo(qPfad(einstellungen.pagorun)).isFile()) {
-    // Without the viewer no executable output can be made; the editor goes on.
-    EditorMeldung m;
-    m.text = kTextDateiFehlt;
-    m.symbol = MeldungSymbol::Fehler;
-    m.argumente = {einstellungen.pagorun.string()};
-    meldung(editorMeldungsBox(m, m_sprachIndex));
-    close();
-    return;
-  }
+  einstellungen.pagorun = m_umfeld.pagorun;
+  einstellungen.weitereEingaben = m_umfeld.weitereEingaben;
 
   m_thread = QThread::create([this, einstellungen] {
     ErstellenErgebnis ergebnis = pagora::AusgabeErstellen(
@@ -217,7 +209,8 @@ void TfrmErstellen::buildBeendet() {
       close();
       return;
     case ErstellenStatus::AusgabeFehler: {
-      const Bericht b = AusgabeFehlerBericht(m_sprachIndex, stdPfad(programm), e.fehlerCode, e.meldung);
+      const Bericht b = AusgabeFehlerBericht(m_sprachIndex, stdPfad(programm), e.fehlerCode, e.meldung,
+                                             e.eingabeDatei);
       meldung({qPfad(b.titel), qPfad(b.text), QMessageBox::Critical, QMessageBox::Ok});
       close();
       return;
@@ -270,7 +263,13 @@ void TfrmErstellen::sbAusfuehrenClick() {
     return;
   }
   if (!QFileInfo(ausgabe).isFile()) {
-    meldung({text(kTextDateiNichtGefunden), text(kTextAusgabeFehlt), QMessageBox::Critical, QMessageBox::Ok});
+    // The viewer's container has its own text; an executable output says plainly that the file
+    // built a moment ago is gone.
+    EditorMeldung m;
+    m.text = container ? kTextAusgabeFehlt : kTextAusgabeWeg;
+    m.argumente = {stdPfad(ausgabe)};
+    meldung({text(kTextDateiNichtGefunden), QString::fromStdString(meldungText(m, m_sprachIndex)),
+             QMessageBox::Critical, QMessageBox::Ok});
     return;
   }
   if (!m_dienste.starten) return;

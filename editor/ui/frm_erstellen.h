@@ -14,6 +14,7 @@
 #include "ausgabe.h"
 #include "editor_dienste.h"
 #include "projekt_optionen.h"
+#include "vorpruefung.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -31,6 +32,10 @@ class TfrmErstellen : public QWidget {
   TfrmErstellen(const OffenesProjekt& projekt, int sprachIndex, EditorDienste dienste,
                 QString programmOrdner, QWidget* parent = nullptr);
   ~TfrmErstellen() override;
+
+  // The viewer program and the files the output must not replace (the checks before the build
+  // use the same); by default the viewer beside the editor and nothing else.
+  void umfeldSetzen(const VorpruefungsUmfeld& umfeld) { m_umfeld = umfeld; }
 
   // `AusgabeErstellen`: asks before an existing output is replaced (text 21), then starts the
   // build on the worker thread and returns at once. "No" closes the window.
@@ -73,6 +78,7 @@ class TfrmErstellen : public QWidget {
   int m_sprachIndex;
   EditorDienste m_dienste;
   QString m_programmOrdner;
+  VorpruefungsUmfeld m_umfeld;
 
   QLabel* m_pnlAusgabedatei = nullptr;
   QLabel* m_pnlAktuelleDatei = nullptr;

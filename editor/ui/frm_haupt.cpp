@@ -7,7 +7,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QMimeData>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -18,15 +22,22 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTranslator>
 #include <QWebEngineHistory>
 #include <QWindow>
 
+#include <algorithm>
+#include <functional>
+
+#include "berichte.h"
 #include "frm_erstellen.h"
 #include "header.h"
 #include "frm_neues_projekt.h"
+#include "menue_kuerzel.h"
 #include "projekt.h"
 #include "typen_angebot.h"
 #include "vorschau.h"
+#include "vorpruefung.h"
 #include "vorschau_regeln.h"
 #include "zuordnung.h"
 
@@ -40,8 +51,12 @@ constexpr int kTextHilfeDatei = 82;
 constexpr int kTextDateiFehlt = 56;
 constexpr int kTextFuerHilfeNoetig = 61;
 constexpr int kTextViewerFehlt = 137;
-constexpr int kTextStartdateiFehlt = 20;
 constexpr int kTextSpeichernFrage = 95;
+constexpr int kTextBauLaeuft = 170;
+constexpr int kTextWillkommen = 169;
+// The zoom range of the web view.
+constexpr double kZoomKleinster = 0.25;
+constexpr double kZoomGroesster = 5.0;
 constexpr int kTextProjektTyp = 106;
 
 QSettings einstellungen() { return QSettings(QStringLiteral("Korvel"), QStringLiteral("Pagora")); }
@@ -68,7 +83,9 @@ TfrmHaupt::TfrmHaupt(EditorDienste dienste, QString programmOrdner, QWidget* par
     const QSettings s = einstellungen();
     m_sprachIndex = SprachIndexLesen(s);
     m_letzteProjekte.lesen(s);
+    m_letzterOrdner = s.value(QStringLiteral("Dialoge/LetzterOrdner")).toString();
   }
+  qtTexteLaden();
   fensterBauen();
   CaptionsSetzen();
   LetzteProjekteMenue();
@@ -82,6 +99,9 @@ TfrmHaupt::TfrmHaupt(EditorDienste dienste, QString programmOrdner, QWidget* par
   if (const QScreen* bildschirm = QGuiApplication::primaryScreen()) {
     move(bildschirm->availableGeometry().center() - rect().center());
   }
+  setAcceptDrops(true);
+  fensterEinstellungenLesen(einstellungen());
+  willkommenZeigen();
 }
 
 TfrmHaupt::~TfrmHaupt() {
@@ -94,8 +114,10 @@ TfrmHaupt::~TfrmHaupt() {
 void TfrmHaupt::ProgrammStart(const QString& argument) {
   const QString pfad = argument.trimmed();
   if (!pfad.isEmpty()) {
+    // Only a regular file is a project to open; a folder or a device is ignored like a name that
+    // does not exist.
     const QFileInfo datei(pfad);
-    if (datei.exists()) {
+    if (datei.isFile()) {
       NeuesProjekt();
       ProjektLaden(datei.absoluteFilePath());
     }
@@ -157,6 +179,7 @@ void TfrmHaupt::fensterBauen() {
   m_menSpeichern->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   connect(m_menSpeichern, &QAction::triggered, this, &TfrmHaupt::sbSpeichernClick);
   m_menSpeichernUnter = neueAktion("menSpeichernUnter");
+  m_menSpeichernUnter->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   connect(m_menSpeichernUnter, &QAction::triggered, this, &TfrmHaupt::menSpeichernUnterClick);
   m_menProjekt->addAction(m_menOeffnen);
   m_menProjekt->addAction(m_menSpeichern);
@@ -192,6 +215,7 @@ void TfrmHaupt::fensterBauen() {
   }
   m_menTrennlinie2 = m_menProjekt->addSeparator();
   m_menBeenden = neueAktion("menBeenden");
+  m_menBeenden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(m_menBeenden, &QAction::triggered, this, &QWidget::close);
   m_menProjekt->addAction(m_menBeenden);
 
@@ -202,7 +226,7 @@ void TfrmHaupt::fensterBauen() {
   m_menHilfe->setObjectName(QStringLiteral("menHilfe"));
   m_menHilfe2 = neueAktion("menHilfe2");
   m_menHilfe2->setShortcut(QKeySequence(Qt::Key_F1));
-  connect(m_menHilfe2, &QAction::triggered, this, [this] { HilfeAnzeigen(kHilfeHauptfenster); });
+  connect(m_menHilfe2, &QAction::triggered, this, [this] { HilfeAnzeigen(hilfeSeite(hilfe::kHauptfenster)); });
   m_menHilfe->addAction(m_menHilfe2);
   m_menHilfe->addSeparator();
   m_menPagoraHomepage = neueAktion("menPagoraHomepage");
@@ -211,6 +235,21 @@ void TfrmHaupt::fensterBauen() {
   m_menUeberPagora = neueAktion("menUeberPagora");
   connect(m_menUeberPagora, &QAction::triggered, this, &TfrmHaupt::sbUeberClick);
   m_menHilfe->addAction(m_menUeberPagora);
+
+  // Keys without a menu item of their own: New (the new-project dialog) and the preview's zoom.
+  auto* neu = neueAktion("aktNeu");
+  neu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+  connect(neu, &QAction::triggered, this, &TfrmHaupt::sbNeuClick);
+  addAction(neu);
+  const auto zoomAktion = [&](const char* name, QList<QKeySequence> tasten, double faktor) {
+    QAction* a = neueAktion(name);
+    a->setShortcuts(tasten);
+    connect(a, &QAction::triggered, this, [this, faktor] { zoomen(faktor); });
+    addAction(a);
+  };
+  zoomAktion("aktZoomGroesser", {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, 1.1);
+  zoomAktion("aktZoomKleiner", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, 1 / 1.1);
+  zoomAktion("aktZoomNormal", {QKeySequence(Qt::CTRL | Qt::Key_0)}, 0);
 
   // The preview and its pop-up menu.
   m_html = new Vorschau(m_dienste.oeffnen, this);
@@ -224,11 +263,11 @@ void TfrmHaupt::fensterBauen() {
   m_menVorwaerts->setEnabled(false);
   connect(m_menZurueck, &QAction::triggered, this, [this] {
     Sanduhr sanduhr;
-    m_html->back();
+    m_html->zurueck();
   });
   connect(m_menVorwaerts, &QAction::triggered, this, [this] {
     Sanduhr sanduhr;
-    m_html->forward();
+    m_html->vorwaerts();
   });
   m_popRightClick->addAction(m_menZurueck);
   m_popRightClick->addAction(m_menVorwaerts);
@@ -236,6 +275,7 @@ void TfrmHaupt::fensterBauen() {
   connect(m_html, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& punkt) { m_popRightClick->popup(m_html->mapToGlobal(punkt)); });
   connect(m_html, &Vorschau::verlaufGeaendert, this, &TfrmHaupt::verlaufGeaendert);
+  connect(m_html, &Vorschau::dateienAbgelegt, this, &TfrmHaupt::dateienAblegen);
 
   // Status bar: one panel with the link under the mouse.
   m_status = new QLabel(this);
@@ -247,42 +287,96 @@ void TfrmHaupt::fensterBauen() {
 }
 
 void TfrmHaupt::CaptionsSetzen() {
-  m_sbNeu->setText(text(98));
-  m_sbOeffnen->setText(text(101));
-  m_sbSpeichern->setText(text(115));
-  m_sbOptionen->setText(text(104));
-  m_sbStartseite->setText(text(122));
-  m_sbErstellen->setText(text(67));
-  m_sbUeber->setText(text(kTextUeber));
-  m_menProjekt->setTitle(text(106));
-  m_menNeu->setTitle(text(98));
-  m_menMitWizard->setText(text(94));
-  m_menAlsLeereVorlage->setText(text(28));
-  m_menOeffnen->setText(text(101));
-  m_menSpeichern->setText(text(115));
-  m_menSpeichernUnter->setText(text(116));
-  m_menOptionen->setTitle(text(104));
-  m_menFenster->setText(text(73));
-  m_menLeisten->setText(text(90));
-  m_menEinschraenkungen->setText(text(65));
-  m_menSprache->setText(text(118));
-  m_menPasswortschutz->setText(text(105));
-  m_menErstellen->setText(text(31));
-  m_menBeenden->setText(text(32));
-  m_menSprache2->setTitle(text(118));
-  m_menHilfe->setTitle(text(80));
-  m_menHilfe2->setText(text(80));
-  m_menPagoraHomepage->setText(text(133));
-  m_menUeberPagora->setText(text(kTextUeber) + QStringLiteral(" Pagora"));
-  m_menZurueck->setText(text(140));
-  m_menVorwaerts->setText(text(131));
+  const std::pair<QToolButton*, int> knoepfe[] = {{m_sbNeu, 98},       {m_sbOeffnen, 101},   {m_sbSpeichern, 115},
+                                                  {m_sbOptionen, 104}, {m_sbStartseite, 122}, {m_sbErstellen, 67},
+                                                  {m_sbUeber, kTextUeber}};
+  for (const auto& [knopf, nummer] : knoepfe) {
+    knopf->setText(text(nummer));
+    knopf->setToolTip(text(nummer));
+  }
+  // Each menu gets Alt-letter mnemonics of its own, chosen anew for the language.
+  const auto menue = [this](std::initializer_list<std::pair<std::function<void(const QString&)>, QString>> punkte) {
+    std::vector<std::string> texte;
+    for (const auto& p : punkte) texte.push_back(p.second.toStdString());
+    const std::vector<std::string> mit = mitKuerzeln(texte);
+    std::size_t i = 0;
+    for (const auto& p : punkte) p.first(QString::fromStdString(mit[i++]));
+  };
+  const auto titel = [](QMenu* m) { return [m](const QString& t) { m->setTitle(t); }; };
+  const auto punkt = [](QAction* a) { return [a](const QString& t) { a->setText(t); }; };
+  menue({{titel(m_menProjekt), text(106)}, {titel(m_menSprache2), text(118)}, {titel(m_menHilfe), text(80)}});
+  menue({{titel(m_menNeu), text(98)},
+         {punkt(m_menOeffnen), text(101)},
+         {punkt(m_menSpeichern), text(115)},
+         {punkt(m_menSpeichernUnter), text(116)},
+         {titel(m_menOptionen), text(104)},
+         {punkt(m_menErstellen), text(31)},
+         {punkt(m_menBeenden), text(32)}});
+  menue({{punkt(m_menMitWizard), text(94)}, {punkt(m_menAlsLeereVorlage), text(28)}});
+  menue({{punkt(m_menFenster), text(73)},
+         {punkt(m_menLeisten), text(90)},
+         {punkt(m_menEinschraenkungen), text(65)},
+         {punkt(m_menSprache), text(118)},
+         {punkt(m_menPasswortschutz), text(105)}});
+  menue({{punkt(m_menHilfe2), text(80)},
+         {punkt(m_menPagoraHomepage), text(133)},
+         {punkt(m_menUeberPagora), text(kTextUeber) + QStringLiteral(" Pagora")}});
+  menue({{punkt(m_menZurueck), text(140)}, {punkt(m_menVorwaerts), text(131)}});
   if (m_projekt.Projekt.Projektdatei.empty()) titelSetzen(text(kTextUnbenannt));
   SpracheMenueFuellen();
+  if (m_html->zeigtWillkommen()) willkommenZeigen();
+}
+
+void TfrmHaupt::willkommenZeigen() {
+  const QStringList zeilen = text(kTextWillkommen).split(u'\n');
+  QString html = QStringLiteral(
+      "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>"
+      "body{font-family:sans-serif;color:#333;margin:48px;max-width:34em;line-height:1.5}"
+      "h1{font-size:150%;font-weight:normal;color:#17365d}</style></head><body>");
+  for (int i = 0; i < zeilen.size(); ++i) {
+    const QString zeile = zeilen[i].toHtmlEscaped();
+    html += i == 0 ? QStringLiteral("<h1>%1</h1>").arg(zeile) : QStringLiteral("<p>%1</p>").arg(zeile);
+  }
+  html += QStringLiteral("</body></html>");
+  m_html->willkommenZeigen(html);
+}
+
+void TfrmHaupt::qtTexteLaden() {
+  // Qt's own words (dialog buttons, file dialogs, key names) follow the editor's language.
+  delete m_qtTexte;
+  m_qtTexte = nullptr;
+  if (m_sprachIndex != kSprachIndexDeutsch) return;
+  auto* texte = new QTranslator(this);
+  if (texte->load(QStringLiteral("qt_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(texte);
+    m_qtTexte = texte;
+  } else {
+    delete texte;
+  }
+}
+
+void TfrmHaupt::fensterEinstellungenLesen(const QSettings& s) {
+  const QByteArray geometrie = s.value(QStringLiteral("Fenster/Geometrie")).toByteArray();
+  if (!geometrie.isEmpty()) restoreGeometry(geometrie);
+  bool ok = false;
+  const double zoom = s.value(QStringLiteral("Vorschau/Zoom")).toDouble(&ok);
+  if (ok && zoom >= kZoomKleinster && zoom <= kZoomGroesster) m_html->setZoomFactor(zoom);
+}
+
+void TfrmHaupt::fensterEinstellungenSchreiben(QSettings& s) const {
+  s.setValue(QStringLiteral("Fenster/Geometrie"), saveGeometry());
+  s.setValue(QStringLiteral("Vorschau/Zoom"), m_html->zoomFactor());
+  s.setValue(QStringLiteral("Dialoge/LetzterOrdner"), m_letzterOrdner);
+}
+
+void TfrmHaupt::zoomen(double faktor) {
+  const double neu = faktor == 0 ? 1.0 : std::clamp(m_html->zoomFactor() * faktor, kZoomKleinster, kZoomGroesster);
+  m_html->setZoomFactor(neu);
 }
 
 void TfrmHaupt::SpracheMenueFuellen() {
   m_menSprache2->clear();
-  const std::vector<std::string> sprachen = editorTextZeilen(154, m_sprachIndex);
+  const std::vector<std::string> sprachen = mitKuerzeln(editorTextZeilen(154, m_sprachIndex));
   auto* gruppe = new QActionGroup(m_menSprache2);
   for (std::size_t i = 0; i < sprachen.size(); ++i) {
     QAction* a = m_menSprache2->addAction(QString::fromStdString(sprachen[i]));
@@ -301,6 +395,7 @@ void TfrmHaupt::SpracheMenueFuellen() {
 void TfrmHaupt::SpracheWaehlen(int index) {
   if (index == m_sprachIndex || index < 0 || index > 1) return;
   m_sprachIndex = index;
+  qtTexteLaden();
   CaptionsSetzen();
   QSettings s = einstellungen();
   SprachIndexSchreiben(s, m_sprachIndex);
@@ -372,15 +467,30 @@ void TfrmHaupt::sbErstellenClick() {
   ErstellenStarten();
 }
 
+VorpruefungsUmfeld TfrmHaupt::erstellenUmfeld() const {
+  VorpruefungsUmfeld umfeld;
+  umfeld.pagorun = stdPfad(m_programmOrdner + QStringLiteral("/pagorun"));
+  // The open project file and the editor itself are inputs too: no output may replace them.
+  if (!m_projekt.Projekt.Projektdatei.empty()) umfeld.weitereEingaben.emplace_back(m_projekt.Projekt.Projektdatei);
+  umfeld.weitereEingaben.emplace_back(stdPfad(QCoreApplication::applicationFilePath()));
+  return umfeld;
+}
+
 TfrmErstellen* TfrmHaupt::ErstellenStarten() {
   if (m_erstellen) return nullptr;
-  if (!QFileInfo(qPfad(m_projekt.Projekt.Startdatei)).isFile()) {
-    EditorMeldung m;
-    m.text = kTextStartdateiFehlt;
-    meldung(m);
+  const VorpruefungsUmfeld umfeld = erstellenUmfeld();
+  if (const std::optional<VorpruefungsFehler> fehler = erstellenVorpruefen(m_projekt, umfeld)) {
+    EditorMeldungsBox box = editorMeldungsBox(fehler->meldung, m_sprachIndex);
+    box.text = QString::fromStdString(vorpruefungsText(*fehler, m_sprachIndex));
+    if (fehler->art == VorpruefungsFehler::Art::AusgabeIstEingabe) {
+      // The same report as the builder's, under the same caption.
+      box.titel = qPfad(berichtTitel(stdPfad(QCoreApplication::applicationFilePath())));
+    }
+    if (m_dienste.meldung) m_dienste.meldung(this, box);
     return nullptr;
   }
   auto* fenster = new TfrmErstellen(m_projekt, m_sprachIndex, m_dienste, m_programmOrdner);
+  fenster->umfeldSetzen(umfeld);
   m_erstellen = fenster;
   connect(fenster, &TfrmErstellen::geschlossen, this, &TfrmHaupt::erstellenBeendet);
   setEnabled(false);
@@ -460,33 +570,70 @@ void TfrmHaupt::DateizuordnungSchreiben() {
   }
 }
 
+bool TfrmHaupt::schliessenErlaubt() {
+  if (m_erstellen && m_erstellen->laeuft()) {
+    EditorMeldungsBox box = editorMeldungsBox(
+        EditorMeldung{kTextBauLaeuft, "Pagora", MeldungSymbol::Frage, MeldungKnoepfe::Ok, {}}, m_sprachIndex);
+    box.knoepfe = QMessageBox::Yes | QMessageBox::No;
+    if (!m_dienste.meldung || m_dienste.meldung(this, box) != QMessageBox::Yes) return false;
+  }
+  return aenderungenSichern();
+}
+
+bool TfrmHaupt::aenderungenSichern() {
+  if (m_projekt.Projekt.Gespeichert) return true;
+  EditorMeldungsBox box = editorMeldungsBox(
+      EditorMeldung{kTextSpeichernFrage, "Pagora", MeldungSymbol::Frage, MeldungKnoepfe::JaNeinAbbrechen, {}},
+      m_sprachIndex);
+  const QMessageBox::StandardButton antwort = m_dienste.meldung ? m_dienste.meldung(this, box) : QMessageBox::No;
+  if (antwort == QMessageBox::Cancel) return false;
+  if (antwort == QMessageBox::Yes) {
+    sbSpeichernClick();
+    // A project that could not be saved (dialog cancelled, or the save failed) is not lost.
+    return m_projekt.Projekt.Gespeichert;
+  }
+  return true;
+}
+
+void TfrmHaupt::dragEnterEvent(QDragEnterEvent* event) {
+  const QMimeData* daten = event->mimeData();
+  if (daten != nullptr && daten->hasUrls() && daten->urls().constFirst().isLocalFile()) {
+    event->acceptProposedAction();
+    return;
+  }
+  event->ignore();
+}
+
+void TfrmHaupt::dropEvent(QDropEvent* event) {
+  const QMimeData* daten = event->mimeData();
+  if (daten == nullptr || !daten->hasUrls()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  // The drag's source waits until the drop returns: the questions come afterwards.
+  const QList<QUrl> urls = daten->urls();
+  QMetaObject::invokeMethod(this, [this, urls] { dateienAblegen(urls); }, Qt::QueuedConnection);
+}
+
 void TfrmHaupt::closeEvent(QCloseEvent* event) {
+  // Every question comes before anything is stopped: an answer that keeps the window open
+  // leaves a running build running. The window is disabled while a build runs; its questions
+  // and the save dialog need it enabled for their time.
+  if (m_erstellen) setEnabled(true);
+  if (!schliessenErlaubt()) {
+    if (m_erstellen) setEnabled(false);
+    event->ignore();
+    return;
+  }
   if (m_erstellen) {
-    // A running build stops first; its unfinished output is deleted.
+    // A running build stops now; its unfinished output is deleted.
     m_erstellen->abbrechenUndWarten();
     m_erstellen->close();
   }
-  if (!m_projekt.Projekt.Gespeichert) {
-    EditorMeldungsBox box = editorMeldungsBox(EditorMeldung{kTextSpeichernFrage, "Pagora", MeldungSymbol::Frage,
-                                                MeldungKnoepfe::JaNeinAbbrechen, {}},
-                                  m_sprachIndex);
-    const QMessageBox::StandardButton antwort =
-        m_dienste.meldung ? m_dienste.meldung(this, box) : QMessageBox::No;
-    if (antwort == QMessageBox::Cancel) {
-      event->ignore();
-      return;
-    }
-    if (antwort == QMessageBox::Yes) {
-      sbSpeichernClick();
-      // A project that could not be saved (dialog cancelled, or the save failed) is not lost.
-      if (!m_projekt.Projekt.Gespeichert) {
-        event->ignore();
-        return;
-      }
-    }
-  }
   QSettings s = einstellungen();
   m_letzteProjekte.schreiben(s);
+  fensterEinstellungenSchreiben(s);
   event->accept();
 }
 

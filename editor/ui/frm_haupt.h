@@ -17,21 +17,27 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QUrl>
 
 #include <array>
 #include <string>
 
 #include "editor_dienste.h"
+#include "hilfe_seiten_tabelle.h"
 #include "frm_erstellen.h"
 #include "letzte_projekte.h"
 #include "projekt_optionen.h"
+#include "vorpruefung.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QToolBar;
 class QToolButton;
 class QSettings;
+class QTranslator;
 
 namespace pagora {
 
@@ -39,13 +45,6 @@ class Vorschau;
 
 // The pages of the project options dialog that the main window opens it on.
 enum class OptionenSeite { tsStartAusgabedatei, tsFenster, tsEinschraenkungen, tsDateitypen };
-
-// Help pages of the editor's windows (English, German).
-inline constexpr int kHilfeHauptfenster = 3;
-inline constexpr int kHilfeOptionenEnglisch = 23;
-inline constexpr int kHilfeOptionenDeutsch = 24;
-inline constexpr int kHilfeWizardEnglisch = 25;
-inline constexpr int kHilfeWizardDeutsch = 26;
 
 // The product's web address (home-page item).
 // The same address as the viewer's.
@@ -73,7 +72,7 @@ class TfrmHaupt : public QMainWindow {
   // The build window while one is open.
   TfrmErstellen* erstellenFenster() const { return m_erstellen; }
 
-  int hilfeSeite(int englisch, int deutsch) const { return m_sprachIndex == 0 ? englisch : deutsch; }
+  int hilfeSeite(hilfe::Seite seite) const { return m_sprachIndex == kSprachIndexEnglisch ? seite.englisch : seite.deutsch; }
 
   void VorschauAktualisieren();
   void ProjektBefehleAktivieren();
@@ -92,8 +91,16 @@ class TfrmHaupt : public QMainWindow {
   bool ProjektSpeichern(const QString& pfad);
   // `LetzteProjekteAktualisieren`: `pfad` to the top of the recent list, menu rebuilt.
   void LetzteProjekteAktualisieren(const std::string& pfad);
-  // Switches the interface language (0 English, 1 German) as the language menu does.
+  // Switches the interface language (0 English, 1 German) as the language menu does, Qt's own
+  // words (dialog buttons, file dialogs, key names) with it.
   void SpracheWaehlen(int index);
+
+  // What a drop of `dateien` onto the window does: a project file is opened (after the save
+  // question), an HTML page or a folder holding index.htm(l) becomes the start page of a new
+  // project. Returns false when nothing of it could be taken.
+  bool dateienAblegen(const QList<QUrl>& dateien);
+  // The viewer program and the files no output may replace, for the checks before a build.
+  VorpruefungsUmfeld erstellenUmfeld() const;
 
   // The commands, for the other windows and the tests.
   QAction* aktion(const char* name) const;
@@ -113,6 +120,8 @@ class TfrmHaupt : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void fensterBauen();
@@ -129,6 +138,16 @@ class TfrmHaupt : public QMainWindow {
   // take in); Yes ticks them in the project's file types.
   void typenAnbieten(const std::vector<std::string>& typen);
   void DateizuordnungSchreiben();
+  // The questions before the window closes; false when the author keeps it open.
+  bool schliessenErlaubt();
+  // The save question (text 95) before the open project is replaced; false on Cancel or when
+  // the project could not be saved.
+  bool aenderungenSichern();
+  void qtTexteLaden();
+  void willkommenZeigen();
+  void fensterEinstellungenLesen(const QSettings& s);
+  void fensterEinstellungenSchreiben(QSettings& s) const;
+  void zoomen(double faktor);
 
   EditorDienste m_dienste;
   QString m_programmOrdner;
@@ -136,6 +155,9 @@ class TfrmHaupt : public QMainWindow {
   OffenesProjekt m_projekt;
   LetzteProjekte m_letzteProjekte;
   QString m_titel;
+  QTranslator* m_qtTexte = nullptr;
+  // The folder of the last file chosen in a project dialog.
+  QString m_letzterOrdner;
 
   Vorschau* m_html = nullptr;
   QLabel* m_status = nullptr;

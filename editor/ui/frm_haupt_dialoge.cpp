@@ -1,8 +1,10 @@
 // The main window's entries to the project options dialog and the project wizard, and what the
 // two dialogs get from the main window (DialogUmgebung).
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
+
+#include <functional>
+#include <memory>
 
 #include "dialog_umgebung.h"
 #include "frm_dateityp.h"
@@ -24,15 +26,23 @@ class HauptfensterUmgebung : public DialogUmgebung {
   void projektBefehleFreigeben() override { m_haupt.ProjektBefehleAktivieren(); }
   void erstellenBefehlPruefen() override { m_haupt.ErstellenBefehlPruefen(); }
 
-  void ausgabeErstellen() override {
-    // The build runs on the build window's worker; the wizard goes on once it has ended.
-    QPointer<TfrmErstellen> fenster = m_haupt.ErstellenStarten();
-    if (fenster == nullptr || !fenster->laeuft()) return;
-    QEventLoop warten;
-    QObject::connect(fenster, &TfrmErstellen::beendet, &warten, &QEventLoop::quit);
-    QObject::connect(fenster, &TfrmErstellen::geschlossen, &warten, &QEventLoop::quit);
-    QObject::connect(fenster, &QObject::destroyed, &warten, &QEventLoop::quit);
-    warten.exec();
+  void ausgabeErstellen(std::function<void()> beendet) override {
+    // The build runs on the build window's worker; the wizard goes on when the window says the
+    // build has ended (or has closed without one).
+    TfrmErstellen* fenster = m_haupt.ErstellenStarten();
+    if (fenster == nullptr || !fenster->laeuft()) {
+      beendet();
+      return;
+    }
+    auto einmal = std::make_shared<std::function<void()>>(std::move(beendet));
+    const auto melden = [einmal] {
+      if (!*einmal) return;
+      const std::function<void()> f = std::move(*einmal);
+      *einmal = nullptr;
+      f();
+    };
+    QObject::connect(fenster, &TfrmErstellen::beendet, fenster, melden);
+    QObject::connect(fenster, &TfrmErstellen::geschlossen, fenster, melden);
   }
 
   void hilfeAnzeigen(int seite, const QString& thema) override { m_haupt.HilfeAnzeigen(seite, thema); }
@@ -100,9 +110,14 @@ void TfrmHaupt::ProjektOptionenZeigen(OptionenSeite seite) {
 }
 
 void TfrmHaupt::WizardZeigen() {
-  HauptfensterUmgebung umgebung(*this);
-  TfrmWizard wizard(projekt(), umgebung, this);
-  wizard.exec();
+  // The wizard hides itself while its build runs and closes when the build has ended, after
+  // its modal loop has returned: it and what it reaches live until then.
+  auto* umgebung = new HauptfensterUmgebung(*this);
+  auto* wizard = new TfrmWizard(projekt(), *umgebung, this);
+  // Not WA_DeleteOnClose: exec() would delete it as soon as it hides for the build.
+  connect(wizard, &QDialog::finished, wizard, &QObject::deleteLater);
+  connect(wizard, &QObject::destroyed, this, [umgebung] { delete umgebung; });
+  wizard->exec();
 }
 
 }  // namespace pagora

@@ -1,10 +1,12 @@
 // The main window's project commands: new, open, save, save as, start page.
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QToolButton>
 
 #include "frm_haupt.h"
 #include "frm_neues_projekt.h"
+#include "optionen_regeln.h"
 #include "pfade.h"
 #include "projekt.h"
 #include "typen_angebot.h"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr int kTextDateien = 68;
 constexpr int kTextProjekte = 134;
+constexpr int kTextKeineSeite = 168;
 
 bool istHtmlEndung(const QString& pfad) {
   const std::string endung = endungGross(stdPfad(pfad));
@@ -35,9 +38,12 @@ bool TfrmHaupt::ProjektLaden(const QString& pfad) {
   const std::string datei = stdPfad(pfad.trimmed());
   const ProjektErgebnis ergebnis = pagora::ProjektLaden(m_projekt, datei);
   if (!ergebnis) {
+    // The reset project shows its blank page, not the site of the project before.
+    m_html->leeren();
     meldung(ergebnis.meldung);
     return false;
   }
+  m_letzterOrdner = QFileInfo(qPfad(datei)).absolutePath();
   projektPfadeAufloesen(m_projekt, datei);
   ProjektBefehleAktivieren();
   VorschauAktualisieren();
@@ -54,6 +60,7 @@ bool TfrmHaupt::ProjektSpeichern(const QString& pfad) {
     meldung(ergebnis.meldung);
     return false;
   }
+  m_letzterOrdner = QFileInfo(qPfad(datei)).absolutePath();
   LetzteProjekteAktualisieren(datei);
   titelSetzen(QFileInfo(qPfad(datei)).fileName());
   return true;
@@ -87,7 +94,7 @@ void TfrmHaupt::sbOeffnenClick() {
 }
 
 void TfrmHaupt::sbSpeichernClick() {
-  if (!m_sbSpeichern->isEnabled()) return;
+  if (!m_sbSpeichern->isEnabledTo(this)) return;
   if (!m_projekt.Projekt.Projektdatei.empty()) {
     ProjektSpeichern(qPfad(m_projekt.Projekt.Projektdatei));
   } else {
@@ -101,6 +108,15 @@ void TfrmHaupt::menSpeichernUnterClick() {
   dialog.art = DateiDialog::Art::Speichern;
   dialog.titel = text(116);
   dialog.vorgabe = qPfad(m_projekt.Projekt.Projektdatei);
+  // A project never saved starts beside its start page, else where the last project was.
+  const QFileInfo start(qPfad(m_projekt.Projekt.Startdatei));
+  if (!m_projekt.Projekt.Startdatei.empty() && start.absoluteDir().exists()) {
+    dialog.ordner = start.absolutePath();
+  } else if (!m_letzterOrdner.isEmpty() && QFileInfo(m_letzterOrdner).isDir()) {
+    dialog.ordner = m_letzterOrdner;
+  } else {
+    dialog.ordner = QDir::homePath();
+  }
   dialog.filter = QStringLiteral("Pagora-") + text(kTextProjekte) + QStringLiteral(" (*.pgj)");
   QString gewaehlt = m_dienste.dateiWaehlen ? m_dienste.dateiWaehlen(this, dialog) : QString();
   if (gewaehlt.isEmpty()) return;
@@ -117,7 +133,15 @@ void TfrmHaupt::sbStartseiteClick() {
   dialog.filter = QStringLiteral("HTML-") + text(kTextDateien) +
                   QStringLiteral(" (*.htm *.html *.shtml *.shtm *.HTM *.HTML *.SHTML *.SHTM)");
   const QString gewaehlt = m_dienste.dateiWaehlen ? m_dienste.dateiWaehlen(this, dialog) : QString();
-  if (gewaehlt.isEmpty() || !istHtmlEndung(gewaehlt)) return;
+  if (gewaehlt.isEmpty()) return;
+  if (!istHtmlEndung(gewaehlt)) {
+    // Only a page can start a site: say why the file is not taken.
+    EditorMeldung m;
+    m.text = kTextKeineSeite;
+    m.argumente = {stdPfad(QFileInfo(gewaehlt).fileName())};
+    meldung(m);
+    return;
+  }
   m_projekt.Projekt.Startdatei = stdPfad(gewaehlt.trimmed());
   VorschauAktualisieren();
   GeaendertMarkieren();
@@ -138,6 +162,39 @@ void TfrmHaupt::typenAnbieten(const std::vector<std::string>& typen) {
   if (m_dienste.meldung(this, box) != QMessageBox::Yes) return;
   m_projekt.Projekt.Dateitypen = dateitypenMit(m_projekt.Projekt.Dateitypen, typen);
   GeaendertMarkieren();
+}
+
+bool TfrmHaupt::dateienAblegen(const QList<QUrl>& dateien) {
+  if (dateien.isEmpty() || !isEnabled()) return false;
+  const QFileInfo info(dateien.constFirst().toLocalFile());
+  if (info.isFile() && info.suffix().compare(QLatin1String("pgj"), Qt::CaseInsensitive) == 0) {
+    if (!aenderungenSichern()) return false;
+    NeuesProjekt();
+    return ProjektLaden(info.absoluteFilePath());
+  }
+  QString start;
+  if (info.isFile() && istHtmlEndung(info.filePath())) {
+    start = info.absoluteFilePath();
+  } else if (info.isDir()) {
+    // index.htm before index.html, in any case of the name.
+    for (const QString& name : {QStringLiteral("index.htm"), QStringLiteral("index.html")}) {
+      for (const QFileInfo& e : QDir(info.absoluteFilePath()).entryInfoList(QDir::Files, QDir::Name)) {
+        if (start.isEmpty() && e.fileName().compare(name, Qt::CaseInsensitive) == 0) start = e.absoluteFilePath();
+      }
+    }
+  }
+  if (start.isEmpty()) return false;
+  if (!aenderungenSichern()) return false;
+  // A new project around the dropped page, its output beside it as the wizard would name it.
+  NeuesProjekt();
+  ProjektBefehleAktivieren();
+  m_projekt.Projekt.Startdatei = stdPfad(start);
+  m_projekt.Projekt.Ausgabedatei =
+      stdPfad(ausgabeArtRegel(ohneEndung(start), m_projekt.Projekt.AusgabedateiArt != std::string(1, kAusgabeProgramm)));
+  VorschauAktualisieren();
+  GeaendertMarkieren();
+  ErstellenBefehlPruefen();
+  return true;
 }
 
 }  // namespace pagora

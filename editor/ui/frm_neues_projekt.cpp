@@ -69,7 +69,7 @@ void TfrmNeuesProjekt::sbOKClick() {
 
 void TfrmNeuesProjekt::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_F1) {
-    m_haupt.HilfeAnzeigen(m_haupt.hilfeSeite(kHilfeOptionenEnglisch, kHilfeOptionenDeutsch), QStringLiteral("neu"));
+    m_haupt.HilfeAnzeigen(m_haupt.hilfeSeite(hilfe::kNeuesProjekt), QLatin1String(hilfe::kNeuesProjektThemen[0]));
     return;
   }
   QDialog::keyPressEvent(event);

@@ -9,7 +9,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Pagora"));
   QApplication::setOrganizationName(QStringLiteral("Korvel"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Pagora"));
+  // No display name: Qt would append it to every caption, and the captions are the texts as
+  // the windows set them.
   QApplication::setDesktopFileName(QStringLiteral("pagora"));
 
   pagora::TfrmHaupt haupt(pagora::desktopDienste(), QCoreApplication::applicationDirPath());

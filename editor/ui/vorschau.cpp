@@ -2,8 +2,14 @@
 // the link and form rules.
 #include "vorschau.h"
 
+#include <QAction>
 #include <QFileInfo>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTimer>
+
+#include <algorithm>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -114,21 +120,12 @@ Vorschau::Vorschau(std::function<bool(const QUrl&)> shell, QWidget* parent)
   seitenSchriftenWieImBrowser(s);
   seite->setBackgroundColor(Qt::white);
   setPage(seite);
+  // The page keeps its Back and Forward actions in step with its history on every committed
+  // entry (frames included), pruning and clearing: their changes are the history's signal.
+  for (const QWebEnginePage::WebAction schritt : {QWebEnginePage::Back, QWebEnginePage::Forward}) {
+    connect(seite->action(schritt), &QAction::changed, this, &Vorschau::verlaufGeaendert);
+  }
   connect(seite, &QWebEnginePage::urlChanged, this, &Vorschau::verlaufGeaendert);
-  // Steps inside frames and a cleared history raise no signal of the page: the view's history
-  // is compared with what was last reported a few times a second.
-  auto* verlaufsPruefung = new QTimer(this);
-  verlaufsPruefung->setInterval(200);
-  connect(verlaufsPruefung, &QTimer::timeout, this, [this] {
-    const bool zurueck = kannZurueck();
-    const bool vorwaerts = kannVorwaerts();
-    if (zurueck != m_zurueck || vorwaerts != m_vorwaerts) emit verlaufGeaendert();
-  });
-  connect(this, &Vorschau::verlaufGeaendert, this, [this] {
-    m_zurueck = kannZurueck();
-    m_vorwaerts = kannVorwaerts();
-  });
-  verlaufsPruefung->start();
   connect(seite, &QWebEnginePage::loadFinished, this, [this] {
     // The page the preview was told to show replaces the history once it has loaded; a late
     // signal of the page shown before is not the one awaited.
@@ -203,20 +200,78 @@ void Vorschau::dateiZeigen(const QString& pfad) {
     return;
   }
   history()->clear();
+  m_willkommen = false;
   m_verlaufLeerenBei = QUrl::fromLocalFile(pfad);
   load(m_verlaufLeerenBei);
   emit verlaufGeaendert();
 }
 
-void Vorschau::leeren() {
+void Vorschau::leeren() { inhaltZeigen(QString(), false); }
+
+void Vorschau::willkommenZeigen(const QString& html) { inhaltZeigen(html, true); }
+
+void Vorschau::inhaltZeigen(const QString& html, bool willkommen) {
   history()->clear();
   m_verlaufLeerenBei = QUrl(QStringLiteral("data:"));
-  setHtml(QString());
+  setHtml(html);
+  m_willkommen = willkommen;
   emit verlaufGeaendert();
 }
 
-bool Vorschau::kannZurueck() const { return page()->history()->canGoBack(); }
+// The history keeps at most kVerlaufEintraege entries: the older ones can no longer be reached.
+bool Vorschau::kannZurueck() const {
+  const QWebEngineHistory* h = page()->history();
+  return h->canGoBack() && h->currentItemIndex() > std::max(0, h->count() - kVerlaufEintraege);
+}
 
 bool Vorschau::kannVorwaerts() const { return page()->history()->canGoForward(); }
+
+void Vorschau::zurueck() {
+  if (kannZurueck()) back();
+}
+
+void Vorschau::vorwaerts() {
+  if (kannVorwaerts()) forward();
+}
+
+}  // namespace pagora
+
+namespace pagora {
+
+namespace {
+
+bool lokaleDateien(const QMimeData* daten) {
+  if (daten == nullptr || !daten->hasUrls()) return false;
+  const QList<QUrl> urls = daten->urls();
+  return std::all_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); });
+}
+
+}  // namespace
+
+// Files dropped onto the preview go to the window, never into the view as a navigation.
+void Vorschau::dragEnterEvent(QDragEnterEvent* event) {
+  if (lokaleDateien(event->mimeData())) {
+    event->acceptProposedAction();
+    return;
+  }
+  event->ignore();
+}
+
+void Vorschau::dragMoveEvent(QDragMoveEvent* event) {
+  if (lokaleDateien(event->mimeData())) {
+    event->acceptProposedAction();
+    return;
+  }
+  event->ignore();
+}
+
+void Vorschau::dropEvent(QDropEvent* event) {
+  if (!lokaleDateien(event->mimeData())) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  emit dateienAbgelegt(event->mimeData()->urls());
+}
 
 }  // namespace pagora

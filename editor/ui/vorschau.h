@@ -6,6 +6,9 @@
 
 #include <functional>
 
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QWebEngineProfile;
 
 namespace pagora {
@@ -26,24 +29,40 @@ class Vorschau : public QWebEngineView {
   void dateiZeigen(const QString& pfad);
   // Clears the history and shows an empty page.
   void leeren();
+  // Clears the history and shows `html`, the first-start page; zeigtWillkommen() tells until
+  // anything else is shown.
+  void willkommenZeigen(const QString& html);
+  bool zeigtWillkommen() const { return m_willkommen; }
 
+  // Back and forward within the last kVerlaufEintraege entries of the history.
   bool kannZurueck() const;
   bool kannVorwaerts() const;
+  void zurueck();
+  void vorwaerts();
 
  signals:
   // The view's history changed: back and forward may have become possible or impossible.
   void verlaufGeaendert();
+  // Local files were dropped onto the view.
+  void dateienAbgelegt(const QList<QUrl>& dateien);
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   bool navigation(const QUrl& url, int art, bool hauptFrame);
+  void inhaltZeigen(const QString& html, bool willkommen);
 
   std::function<bool(const QUrl&)> m_shell;
   QWebEngineProfile* m_profile;
   // The page whose finished load replaces the history ("data:" for the empty page).
   QUrl m_verlaufLeerenBei;
-  // Back and forward as last reported.
-  bool m_zurueck = false;
-  bool m_vorwaerts = false;
+  bool m_willkommen = false;
 };
+
+// Entries the preview's history keeps.
+inline constexpr int kVerlaufEintraege = 10;
 
 }  // namespace pagora

@@ -105,7 +105,7 @@ TEST_F(PgxBuild, TypesTakeFilesInAndTheSummaryNamesWhatStaysOutside) {
   writeFile(site / "img" / "c.svg", "<svg/>");
   std::string page = "<link href=\"_static/theme.css?v=2022.1\"><script src=\"_static/app.js?x\"></script>"
                      "<img src=\"img/a.png\"><img src=\"img/b.png\"><img src=\"img/c.svg\">";
-  for (int i = 0; i < 7; ++i) page += "<a href=\"gone" + std::to_string(i) + ".htm\">";
+  for (int i = 0; i < 12; ++i) page += "<a href=\"gone" + std::to_string(i) + ".htm\">";
   writeFile(site / "modern.htm", page);
 
   RunResult r = runPgx({"build", (site / "modern.htm").string(), "-o", (temp / "m1.pgx").string()});
@@ -113,12 +113,14 @@ TEST_F(PgxBuild, TypesTakeFilesInAndTheSummaryNamesWhatStaysOutside) {
   EXPECT_EQ(r.out,
             "Left outside, their type is not taken in (add it with --types or to the project's file types):\n"
             "  .PNG: 2 files, for example img/a.png\n"
-            "  .CSS: 1 files, for example _static/theme.css\n"
-            "  .JS: 1 files, for example _static/app.js\n"
-            "  .SVG: 1 files, for example img/c.svg\n"
-            "References to missing files: 7, to 7 different files:\n"
+            "  .CSS: 1 file, _static/theme.css\n"
+            "  .JS: 1 file, _static/app.js\n"
+            "  .SVG: 1 file, img/c.svg\n"
+            "References to missing files: 12, to 12 different files:\n"
             "  modern.htm: gone0.htm\n  modern.htm: gone1.htm\n  modern.htm: gone2.htm\n"
-            "  modern.htm: gone3.htm\n  modern.htm: gone4.htm\n"
+            "  modern.htm: gone3.htm\n  modern.htm: gone4.htm\n  modern.htm: gone5.htm\n"
+            "  modern.htm: gone6.htm\n  modern.htm: gone7.htm\n  modern.htm: gone8.htm\n"
+            "  modern.htm: gone9.htm\n"
             "  ... and 2 more\n");
   EXPECT_EQ(open(temp / "m1.pgx")->mitgliederAnzahl(), 2u);
 
@@ -126,7 +128,7 @@ TEST_F(PgxBuild, TypesTakeFilesInAndTheSummaryNamesWhatStaysOutside) {
               "png,svg", "--types", "css,js"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out.find("Left outside"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("References to missing files: 7"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("References to missing files: 12"), std::string::npos) << r.out;
   const auto reader = open(temp / "m2.pgx");
   ASSERT_EQ(reader->mitgliederAnzahl(), 7u);
   const std::string text = reader->DateiLaden(2);

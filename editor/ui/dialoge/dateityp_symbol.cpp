@@ -7,12 +7,41 @@
 
 namespace pagora {
 
+namespace {
+
+// The generic icon of the kind of `typ`: picture, sound, video, archive, text; empty for others.
+QString artSymbol(const QMimeType& typ) {
+  const QString name = typ.name();
+  if (name.startsWith(QLatin1String("image/"))) return QStringLiteral("image-x-generic");
+  if (name.startsWith(QLatin1String("audio/"))) return QStringLiteral("audio-x-generic");
+  if (name.startsWith(QLatin1String("video/"))) return QStringLiteral("video-x-generic");
+  if (typ.genericIconName() == QLatin1String("package-x-generic") || typ.inherits(QStringLiteral("application/zip")) ||
+      typ.inherits(QStringLiteral("application/x-tar")) || typ.inherits(QStringLiteral("application/gzip"))) {
+    return QStringLiteral("package-x-generic");
+  }
+  if (typ.inherits(QStringLiteral("text/plain"))) return QStringLiteral("text-x-generic");
+  return {};
+}
+
+}  // namespace
+
 QIcon dateitypSymbol(const QString& endung) {
   static const QMimeDatabase datenbank;
+  static const bool themaGesetzt = [] {
+    // Without a desktop theme (a bare window manager) the icons come from Adwaita when it is
+    // installed; the desktop's own theme still wins where it has the icon.
+    if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor")) {
+      QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    }
+    return true;
+  }();
+  (void)themaGesetzt;
   const QMimeType typ =
       datenbank.mimeTypeForFile(QStringLiteral("datei.") + endung.toLower(), QMimeDatabase::MatchExtension);
-  const QIcon datei = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
-  return QIcon::fromTheme(typ.iconName(), QIcon::fromTheme(typ.genericIconName(), datei));
+  for (const QString& name : {typ.iconName(), typ.genericIconName(), artSymbol(typ)}) {
+    if (!name.isEmpty() && QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
+  }
+  return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
 }
 
 }  // namespace pagora

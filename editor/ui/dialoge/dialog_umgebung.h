@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -27,10 +28,12 @@ class DialogUmgebung {
   // Enables the build command when the build rule holds for the open project.
   virtual void erstellenBefehlPruefen() = 0;
 
-  // Builds the open project in the build window: disables the main window, shows the build
-  // window without making it modal, and returns when the build has run to its end or to a
-  // cancel. The build window enables the main window again when it closes.
-  virtual void ausgabeErstellen() = 0;
+  // Builds the open project in the build window: disables the main window and shows the build
+  // window without making it modal. Calls `beendet` once when the build has run to its end or
+  // to a cancel (at once when no build started), from the build window's signal, so that nothing
+  // waits inside a loop of its own. The build window enables the main window again when it
+  // closes.
+  virtual void ausgabeErstellen(std::function<void()> beendet) = 0;
 
   // Shows help page `seite` of the editor's help, scrolled to `thema` (without "#").
   virtual void hilfeAnzeigen(int seite, const QString& thema) = 0;

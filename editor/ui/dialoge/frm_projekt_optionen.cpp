@@ -15,8 +15,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 #include "dateityp_symbol.h"
 #include "dialog_umgebung.h"
+#include "hilfe_seiten_tabelle.h"
 #include "klick_label.h"
 #include "optionen_felder.h"
 #include "optionen_regeln.h"
@@ -29,34 +32,13 @@ namespace {
 constexpr int kTextTitel = 107;
 constexpr int kTextListeVoll = 153;
 
-// Help pages of the dialog (English, German) and the topic of each page.
-constexpr int kHilfeSeiteEnglisch = 23;
-constexpr int kHilfeSeiteDeutsch = 24;
-constexpr const char* kHilfeThemen[] = {"laschestartausgabedatei", "laschefenster", "lascheeinschraenkungen",
-                                         "laschedateitypen"};
-
-// Indent of a dependent control under the one it depends on.
-constexpr int kEinzug = 20;
+// The help topic of each page, in the order of the pages.
+static_assert(std::size(hilfe::kOptionenThemen) == 4);
 
 QGroupBox* gruppe(QWidget* eltern, const char* name, const QString& titel) {
   auto* g = new QGroupBox(titel, eltern);
   g->setObjectName(QLatin1String(name));
   return g;
-}
-
-QWidget* eingerueckt(QWidget* w, int stufen = 1) {
-  auto* huelle = new QWidget;
-  auto* l = new QHBoxLayout(huelle);
-  l->setContentsMargins(kEinzug * stufen, 0, 0, 0);
-  l->addWidget(w);
-  return huelle;
-}
-
-QHBoxLayout* pfadZeile(QWidget* box, QWidget* knopf) {
-  auto* zeile = new QHBoxLayout;
-  zeile->addWidget(box, 1);
-  zeile->addWidget(knopf);
-  return zeile;
 }
 
 }  // namespace
@@ -67,8 +49,7 @@ TfrmProjektOptionen::TfrmProjektOptionen(OffenesProjekt& projekt, DialogUmgebung
   setObjectName(QStringLiteral("frmProjektOptionen"));
   m_felder = new OptionenFelder(this, umgebung, FelderArt{});
   setWindowTitle(m_felder->text(kTextTitel));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  OptionenFelder::dialogRahmen(this);
 
   pcProjektOptionen = new QTabWidget(this);
   pcProjektOptionen->setObjectName(QStringLiteral("pcProjektOptionen"));
@@ -128,11 +109,11 @@ QWidget* TfrmProjektOptionen::startAusgabeSeite() {
   seite->setObjectName(QStringLiteral("tsStartAusgabedatei"));
   auto* start = gruppe(seite, "gbStartdatei", f.text(120) + QStringLiteral(" :"));
   auto* startLayout = new QVBoxLayout(start);
-  startLayout->addLayout(pfadZeile(f.edStartdatei, f.sbStartdateiBrowse));
+  startLayout->addLayout(OptionenFelder::pfadZeile(f.edStartdatei, f.sbStartdateiBrowse));
 
   auto* ausgabe = gruppe(seite, "gbKompilieren", f.text(30) + QStringLiteral(" :"));
   auto* ausgabeLayout = new QVBoxLayout(ausgabe);
-  ausgabeLayout->addLayout(pfadZeile(f.edAusgabedatei, f.sbAusgabedateiBrowse));
+  ausgabeLayout->addLayout(OptionenFelder::pfadZeile(f.edAusgabedatei, f.sbAusgabedateiBrowse));
   ausgabeLayout->addWidget(f.rbAusgabedateiExe);
   ausgabeLayout->addWidget(f.rbAusgabedateiPgx);
 
@@ -156,18 +137,18 @@ QWidget* TfrmProjektOptionen::fensterSeite() {
   auto* fenster = new QVBoxLayout;
   fenster->addWidget(f.rbFensterStandard);
   fenster->addWidget(f.rbFensterMaximiert);
-  fenster->addWidget(eingerueckt(f.cbFensterRahmen));
-  fenster->addWidget(eingerueckt(f.cbFensterBeenden, 2));
+  fenster->addWidget(OptionenFelder::eingerueckt(f.cbFensterRahmen));
+  fenster->addWidget(OptionenFelder::eingerueckt(f.cbFensterBeenden, 2));
   fenster->addWidget(f.rbFensterSpezielleGroesse);
   auto* groesse = new QGridLayout;
-  groesse->setContentsMargins(kEinzug, 0, 0, 0);
+  groesse->setContentsMargins(OptionenFelder::kEinzug, 0, 0, 0);
   groesse->addWidget(f.lblFensterBreite, 0, 0);
   groesse->addWidget(f.edFensterBreite, 0, 1);
   groesse->addWidget(f.lblFensterHoehe, 1, 0);
   groesse->addWidget(f.edFensterHoehe, 1, 1);
   groesse->setColumnStretch(2, 1);
   fenster->addLayout(groesse);
-  fenster->addWidget(eingerueckt(f.cbFensterFixiert));
+  fenster->addWidget(OptionenFelder::eingerueckt(f.cbFensterFixiert));
   fenster->addStretch(1);
 
   auto* leisten = gruppe(seite, "gbLeisten", f.text(90) + QStringLiteral(" :"));
@@ -197,15 +178,7 @@ QWidget* TfrmProjektOptionen::einschraenkungenSeite() {
 
   auto* einschraenkungen = gruppe(seite, "gbEinschraenkungen", f.text(65) + QStringLiteral(" :"));
   auto* e = new QVBoxLayout(einschraenkungen);
-  e->addWidget(f.cbEinschraenkungenKopieren);
-  e->addWidget(f.cbEinschraenkungenSuchen);
-  e->addWidget(f.cbEinschraenkungenDrucken);
-  e->addWidget(f.cbEinschraenkungenExterneLinks);
-  auto* tasten = new QHBoxLayout;
-  tasten->addWidget(f.cbEinschraenkungenTastenkombinationen, 0, Qt::AlignTop);
-  tasten->addWidget(f.lblEinschraenkungenTastenkombinationen, 1);
-  e->addLayout(tasten);
-  e->addWidget(f.cbEinschraenkungenBildSpeichernUnter);
+  f.einschraenkungenEinfuegen(e);
   e->addStretch(1);
 
   auto* passwort = gruppe(seite, "gbPasswort", f.text(105) + QStringLiteral(" :"));
@@ -330,8 +303,8 @@ void TfrmProjektOptionen::sbOKClick() {
 }
 
 void TfrmProjektOptionen::hilfeZeigen() {
-  const int seite = m_umgebung.sprachIndex() == kSprachIndexEnglisch ? kHilfeSeiteEnglisch : kHilfeSeiteDeutsch;
-  m_umgebung.hilfeAnzeigen(seite, QLatin1String(kHilfeThemen[pcProjektOptionen->currentIndex()]));
+  const int seite = m_umgebung.sprachIndex() == kSprachIndexEnglisch ? hilfe::kOptionen.englisch : hilfe::kOptionen.deutsch;
+  m_umgebung.hilfeAnzeigen(seite, QLatin1String(hilfe::kOptionenThemen[pcProjektOptionen->currentIndex()]));
 }
 
 }  // namespace pagora

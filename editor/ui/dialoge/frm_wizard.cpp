@@ -9,13 +9,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 #include "dialog_umgebung.h"
+#include "hilfe_seiten_tabelle.h"
 #include "klick_label.h"
 #include "optionen_felder.h"
 #include "optionen_regeln.h"
@@ -27,21 +31,8 @@ namespace pagora {
 namespace {
 
 constexpr int kTextTitel = 108;
-constexpr int kHilfeSeiteEnglisch = 25;
-constexpr int kHilfeSeiteDeutsch = 26;
-constexpr const char* kHilfeThemen[kWizardSeiten] = {
-    "willkommen", "startdatei", "ausgabedatei", "fenster", "leisten",
-    "einschraenkungen", "volltextsuche", "passwortschutzablaufdatum", "sprache", "letzterschritt"};
-constexpr int kEinzug = 20;
-
-QWidget* eingerueckt(QWidget* w, int stufen = 1) {
-  auto* huelle = new QWidget;
-  auto* l = new QHBoxLayout(huelle);
-  l->setContentsMargins(kEinzug * stufen, 0, 0, 0);
-  l->addWidget(w);
-  return huelle;
-}
-
+// One help topic per page.
+static_assert(std::size(hilfe::kWizardThemen) == kWizardSeiten);
 QVBoxLayout* spalte(QWidget* panel) { return static_cast<QVBoxLayout*>(panel->layout()); }
 
 }  // namespace
@@ -50,8 +41,7 @@ TfrmWizard::TfrmWizard(OffenesProjekt& projekt, DialogUmgebung& umgebung, QWidge
     : QDialog(parent), m_projekt(projekt), m_umgebung(umgebung) {
   setObjectName(QStringLiteral("frmWizard"));
   m_felder = new OptionenFelder(this, umgebung, FelderArt{.startFuelltAusgabe = false, .passwortTickImmer = true});
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  OptionenFelder::dialogRahmen(this);
   // The wizard shows no logo preview.
   m_felder->HTMLBrandmarkeVorschau->hide();
 
@@ -140,12 +130,8 @@ QLabel* TfrmWizard::erklaerung(QWidget* p, const QString& text) {
 void TfrmWizard::seitenBauen() {
   OptionenFelder& f = *m_felder;
   const auto t = [&f](int n) { return f.text(n); };
-  const auto pfadZeile = [](QWidget* box, QWidget* knopf) {
-    auto* zeile = new QHBoxLayout;
-    zeile->addWidget(box, 1);
-    zeile->addWidget(knopf);
-    return zeile;
-  };
+  const auto pfadZeile = &OptionenFelder::pfadZeile;
+  const auto eingerueckt = &OptionenFelder::eingerueckt;
 
   QWidget* p = panel(1, "pnlWillkommen", 138);
   erklaerung(p, t(13) + QStringLiteral("\n\n") + t(14) + QStringLiteral("\n\n") + t(15) + QStringLiteral("\n\n") + t(16));
@@ -168,11 +154,11 @@ void TfrmWizard::seitenBauen() {
   erklaerung(p, t(6));
   spalte(p)->addWidget(f.rbFensterStandard);
   spalte(p)->addWidget(f.rbFensterMaximiert);
-  spalte(p)->addWidget(eingerueckt(f.cbFensterRahmen));
+  spalte(p)->addWidget(eingerueckt(f.cbFensterRahmen, 1));
   spalte(p)->addWidget(eingerueckt(f.cbFensterBeenden, 2));
   spalte(p)->addWidget(f.rbFensterSpezielleGroesse);
   auto* groesse = new QHBoxLayout;
-  groesse->setContentsMargins(kEinzug, 0, 0, 0);
+  groesse->setContentsMargins(OptionenFelder::kEinzug, 0, 0, 0);
   groesse->addWidget(f.lblFensterBreite);
   groesse->addWidget(f.edFensterBreite);
   groesse->addWidget(f.lblFensterHoehe);
@@ -193,15 +179,7 @@ void TfrmWizard::seitenBauen() {
 
   p = panel(6, "pnlEinschraenkungen", 65);
   erklaerung(p, t(4));
-  spalte(p)->addWidget(f.cbEinschraenkungenKopieren);
-  spalte(p)->addWidget(f.cbEinschraenkungenSuchen);
-  spalte(p)->addWidget(f.cbEinschraenkungenDrucken);
-  spalte(p)->addWidget(f.cbEinschraenkungenExterneLinks);
-  auto* tasten = new QHBoxLayout;
-  tasten->addWidget(f.cbEinschraenkungenTastenkombinationen, 0, Qt::AlignTop);
-  tasten->addWidget(f.lblEinschraenkungenTastenkombinationen, 1);
-  spalte(p)->addLayout(tasten);
-  spalte(p)->addWidget(f.cbEinschraenkungenBildSpeichernUnter);
+  f.einschraenkungenEinfuegen(spalte(p));
   spalte(p)->addStretch(1);
 
   p = panel(7, "pnlVolltextsuche", 141);
@@ -289,8 +267,8 @@ void TfrmWizard::btnZurueckClick() {
 }
 
 void TfrmWizard::btnHilfeClick() {
-  const int seite = m_umgebung.sprachIndex() == kSprachIndexEnglisch ? kHilfeSeiteEnglisch : kHilfeSeiteDeutsch;
-  m_umgebung.hilfeAnzeigen(seite, QLatin1String(kHilfeThemen[m_seite - 1]));
+  const int seite = m_umgebung.sprachIndex() == kSprachIndexEnglisch ? hilfe::kWizard.englisch : hilfe::kWizard.deutsch;
+  m_umgebung.hilfeAnzeigen(seite, QLatin1String(hilfe::kWizardThemen[m_seite - 1]));
 }
 
 void TfrmWizard::typenAnbieten(const QString& start) {
@@ -316,7 +294,14 @@ void TfrmWizard::fertigstellen() {
   m_felder->zurueckschreiben(m_projekt);
   if (m_dateitypen) m_projekt.Projekt.Dateitypen = *m_dateitypen;
   hide();
-  m_umgebung.ausgabeErstellen();
+  // The wizard stays until the build window says the build has ended.
+  QPointer<TfrmWizard> selbst(this);
+  m_umgebung.ausgabeErstellen([selbst] {
+    if (selbst) selbst->bauBeendet();
+  });
+}
+
+void TfrmWizard::bauBeendet() {
   m_umgebung.projektBefehleFreigeben();
   m_umgebung.erstellenBefehlPruefen();
   m_projekt.Projekt.Gespeichert = false;

@@ -62,6 +62,9 @@ class TfrmWizard : public QDialog {
   void fertigstellen();
   // Offers the types that the site of `start` uses and the project does not take in.
   void typenAnbieten(const QString& start);
+  // The build started by Create has ended: the main window's commands, the project marked
+  // changed, the wizard closed.
+  void bauBeendet();
   void schliessen(int ergebnis);
 
   OffenesProjekt& m_projekt;

@@ -7,6 +7,10 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QMovie>
 #include <QPixmap>
@@ -139,6 +143,10 @@ OptionenFelder::OptionenFelder(QWidget* form, DialogUmgebung& umgebung, FelderAr
   lblFensterHoehe->setText(text(83));
   edFensterHoehe = zeile("edFensterHoehe", 4);
   cbFensterFixiert = tick("cbFensterFixiert", 74);
+  // The size is a number of pixels: digits only.
+  for (QLineEdit* box : {edFensterBreite, edFensterHoehe}) {
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), box));
+  }
   // Four digits need no wide box.
   edFensterBreite->setMaximumWidth(edFensterBreite->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
   edFensterHoehe->setMaximumWidth(edFensterBreite->maximumWidth());
@@ -221,6 +229,38 @@ OptionenFelder::OptionenFelder(QWidget* form, DialogUmgebung& umgebung, FelderAr
   connect(edPasswortStart, &QLineEdit::textChanged, this,
           [this] { passwortGetippt(edPasswortStart, cbPasswortStart); });
   connect(edPasswortEnde, &QLineEdit::textChanged, this, [this] { passwortGetippt(edPasswortEnde, cbPasswortEnde); });
+}
+
+QWidget* OptionenFelder::eingerueckt(QWidget* w, int stufen) {
+  auto* huelle = new QWidget;
+  auto* l = new QHBoxLayout(huelle);
+  l->setContentsMargins(kEinzug * stufen, 0, 0, 0);
+  l->addWidget(w);
+  return huelle;
+}
+
+QHBoxLayout* OptionenFelder::pfadZeile(QWidget* box, QWidget* knopf) {
+  auto* zeile = new QHBoxLayout;
+  zeile->addWidget(box, 1);
+  zeile->addWidget(knopf);
+  return zeile;
+}
+
+void OptionenFelder::einschraenkungenEinfuegen(QVBoxLayout* spalte) {
+  spalte->addWidget(cbEinschraenkungenKopieren);
+  spalte->addWidget(cbEinschraenkungenSuchen);
+  spalte->addWidget(cbEinschraenkungenDrucken);
+  spalte->addWidget(cbEinschraenkungenExterneLinks);
+  auto* tasten = new QHBoxLayout;
+  tasten->addWidget(cbEinschraenkungenTastenkombinationen, 0, Qt::AlignTop);
+  tasten->addWidget(lblEinschraenkungenTastenkombinationen, 1);
+  spalte->addLayout(tasten);
+  spalte->addWidget(cbEinschraenkungenBildSpeichernUnter);
+}
+
+void OptionenFelder::dialogRahmen(QWidget* form) {
+  form->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                       Qt::MSWindowsFixedSizeDialogHint);
 }
 
 QString OptionenFelder::text(int nummer) const {

@@ -13,6 +13,8 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMovie;
@@ -79,6 +81,19 @@ class OptionenFelder : public QObject {
 
   // The caption text `nummer` in the editor's language.
   QString text(int nummer) const;
+
+  // What both forms build their pages with.
+  // Indent of a dependent control under the one it depends on.
+  static constexpr int kEinzug = 20;
+  // `w` in a holder indented by `stufen` steps.
+  static QWidget* eingerueckt(QWidget* w, int stufen = 1);
+  // A path box with its browse button to its right.
+  static QHBoxLayout* pfadZeile(QWidget* box, QWidget* knopf);
+  // The six restriction boxes into `spalte`, in their order; the key-combination box with its
+  // word-wrapped label beside it.
+  void einschraenkungenEinfuegen(QVBoxLayout* spalte);
+  // The forms' window: fixed dialog border with only the system menu and close button.
+  static void dialogRahmen(QWidget* form);
 
   QLineEdit* edStartdatei;
   QPushButton* sbStartdateiBrowse;

@@ -72,6 +72,8 @@ class EditorErstellenTest : public QObject {
   void fehlerZeigtBerichtUndEditorLebt();
   void ordnerVerschwindetWaehrendDesBuilds();
   void schliessenWaehrendDesBuilds();
+  void unlesbareEingabeImBericht();
+  void ausgabeUeberDemProjekt();
   void ausfuehrenOhneViewerOderAusgabe();
 };
 
@@ -146,7 +148,7 @@ void EditorErstellenTest::zeigtWasDraussenBleibt() {
   QCOMPARE(mem->toPlainText(),
            QStringLiteral("Left outside the output, because their type is not taken in (add it to the project's "
                           "file types):\n"
-                          "  .PNG: 1 files, for example img/map.png\n"
+                          "  .PNG: 1 file, img/map.png\n"
                           "References to missing files: 3, to 2 different files:\n"
                           "  index.htm: gone.htm\n"
                           "  index.htm: gone.htm\n"
@@ -294,8 +296,35 @@ void EditorErstellenTest::schliessenWaehrendDesBuilds() {
   const QString start = grosseSite(lauf);
   const QString ausgabe = lauf.ordner() + QStringLiteral("/closing.pgx");
   projektOeffnen(lauf, start, ausgabe);
+  h.GeaendertMarkieren();
+
+  // Both questions come first; Cancel on the save question leaves the build running to its end.
   QPointer<TfrmErstellen> f = h.ErstellenStarten();
-  QTest::qWait(50);
+  QVERIFY(f != nullptr && f->laeuft());
+  lauf.antworten = {QMessageBox::Yes, QMessageBox::Cancel};
+  QVERIFY(!h.close());
+  QCOMPARE(lauf.meldungen.size(), 2);
+  QCOMPARE(lauf.meldungen[0].text, editorQText(170, 0));
+  QCOMPARE(lauf.meldungen[1].text, editorQText(95, 0));
+  QVERIFY(!h.isEnabled());
+  QVERIFY(f != nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(f->fertig(), 120000);
+  QVERIFY(QFileInfo(ausgabe).isFile());
+  f->close();
+  QTRY_VERIFY(h.isEnabled());
+
+  // "No" on the first question keeps the window and the build as they are.
+  QVERIFY(QFile::remove(ausgabe));
+  lauf.meldungen.clear();
+  f = h.ErstellenStarten();
+  QVERIFY(f != nullptr && f->laeuft());
+  lauf.antworten = {QMessageBox::No};
+  QVERIFY(!h.close());
+  QCOMPARE(lauf.meldungen.size(), 1);
+  QVERIFY(f != nullptr && f->laeuft());
+
+  // Stopping and leaving without saving: the build stops at once and leaves nothing behind.
+  lauf.antworten = {QMessageBox::Yes, QMessageBox::No};
   QElapsedTimer uhr;
   uhr.start();
   QVERIFY(h.close());
@@ -303,6 +332,50 @@ void EditorErstellenTest::schliessenWaehrendDesBuilds() {
   QTRY_VERIFY(f.isNull());
   QVERIFY(!QFileInfo::exists(ausgabe));
   QCOMPARE(dateienIn(lauf.ordner()).filter(QStringLiteral("closing")), QStringList());
+}
+
+// A linked file that cannot be read is named in the report, not only the output.
+void EditorErstellenTest::unlesbareEingabeImBericht() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  const QString start = lauf.datei(QStringLiteral("bad/index.htm"), seite("Bad", "<IMG SRC=\"pic.gif\">"));
+  const QString bild = lauf.ordner() + QStringLiteral("/bad/pic.gif");
+  // Reading this process's memory at address 0 fails.
+  QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), bild));
+  const QString ausgabe = lauf.ordner() + QStringLiteral("/bad.pgx");
+  projektOeffnen(lauf, start, ausgabe);
+  QPointer<TfrmErstellen> f = h.ErstellenStarten();
+  QVERIFY(f != nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(f.isNull(), 30000);
+  QCOMPARE(lauf.meldungen.size(), 1);
+  const QString text = lauf.meldungen[0].text;
+  QVERIFY2(text.startsWith(editorQText(52, 0)), qPrintable(text));
+  QVERIFY2(text.endsWith(QStringLiteral("\nThe input file '%1' could not be read: Input/output error").arg(bild)),
+           qPrintable(text));
+  QVERIFY(!QFileInfo::exists(ausgabe));
+  QVERIFY(h.isEnabled());
+}
+
+// The output may not replace the open project file: the same report as pgx gives, no build.
+void EditorErstellenTest::ausgabeUeberDemProjekt() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  const QString start = kleineSite(lauf);
+  const QString projekt = lauf.ordner() + QStringLiteral("/self.pgj");
+  QVERIFY(h.ProjektLaden(lauf.projektSchreiben(QStringLiteral("self.pgj"), start, projekt)));
+  const QByteArray vorher = [&] {
+    QFile d(projekt);
+    return d.open(QIODevice::ReadOnly) ? d.readAll() : QByteArray();
+  }();
+  h.knopf("sbErstellen")->click();
+  QVERIFY(h.erstellenFenster() == nullptr);
+  QCOMPARE(lauf.meldungen.size(), 1);
+  QVERIFY2(lauf.meldungen[0].text.endsWith(QStringLiteral("The output file would replace this input file: ") + projekt),
+           qPrintable(lauf.meldungen[0].text));
+  QFile d(projekt);
+  QVERIFY(d.open(QIODevice::ReadOnly));
+  QCOMPARE(d.readAll(), vorher);
+  QVERIFY(h.isEnabled());
 }
 
 void EditorErstellenTest::ausfuehrenOhneViewerOderAusgabe() {
@@ -332,7 +405,9 @@ void EditorErstellenTest::ausfuehrenOhneViewerOderAusgabe() {
   knopf(g, "sbAusfuehren")->click();
   QCOMPARE(zweiter.meldungen.size(), 1);
   QCOMPARE(zweiter.meldungen[0].titel, QStringLiteral("File not found"));
-  QCOMPARE(zweiter.meldungen[0].text, QStringLiteral("The output file could not be found."));
+  // The text says plainly that the output built a moment ago is gone.
+  QCOMPARE(zweiter.meldungen[0].text,
+           QStringLiteral("The output file '%1' is no longer there.\nPlease create it again.").arg(ausgabe2));
   g->close();
 
   // Without the viewer an executable output is not started at all.

@@ -7,7 +7,12 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -63,12 +68,13 @@ QStringList captions(TfrmHaupt& h) {
     if (k->objectName().startsWith(QLatin1String("sb"))) texte << k->objectName() + u'=' + k->text();
   }
   for (QMenu* m : h.findChildren<QMenu*>()) {
-    if (!m->title().isEmpty()) texte << m->objectName() + u'=' + m->title();
+    // Mnemonics ("&P") are left aside: the texts are those of the table.
+    if (!m->title().isEmpty()) texte << m->objectName() + u'=' + QString(m->title()).remove(u'&');
   }
   for (QAction* a : h.findChildren<QAction*>()) {
     if (a->isSeparator() || a->text().isEmpty() || a->menu() != nullptr) continue;
     if (a->objectName().startsWith(QLatin1String("menProjektLaden"))) continue;
-    texte << a->objectName() + u'=' + a->text();
+    texte << a->objectName() + u'=' + QString(a->text()).remove(u'&');
   }
   return texte;
 }
@@ -97,6 +103,14 @@ class EditorHauptTest : public QObject {
   void kommandozeile();
   void verschwundeneStartseite();
   void zuordnungPruefenDannSchreiben();
+  void qtTexteFolgenDerSprache();
+  void kommandozeileOrdner();
+  void ablegen();
+  void fensterUndZoomBleiben();
+  void kaputtesProjektLeertVorschau();
+  void startseiteOhneSeitenEndung();
+  void speichernUnterBeginntBeiDerStartseite();
+  void captionsOhneAnwendungsnamen();
 };
 
 void EditorHauptTest::befehleAmStart() {
@@ -349,7 +363,7 @@ void EditorHauptTest::hilfe() {
     h.HilfeAnzeigen(23, QStringLiteral("laschefenster"));
     QCOMPARE(lauf.gestartet[1].last(), QStringLiteral("!1|2|23#laschefenster"));
     h.SpracheWaehlen(1);
-    h.HilfeAnzeigen(h.hilfeSeite(kHilfeWizardEnglisch, kHilfeWizardDeutsch), QStringLiteral("#sprache"));
+    h.HilfeAnzeigen(h.hilfeSeite(hilfe::kWizard), QStringLiteral("#sprache"));
     QCOMPARE(lauf.gestartet[2].mid(1), (QStringList{lauf.programmOrdner() + QStringLiteral("/HILFE.PGX"),
                                                     QStringLiteral("!1|2|26#sprache")}));
     QVERIFY(lauf.meldungen.isEmpty());
@@ -559,6 +573,185 @@ void EditorHauptTest::zuordnungPruefenDannSchreiben() {
   QCOMPARE(QFileInfo(daten + QStringLiteral("/mime/packages/pagora-project.xml")).lastModified(), vorher);
   // A folder that cannot be written is silent.
   QVERIFY(!zuordnungSchreiben(QStringLiteral("/proc/no"), QStringLiteral("/proc/no"), z));
+}
+
+// After Language -> German, Qt's own words are German too: box buttons, file dialogs, key names.
+void EditorHauptTest::qtTexteFolgenDerSprache() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  const auto knopfText = [](QMessageBox::StandardButton k) {
+    QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    return box.button(k)->text().remove(u'&');
+  };
+  const auto dialogLabels = [] {
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList texte;
+    for (const char* name : {"lookInLabel", "fileNameLabel"}) {
+      auto* label = dialog.findChild<QLabel*>(QLatin1String(name));
+      texte << (label ? label->text().remove(u'&') : QString());
+    }
+    return texte;
+  };
+  QCOMPARE(knopfText(QMessageBox::Yes), QStringLiteral("Yes"));
+  QCOMPARE(dialogLabels(), (QStringList{QStringLiteral("Look in:"), QStringLiteral("File name:")}));
+
+  h.SpracheWaehlen(kSprachIndexDeutsch);
+  QCOMPARE(knopfText(QMessageBox::Yes), QStringLiteral("Ja"));
+  QCOMPARE(knopfText(QMessageBox::No), QStringLiteral("Nein"));
+  QCOMPARE(knopfText(QMessageBox::Cancel), QStringLiteral("Abbrechen"));
+  QCOMPARE(dialogLabels(), (QStringList{QStringLiteral("Suchen in:"), QStringLiteral("Dateiname:")}));
+  QCOMPARE(h.aktion("menOeffnen")->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+O"));
+
+  // Back to English, live, as the editor's own texts switch.
+  h.SpracheWaehlen(kSprachIndexEnglisch);
+  QCOMPARE(knopfText(QMessageBox::Yes), QStringLiteral("Yes"));
+  QCOMPARE(h.aktion("menOeffnen")->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Ctrl+O"));
+}
+
+// Only a regular file on the command line is a project: a folder is ignored without a box.
+void EditorHauptTest::kommandozeileOrdner() {
+  EditorLauf lauf;
+  const QString ordner = lauf.ordner() + QStringLiteral("/ein.pgj");
+  QVERIFY(QDir().mkpath(ordner));
+  lauf.haupt().ProgrammStart(ordner);
+  QVERIFY(lauf.meldungen.isEmpty());
+  QCOMPARE(lauf.haupt().windowTitle(), QStringLiteral("Pagora - untitled"));
+  QVERIFY(projektBefehleAus(lauf.haupt()));
+}
+
+// Drops: a project file opens (after the save question), an HTML page and a folder holding
+// index.html become the start page of a new project.
+void EditorHauptTest::ablegen() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  h.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&h));
+  const QString start = lauf.datei(QStringLiteral("site/index.htm"), seite("Start", "<P>Hello</P>"));
+  const QString projekt = lauf.projektSchreiben(QStringLiteral("p/tour.pgj"), start, lauf.ordner() + QStringLiteral("/out.pgx"));
+  const auto fallenLassen = [&](QWidget* ziel, const QString& pfad) {
+    QMimeData daten;
+    daten.setUrls({QUrl::fromLocalFile(pfad)});
+    const QPoint mitte = ziel->rect().center();
+    QDragEnterEvent betreten(mitte, Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ziel, &betreten);
+    QDropEvent ablage(QPointF(mitte), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ziel, &ablage);
+    return betreten.isAccepted() && ablage.isAccepted();
+  };
+
+  QVERIFY(fallenLassen(&h, projekt));
+  QTRY_COMPARE(h.windowTitle(), QStringLiteral("Pagora - tour.pgj"));
+  QVERIFY(lauf.meldungen.isEmpty());
+
+  // An HTML page dropped onto the preview: the changed project is asked about first.
+  h.GeaendertMarkieren();
+  const QString seite2 = lauf.datei(QStringLiteral("other/Page.HTML"), seite("Other", "<P>Other</P>"));
+  lauf.antworten = {QMessageBox::No};
+  QVERIFY(fallenLassen(h.HTML(), seite2));
+  QTRY_COMPARE(h.projekt().Projekt.Startdatei, stdPfad(seite2));
+  QCOMPARE(lauf.meldungen.size(), 1);
+  QCOMPARE(lauf.meldungen[0].text, editorQText(95, 0));
+  QCOMPARE(h.windowTitle(), QStringLiteral("Pagora - untitled"));
+  QCOMPARE(h.projekt().Projekt.Ausgabedatei, stdPfad(lauf.ordner() + QStringLiteral("/other/Page")));
+  QVERIFY(projektBefehleAn(h));
+  QVERIFY(!h.projekt().Projekt.Gespeichert);
+  QVERIFY(warteAufVorschau(h, seite2));
+
+  // A folder holding index.html; Cancel on the question keeps the project as it is.
+  const QString index = lauf.datei(QStringLiteral("folder/index.html"), seite("Folder", "<P>Folder</P>"));
+  lauf.meldungen.clear();
+  lauf.antworten = {QMessageBox::Cancel};
+  QVERIFY(fallenLassen(&h, lauf.ordner() + QStringLiteral("/folder")));
+  QTRY_COMPARE(lauf.meldungen.size(), 1);
+  QTest::qWait(50);
+  QCOMPARE(h.projekt().Projekt.Startdatei, stdPfad(seite2));
+  lauf.antworten = {QMessageBox::No};
+  QVERIFY(fallenLassen(&h, lauf.ordner() + QStringLiteral("/folder")));
+  QTRY_COMPARE(h.projekt().Projekt.Startdatei, stdPfad(index));
+
+  // A folder without a start page and a file of another type change nothing.
+  h.projekt().Projekt.Gespeichert = true;
+  lauf.meldungen.clear();
+  lauf.datei(QStringLiteral("empty/readme.txt"), "text");
+  QVERIFY(!h.dateienAblegen({QUrl::fromLocalFile(lauf.ordner() + QStringLiteral("/empty"))}));
+  QVERIFY(!h.dateienAblegen({QUrl::fromLocalFile(lauf.ordner() + QStringLiteral("/empty/readme.txt"))}));
+  QCOMPARE(h.projekt().Projekt.Startdatei, stdPfad(index));
+  QVERIFY(lauf.meldungen.isEmpty());
+}
+
+// Size, position and the preview's zoom are written at close and read at the next start.
+void EditorHauptTest::fensterUndZoomBleiben() {
+  EditorLauf lauf;
+  lauf.haupt().show();
+  lauf.haupt().setGeometry(QRect(QPoint(70, 60), QSize(811, 577)));
+  lauf.haupt().HTML()->setZoomFactor(1.5);
+  const QRect vorher = lauf.haupt().geometry();
+  lauf.neuStarten();
+  QSettings s(QStringLiteral("Korvel"), QStringLiteral("Pagora"));
+  QVERIFY(s.contains(QStringLiteral("Fenster/Geometrie")));
+  QCOMPARE(s.value(QStringLiteral("Vorschau/Zoom")).toDouble(), 1.5);
+  lauf.haupt().show();
+  QCOMPARE(lauf.haupt().geometry().size(), vorher.size());
+  QCOMPARE(lauf.haupt().geometry().topLeft(), vorher.topLeft());
+  QCOMPARE(lauf.haupt().HTML()->zoomFactor(), 1.5);
+}
+
+// A damaged project leaves the reset project's blank page, not the site shown before.
+void EditorHauptTest::kaputtesProjektLeertVorschau() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  h.show();
+  const QString start = lauf.datei(QStringLiteral("site/index.htm"), seite("Start", "<P>Hello</P>"));
+  QVERIFY(h.ProjektLaden(lauf.projektSchreiben(QStringLiteral("tour.pgj"), start, lauf.ordner() + QStringLiteral("/o.pgx"))));
+  QVERIFY(warteAufVorschau(h, start));
+  h.NeuesProjekt();
+  QVERIFY(!h.ProjektLaden(lauf.datei(QStringLiteral("kaputt.pgj"), "garbage")));
+  QTRY_VERIFY(!h.HTML()->url().isLocalFile());
+  QVERIFY(!h.HTML()->zeigtWillkommen());
+}
+
+// A start page that is not a page is refused with the reason.
+void EditorHauptTest::startseiteOhneSeitenEndung() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  h.aktion("menAlsLeereVorlage")->trigger();
+  lauf.dateien.push_back(lauf.datei(QStringLiteral("site/notes.txt"), "text"));
+  h.knopf("sbStartseite")->click();
+  QCOMPARE(lauf.meldungen.size(), 1);
+  QCOMPARE(lauf.meldungen[0].text,
+           QStringLiteral("'notes.txt' is not an HTML page.\nThe start page must end in .htm, .html, .shtm or .shtml."));
+  QVERIFY(h.projekt().Projekt.Startdatei.empty());
+}
+
+// Save as of a project never saved starts beside its start page, else in the last folder used.
+void EditorHauptTest::speichernUnterBeginntBeiDerStartseite() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  h.aktion("menAlsLeereVorlage")->trigger();
+  h.aktion("menSpeichernUnter")->trigger();
+  QCOMPARE(lauf.dialoge.size(), 1);
+  QCOMPARE(lauf.dialoge[0].ordner, QDir::homePath());
+  const QString start = lauf.datei(QStringLiteral("site/index.htm"), seite("Start", ""));
+  h.projekt().Projekt.Startdatei = stdPfad(start);
+  h.aktion("menSpeichernUnter")->trigger();
+  QCOMPARE(lauf.dialoge[1].ordner, lauf.ordner() + QStringLiteral("/site"));
+  QVERIFY(h.ProjektLaden(lauf.projektSchreiben(QStringLiteral("keep/p.pgj"), start, lauf.ordner() + QStringLiteral("/o.pgx"))));
+  h.NeuesProjekt();
+  h.aktion("menSpeichernUnter")->trigger();
+  QCOMPARE(lauf.dialoge[2].ordner, lauf.ordner() + QStringLiteral("/keep"));
+}
+
+// Captions are exactly the texts: Qt adds no application name to them.
+void EditorHauptTest::captionsOhneAnwendungsnamen() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  h.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&h));
+  QCOMPARE(h.windowHandle()->title(), QStringLiteral("Pagora - untitled"));
+  for (QToolButton* k : h.findChildren<QToolButton*>()) {
+    if (k->objectName().startsWith(QLatin1String("sb"))) QCOMPARE(k->toolTip(), k->text());
+  }
 }
 
 int main(int argc, char** argv) {

@@ -43,6 +43,7 @@ class EditorVorschauTest : public QObject {
   void formulare();
   void verlaufUndPopup();
   void schriftenWieImBrowser();
+  void verlaufInRahmenUndHoechstensZehn();
 };
 
 // The preview draws each family as a plain web view on this machine does: the generic ones,
@@ -214,6 +215,60 @@ void EditorVorschauTest::verlaufUndPopup() {
   h.aktion("menAlsLeereVorlage")->trigger();
   QTRY_VERIFY(!h.aktion("menZurueck")->isEnabled() && !h.aktion("menVorwaerts")->isEnabled());
   QTRY_VERIFY(!h.HTML()->page()->url().isLocalFile());
+}
+
+// A step inside a frame enables Back through the history's own signals; the history keeps at
+// most ten entries, so nine steps lead back.
+void EditorVorschauTest::verlaufInRahmenUndHoechstensZehn() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  h.resize(800, 600);
+  h.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&h));
+  lauf.datei(QStringLiteral("frames/right.htm"), seite("Right", "<P>right</P>"));
+  const QString zwei = lauf.datei(QStringLiteral("frames/right2.htm"), seite("Right 2", "<P>second</P>"));
+  lauf.datei(QStringLiteral("frames/left.htm"),
+             seite("Left", "<A HREF=\"right2.htm\" TARGET=\"rechts\" STYLE=\"position:absolute;display:block;"
+                           "left:10px;top:10px;width:120px;height:24px\">next</A>"));
+  const QString rahmen = lauf.datei(
+      QStringLiteral("frames/index.htm"),
+      "<HTML><HEAD><TITLE>Frames</TITLE></HEAD><FRAMESET COLS=\"200,*\" BORDER=0 FRAMEBORDER=0>"
+      "<FRAME SRC=\"left.htm\" MARGINWIDTH=0 MARGINHEIGHT=0><FRAME SRC=\"right.htm\" NAME=\"rechts\"></FRAMESET></HTML>");
+  h.aktion("menAlsLeereVorlage")->trigger();
+  lauf.dateien = {rahmen};
+  h.knopf("sbStartseite")->click();
+  QVERIFY(warteAufVorschau(h, rahmen));
+  QTest::qWait(300);
+  QVERIFY(!h.aktion("menZurueck")->isEnabled());
+  vorschauKlicken(h, 20, 15);
+  QTRY_VERIFY_WITH_TIMEOUT(h.aktion("menZurueck")->isEnabled(), 15000);
+  Q_UNUSED(zwei);
+
+  // Twelve pages, each linking to the next: eleven steps forward, then nine back.
+  QStringList seiten;
+  for (int i = 0; i < 12; ++i) seiten << lauf.ordner() + QStringLiteral("/kette/p%1.htm").arg(i);
+  for (int i = 0; i < 12; ++i) {
+    const std::string weiter = i + 1 < 12 ? linkAn(10, 10, "p" + std::to_string(i + 1) + ".htm", "next") : "";
+    lauf.datei(QStringLiteral("kette/p%1.htm").arg(i), seite("Page " + std::to_string(i), weiter));
+  }
+  lauf.dateien = {seiten[0]};
+  h.knopf("sbStartseite")->click();
+  QVERIFY(warteAufVorschau(h, seiten[0]));
+  for (int i = 1; i < 12; ++i) {
+    vorschauKlicken(h, 20, 15);
+    QVERIFY2(warteAufVorschau(h, seiten[i]), qPrintable(seiten[i]));
+  }
+  int schritte = 0;
+  while (schritte < 12) {
+    QTest::qWait(100);
+    if (!h.aktion("menZurueck")->isEnabled()) break;
+    h.aktion("menZurueck")->trigger();
+    ++schritte;
+    QVERIFY(warteAufVorschau(h, seiten[11 - schritte]));
+  }
+  QCOMPARE(schritte, kVerlaufEintraege - 1);
+  QVERIFY(!h.HTML()->kannZurueck());
+  QTRY_VERIFY(h.aktion("menVorwaerts")->isEnabled());
 }
 
 int main(int argc, char** argv) {

@@ -1,5 +1,6 @@
 // Takes the README's screenshots on the offscreen platform: the editor's main window with the
-// example project, the build window after building it, and the viewer showing the result.
+// example project, the build window after building it, the viewer showing the result, and the
+// editor's main window, options dialog and wizard in German.
 // Usage: pagora_bildschirmfotos <example.pgj> <output folder>
 //        pagora_bildschirmfotos --site <container.pgx> <start page> <picture prefix>
 // The second form shows a built site in the viewer and its start page in a plain web view of the
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -19,6 +21,7 @@
 #include <functional>
 
 #include "frm_erstellen.h"
+#include "frm_wizard.h"
 #include "frm_haupt.h"
 #include "frm_viewer.h"
 #include "scheme_handler.h"
@@ -139,6 +142,40 @@ int main(int argc, char** argv) {
   }
   ruhen(1500);
   if (!speichern(viewer, ziel.filePath(QStringLiteral("viewer.png")))) return 1;
+  viewer->hide();
+
+  // The editor in German: the main window, the options dialog and the wizard.
+  haupt.SpracheWaehlen(pagora::kSprachIndexDeutsch);
+  haupt.NeuesProjekt();
+  if (!haupt.ProjektLaden(projekt)) return 1;
+  if (!warten([&] { return !seite->isLoading() && !seite->title().isEmpty(); }, 30000)) return 1;
+  ruhen(1500);
+  if (!speichern(&haupt, ziel.filePath(QStringLiteral("editor_de.png")))) return 1;
+  bool ok = true;
+  // A modal window is taken once its loop runs, then closed.
+  const auto modalAufnehmen = [&](const QString& name, const std::function<void(QWidget*)>& vorher) {
+    QTimer::singleShot(0, [&, name, vorher] {
+      QWidget* fenster = QApplication::activeModalWidget();
+      if (fenster == nullptr) {
+        ok = false;
+        return;
+      }
+      if (vorher) vorher(fenster);
+      ruhen(800);
+      ok = speichern(fenster, ziel.filePath(name)) && ok;
+      if (auto* dialog = qobject_cast<QDialog*>(fenster)) dialog->reject();
+    });
+  };
+  modalAufnehmen(QStringLiteral("options_de.png"), {});
+  haupt.ProjektOptionenZeigen(pagora::OptionenSeite::tsFenster);
+  modalAufnehmen(QStringLiteral("wizard_de.png"), [](QWidget* fenster) {
+    // The page of the window's look: start page and output are those of the example.
+    if (auto* wizard = qobject_cast<pagora::TfrmWizard*>(fenster)) {
+      while (wizard->seite() < 4) wizard->btnVorwaertsClick();
+    }
+  });
+  haupt.WizardZeigen();
+  if (!ok) return 1;
   haupt.projekt().Projekt.Gespeichert = true;
   return 0;
 }

@@ -90,11 +90,13 @@ class HauptDialogeTest : public QObject {
     QVERIFY(gesehen);
     QVERIFY2(m_meldungen.isEmpty(), qPrintable(m_meldungen.value(0).text.replace(u'\n', u' ')));
 
-    QVERIFY(!haupt.projekt().Projekt.Gespeichert);
     QCOMPARE_EQ(haupt.projekt().Projekt.Ausgabedatei, site.pfad(QStringLiteral("index.pgx")).toStdString());
     TfrmErstellen* bau = haupt.erstellenFenster();
     QVERIFY(bau != nullptr);
-    QVERIFY(bau->fertig());
+    // The wizard waits for the build window's signal, without a loop of its own.
+    QTRY_VERIFY_WITH_TIMEOUT(bau->fertig(), 30000);
+    QTRY_VERIFY(haupt.findChild<TfrmWizard*>() == nullptr);
+    QVERIFY(!haupt.projekt().Projekt.Gespeichert);
     QVERIFY(QFileInfo(site.pfad(QStringLiteral("index.pgx"))).isFile());
     QVERIFY(!haupt.isEnabled());  // until the build window closes
     bau->sbFertigClick();

@@ -16,12 +16,13 @@
 
 namespace pagora::test {
 
-void TestUmgebung::ausgabeErstellen() {
+void TestUmgebung::ausgabeErstellen(std::function<void()> beendet) {
   gebaut.push_back(m_projekt);
   const std::atomic<bool> abbruch{false};
   ErstellenEinstellungen einstellungen;
   einstellungen.threads = 1;
   ergebnisse.push_back(AusgabeErstellen(m_projekt, abbruch, {}, einstellungen));
+  beendet();
 }
 
 std::optional<QString> TestUmgebung::dateitypErfragen(QWidget*) {

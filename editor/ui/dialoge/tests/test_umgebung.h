@@ -34,8 +34,9 @@ class TestUmgebung : public DialogUmgebung {
   void vorschauLaden(const QString& startdatei) override { vorschau.push_back(startdatei); }
   void projektBefehleFreigeben() override { ++projektBefehle; }
   void erstellenBefehlPruefen() override { ++erstellenPruefungen; }
-  // Builds the records' project with the core builder, as the build window does.
-  void ausgabeErstellen() override;
+  // Builds the records' project with the core builder, as the build window does, then reports
+  // the end.
+  void ausgabeErstellen(std::function<void()> beendet) override;
   void hilfeAnzeigen(int seite, const QString& thema) override { hilfe.emplace_back(seite, thema); }
   std::optional<QString> dateitypErfragen(QWidget* besitzer) override;
   void warnungZeigen(QWidget* besitzer, const QString& titel, const QString& text) override;
