@@ -27,7 +27,6 @@
 #include "projekt.h"
 #include "vorschau.h"
 #include "vorschau_regeln.h"
-#include "zuordnung.h"
 
 namespace pagora {
 
@@ -444,13 +443,8 @@ void TfrmHaupt::sbUeberClick() {
 
 void TfrmHaupt::DateizuordnungSchreiben() {
   const QString programm = QCoreApplication::applicationFilePath().trimmed();
-  const Zuordnung z = zuordnungFuer(programm, QStringLiteral("Pagora-") + text(kTextProjektTyp));
-  const QString daten = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  const QString konfig = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  if (zuordnungSchreiben(daten, konfig, z)) {
-    const QString aktualisieren = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
-    if (!aktualisieren.isEmpty()) QProcess::startDetached(aktualisieren, {daten + QStringLiteral("/mime")});
-  }
+  AssoziationPruefen(DateiArt::Projekt, programm, QStringLiteral("Pagora-") + text(kTextProjektTyp),
+                     VerknuepfungsOrte::desBenutzers());
 }
 
 void TfrmHaupt::closeEvent(QCloseEvent* event) {

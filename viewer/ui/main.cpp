@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
   pagora::SitzungsOptionen optionen;
   // Only a bare viewer that opened a ".pgx" file asks; an executable output never does.
   optionen.assoziationPruefen = [programm] {
-    pagora::AssoziationPruefen(programm, pagora::VerknuepfungsOrte::desBenutzers());
+    pagora::AssoziationPruefen(pagora::DateiArt::Container, programm, QStringLiteral("Pagorun"),
+                               pagora::VerknuepfungsOrte::desBenutzers());
   };
   pagora::ViewerSitzung sitzung(programm, std::move(optionen));
   QStringList argumente = QCoreApplication::arguments();

@@ -379,7 +379,8 @@ void ViewerDateienTest::verknuepfungNurVomBlossenViewer() {
         ++pruefungen;
         VerknuepfungsOrte orte = VerknuepfungsOrte::desBenutzers();
         orte.mimeDatenbankAktualisieren = [](const QString&) {};
-        AssoziationPruefen(programm, orte);
+        orte.systemDatenOrdner.clear();  // nothing installed: the test's folders only
+        AssoziationPruefen(DateiArt::Container, programm, QStringLiteral("Pagorun"), orte);
       };
     };
   };
