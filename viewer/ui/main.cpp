@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "scheme_handler.h"
+#include "signal_ende.h"
 #include "verknuepfung.h"
 #include "viewer_sitzung.h"
 
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
                                pagora::VerknuepfungsOrte::desBenutzers());
   };
   pagora::ViewerSitzung sitzung(programm, std::move(optionen));
+  pagora::SignalEnde signale;
+  QObject::connect(&signale, &pagora::SignalEnde::signalEmpfangen, &sitzung,
+                   &pagora::ViewerSitzung::signalEnde);
   QStringList argumente = QCoreApplication::arguments();
   argumente.removeFirst();
   sitzung.ProgrammStart(argumente);

@@ -106,6 +106,8 @@ void ViewerSitzung::ProgrammStart(const QStringList& argumente) {
     return i < argumente.size() ? argumente[i].trimmed() : QString();
   };
   splashZeigen();
+  // What earlier runs that were killed left in the temporary folder.
+  TempOrdner::verwaisteEntfernen(m_optionen.dateiDienste.tempBasis);
 
   m_meldungen.bewacht(ViewerLocation::kProgrammStart, [&] {
     m_quelldatei = m_programmDatei;
@@ -233,6 +235,8 @@ bool ViewerSitzung::startPasswortFragen() {
   }
   return !m_meldungen.endet();
 }
+
+void ViewerSitzung::signalEnde(int signal) { m_meldungen.beenden(128 + signal); }
 
 void ViewerSitzung::schlussAufraeumen() {
   if (m_aufgeraeumt) {

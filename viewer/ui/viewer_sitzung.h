@@ -63,6 +63,11 @@ class ViewerSitzung : public QObject {
   // the first page is on screen or the program is ending.
   void ProgrammStart(const QStringList& argumente);
 
+  // The system asked the process to end (SIGTERM, SIGINT, SIGHUP): the closing clean-up runs as
+  // for File > Exit, but no end password is asked, which a signal cannot answer. The exit
+  // status is 128 + `signal`.
+  void signalEnde(int signal);
+
   bool endet() const noexcept { return m_meldungen.endet(); }
   int exitCode() const noexcept { return m_meldungen.exitCode(); }
 
