@@ -268,6 +268,10 @@ void TfrmViewer::suchFeldAufbauen() {
   m_lblSuchergebnis = new QLabel;
   m_lbSuchergebnis = new QListWidget;
   m_lbSuchergebnis->setObjectName(QStringLiteral("lbSuchergebnis"));
+  m_lblKeineTreffer = new QLabel;
+  m_lblKeineTreffer->setObjectName(QStringLiteral("lblKeineTreffer"));
+  m_lblKeineTreffer->setWordWrap(true);
+  m_lblKeineTreffer->hide();
   m_pbSuchen = new QProgressBar;
   m_pbSuchen->setRange(0, 100);
   m_pbSuchen->setValue(0);
@@ -277,6 +281,7 @@ void TfrmViewer::suchFeldAufbauen() {
   spalte->addWidget(m_sbSucheStarten, 0, Qt::AlignRight);
   spalte->addWidget(m_lblSuchergebnis);
   spalte->addWidget(m_lbSuchergebnis, 1);
+  spalte->addWidget(m_lblKeineTreffer);
   spalte->addWidget(m_pbSuchen);
 }
 

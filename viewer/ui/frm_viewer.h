@@ -143,6 +143,8 @@ class TfrmViewer : public QMainWindow {
   QToolButton* sbSuchenClose() const noexcept { return m_sbSuchenClose; }
   QListWidget* lbSuchergebnis() const noexcept { return m_lbSuchergebnis; }
   QProgressBar* pbSuchen() const noexcept { return m_pbSuchen; }
+  // Says that a finished search found nothing; hidden otherwise.
+  QLabel* lblKeineTreffer() const noexcept { return m_lblKeineTreffer; }
   QAction* menVolltextsuche() const noexcept { return m_menVolltextsuche; }
   // The member numbers of the listed hits (Treffernummern).
   const std::vector<std::size_t>& treffernummern() const noexcept { return m_treffernummern; }
@@ -199,6 +201,7 @@ class TfrmViewer : public QMainWindow {
   void sucheVerbinden();
   void bearbeitenVerbinden();
   void suchFundeAbholen();
+  void keineTrefferZeigen();
   void trefferSuchen(const QString& text, bool grossKlein);
 
   QWebEngineProfile* m_profile;
@@ -268,6 +271,7 @@ class TfrmViewer : public QMainWindow {
   QToolButton* m_sbSuchenClose = nullptr;
   QListWidget* m_lbSuchergebnis = nullptr;
   QProgressBar* m_pbSuchen = nullptr;
+  QLabel* m_lblKeineTreffer = nullptr;
 
   std::unique_ptr<VolltextSuchLauf> m_suchLauf;
   std::unique_ptr<QPrinter> m_drucker;

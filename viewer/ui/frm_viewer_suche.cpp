@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QToolButton>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineView>
@@ -17,9 +18,16 @@
 #include "mitglied_speicher.h"
 #include "rahmen_ziel.h"
 #include "seiten_anfrage.h"
+#include "sprache.h"
 #include "volltext_lauf.h"
 
 namespace pagora {
+
+namespace {
+
+constexpr int kTextKeineTreffer = 70;
+
+}  // namespace
 
 void TfrmViewer::sucheVerbinden() {
   m_menVolltextsuche->setCheckable(true);
@@ -31,7 +39,15 @@ void TfrmViewer::sucheVerbinden() {
   connect(m_edSuchen, &QLineEdit::textChanged, this, [this](const QString& text) {
     m_sbSucheStarten->setEnabled(!text.trimmed().isEmpty() && !m_suchLauf);
   });
-  connect(m_edSuchen, &QLineEdit::returnPressed, this, [this] { sbSucheStartenClick(); });
+  // A new search stops the running one first.
+  connect(m_edSuchen, &QLineEdit::returnPressed, this, [this] {
+    volltextSucheStoppen();
+    sbSucheStartenClick();
+  });
+  // Escape anywhere in the panel stops a running search at once.
+  auto* stopp = new QShortcut(QKeySequence(Qt::Key_Escape), m_pnlSuchen);
+  stopp->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(stopp, &QShortcut::activated, this, [this] { volltextSucheStoppen(); });
   connect(m_sbSucheStarten, &QToolButton::clicked, this, [this] { sbSucheStartenClick(); });
   connect(m_lbSuchergebnis, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { lbSuchergebnisClick(m_lbSuchergebnis->row(item)); });
@@ -59,6 +75,7 @@ void TfrmViewer::sbSuchenClick() {
 void TfrmViewer::volltextSuchen(const QString& text) {
   menVolltextsucheClick();
   if (m_meldungen.endet() || m_pnlSuchen->isHidden()) return;
+  volltextSucheStoppen();
   m_edSuchen->setText(text);
   if (m_sbSucheStarten->isEnabled()) sbSucheStartenClick();
 }
@@ -79,10 +96,12 @@ void TfrmViewer::sbSucheStartenClick() {
     for (const SuchSeite& s : seiten) m_suchGesamtBytes += s.gespeicherteBytes;
     m_treffernummern.clear();
     m_lbSuchergebnis->clear();
+    m_lblKeineTreffer->hide();
     m_pbSuchen->setValue(0);
     if (seiten.empty()) {
       m_pbSuchen->setValue(100);
       m_sbSucheStarten->setEnabled(true);
+      keineTrefferZeigen();
       return;
     }
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
@@ -121,7 +140,13 @@ void TfrmViewer::suchFundeAbholen() {
   if (m_suchLauf->fertig()) {
     m_pbSuchen->setValue(100);
     volltextSucheStoppen();
+    keineTrefferZeigen();
   }
+}
+
+void TfrmViewer::keineTrefferZeigen() {
+  m_lblKeineTreffer->setText(m_sprache.text(kTextKeineTreffer));
+  m_lblKeineTreffer->setVisible(m_treffernummern.empty());
 }
 
 void TfrmViewer::volltextSucheStoppen() {
