@@ -163,29 +163,16 @@ void TfrmViewer::lbSuchergebnisClick(int index) {
     return;
   }
   m_meldungen.bewacht(ViewerLocation::kLinkKlick, [&] {
-    const std::string n = std::to_string(m_treffernummern[static_cast<std::size_t>(index)]);
-    const std::string ziel(getrimmt(m_speicher->kopf().VolltextsucheErgebnisframe));
-    const std::string oben = quelleAusUrl(seite()->url());
-    bool imRahmen = false;
-    if (!ziel.empty() && oben.size() > 1 && oben.front() == '?') {
-      const auto obenNummer = static_cast<std::size_t>(std::max(0, zahlAusText(oben.substr(1))));
-      imRahmen = rahmenNameVorhanden(obenNummer, ziel, [this](std::size_t m) -> std::optional<QByteArray> {
-        if (m < 1 || m > m_speicher->mitgliederAnzahl() || !istSeitenName(m_speicher->DateiName(m))) {
-          return std::nullopt;
-        }
-        return m_speicher->DateiLaden(m);
-      });
-    }
-    const QString text = m_edSuchen->text().trimmed();
-    const bool grossKlein = m_cbSuchenCaseSensitive->isChecked();
-    trefferSuchen(text, grossKlein);
-    if (imRahmen) {
+    const TrefferOrt ort = trefferOrt(*m_speicher, m_treffernummern[static_cast<std::size_t>(index)],
+                                      quelleAusUrl(seite()->url()));
+    trefferSuchen(m_edSuchen->text().trimmed(), m_cbSuchenCaseSensitive->isChecked());
+    if (!ort.rahmen.empty()) {
       // The frameset is shown again with the hit in the author's frame.
-      m_anfragen->rahmenZielSetzen(ziel, "?" + n);
+      m_anfragen->rahmenZielSetzen(ort.rahmen, ort.link);
       QUrl url = seite()->url();
       url.setFragment(QString());
       seite()->load(url);
-    } else if (!linkOeffnen("?" + n)) {
+    } else if (!linkOeffnen(ort.link)) {
       disconnect(m_trefferSuche);
     }
   });
