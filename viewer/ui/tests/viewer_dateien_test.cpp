@@ -223,6 +223,11 @@ void ViewerDateienTest::downloadFensterZeigtNameUndTexte() {
   QCOMPARE(f.lblDateiname()->textFormat(), Qt::PlainText);
   QCOMPARE(f.rbDateiOeffnen()->text(), sprache.text(45));
   QVERIFY(f.rbDateiSpeichern()->isChecked());
+  // A tool window without border icons.
+  QCOMPARE(f.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+  QCOMPARE(f.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                              Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint),
+           Qt::WindowFlags());
   QTimer::singleShot(0, &f, [&] { f.btnAbbrechen()->click(); });
   QCOMPARE(f.exec(), int(QDialog::Rejected));
   QTimer::singleShot(0, &f, [&] { f.btnOK()->click(); });
