@@ -25,6 +25,7 @@ class QMenu;
 class QMovie;
 class QPrinter;
 class QProgressBar;
+class QProgressDialog;
 class QSplitter;
 class QToolBar;
 class QToolButton;
@@ -98,7 +99,8 @@ class TfrmViewer : public QMainWindow {
 
   // Printing, page search, clipboard, save image, About (frm_viewer_bearbeiten.cpp).
   // sbDruckenClick asks with the print dialog; druckenAuf prints pages `von` to `bis` of the
-  // view on `drucker` (which must live until druckenFertig) and shows a printer failure.
+  // view as the print dialog set up `drucker` (a PDF file or a CUPS printer; read at once) and
+  // shows a printer failure.
   void sbDruckenClick();
   void druckenAuf(QPrinter& drucker, int von, int bis);
   void menTextsuchenClick();
@@ -114,6 +116,8 @@ class TfrmViewer : public QMainWindow {
   QAction* popBildSpeichernUnter() const noexcept { return m_popBildSpeichernUnter; }
   QAction* popLinkKopieren() const noexcept { return m_popLinkKopieren; }
   QAction* popKopieren() const noexcept { return m_popKopieren; }
+  // The busy note while a print job is made (none before the first).
+  QProgressDialog* druckAnzeige() const noexcept { return m_druckAnzeige; }
   const QString& bildQuelle() const noexcept { return m_bildQuelle; }
   // Fills the context menu's entries for a right click: `link` and `bild` are the link and
   // image addresses under the mouse (empty when none), `bildGeladen` whether the image is shown.
@@ -276,6 +280,7 @@ class TfrmViewer : public QMainWindow {
   std::unique_ptr<VolltextSuchLauf> m_suchLauf;
   std::unique_ptr<QPrinter> m_drucker;
   bool m_druckt = false;
+  QProgressDialog* m_druckAnzeige = nullptr;
   std::shared_ptr<bool> m_lebt = std::make_shared<bool>(true);
   SeitenSuche* m_seitenSuche = nullptr;
   QString m_bildQuelle;
