@@ -125,12 +125,12 @@ TEST_F(Verknuepfung, InstalledEntryIsPointedAtNotShadowed) {
   // as its default.
   const QString werkzeug = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
   if (werkzeug.isEmpty()) GTEST_SKIP() << "update-mime-database is not installed";
+  qputenv("XDG_DATA_HOME", orte.datenOrdner.toUtf8());
+  qputenv("XDG_DATA_DIRS", orte.systemDatenOrdner[0].toUtf8());
   for (const QString& o : {orte.datenOrdner, orte.systemDatenOrdner[0]}) {
     QDir().mkpath(o + QStringLiteral("/mime/packages"));
     ASSERT_EQ(QProcess::execute(werkzeug, {o + QStringLiteral("/mime")}), 0);
   }
-  qputenv("XDG_DATA_HOME", orte.datenOrdner.toUtf8());
-  qputenv("XDG_DATA_DIRS", orte.systemDatenOrdner[0].toUtf8());
   const QString pgx = wurzel + QStringLiteral("/tour.pgx");
   schreiben(pgx, QByteArray(kContainerMagie) + QByteArray(400, 'x'));
   EXPECT_EQ(QMimeDatabase().mimeTypeForFile(pgx).name(), QString::fromUtf8(kContainerMimeTyp));

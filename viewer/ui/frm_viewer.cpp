@@ -168,6 +168,18 @@ void TfrmViewer::oberflaecheAufbauen() {
 void TfrmViewer::menueAufbauen() {
   m_menDatei = menuBar()->addMenu(QString());
   m_menExit = m_menDatei->addAction(QString(), this, [this] { menExitClick(); });
+  // Ctrl+P and Ctrl+Q, as readers expect of any reader; they live on the window so that they
+  // work without the menu bar, and follow the header's choices in konfigurationAnwenden.
+  m_druckenTaste = new QAction(this);
+  m_druckenTaste->setObjectName(QStringLiteral("druckenTaste"));
+  m_druckenTaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  connect(m_druckenTaste, &QAction::triggered, this, [this] { sbDruckenClick(); });
+  addAction(m_druckenTaste);
+  m_beendenTaste = new QAction(this);
+  m_beendenTaste->setObjectName(QStringLiteral("beendenTaste"));
+  m_beendenTaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  connect(m_beendenTaste, &QAction::triggered, this, [this] { menExitClick(); });
+  addAction(m_beendenTaste);
 
   m_menBearbeiten = menuBar()->addMenu(QString());
   m_menKopieren = m_menBearbeiten->addAction(QString());
@@ -373,6 +385,9 @@ void TfrmViewer::konfigurationAnwenden(const FensterKonfiguration& k) {
   m_menAllesauswaehlen->setVisible(k.menAllesauswaehlen);
   m_popAllesAuswaehlen->setVisible(k.popAllesAuswaehlen);
   m_sbDruckenAktion->setVisible(k.sbDrucken);
+  m_druckenTaste->setEnabled(k.sbDrucken);
+  // Quitting by key where the reader has a way to quit anyway: the menu or the exit button.
+  m_beendenTaste->setEnabled(k.menueLeiste || k.beendenFenster);
   switch (k.sbSuchen) {
     case FensterKonfiguration::Knopf::Sichtbar: m_sbSuchenAktion->setVisible(true); break;
     case FensterKonfiguration::Knopf::Versteckt: m_sbSuchenAktion->setVisible(false); break;

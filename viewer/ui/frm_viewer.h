@@ -241,6 +241,8 @@ class TfrmViewer : public QMainWindow {
 
   QMenu* m_menDatei = nullptr;
   QAction* m_menExit = nullptr;
+  QAction* m_druckenTaste = nullptr;
+  QAction* m_beendenTaste = nullptr;
   QMenu* m_menBearbeiten = nullptr;
   QAction* m_menKopieren = nullptr;
   QAction* m_menAllesauswaehlen = nullptr;

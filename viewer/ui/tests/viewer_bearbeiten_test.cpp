@@ -116,6 +116,7 @@ class ViewerBearbeitenTest : public QObject {
   void kontextMenueUndLinkKopieren();
   void bildSpeichern();
   void ueberFenster();
+  void strgPDrucktStrgQBeendet();
 };
 
 void ViewerBearbeitenTest::druckMitKopfUndFussAufJederSeite() {
@@ -371,6 +372,47 @@ void ViewerBearbeitenTest::ueberFenster() {
   QVERIFY(geprueft);
   QCOMPARE(lauf.t->shellAufrufe().size(), 1);
   QCOMPARE(lauf.t->shellAufrufe().constFirst(), QUrl(QStringLiteral("mailto:info@pagora.example")));
+}
+
+void ViewerBearbeitenTest::strgPDrucktStrgQBeendet() {
+  {
+    Lauf lauf({{"LOGO.GIF", kleinesGif()}, {"INDEX.HTM", seite("Keys", "<P>keys</P>")}});
+    TfrmViewer* f = lauf.f();
+    QVERIFY(f != nullptr);
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QString dialog;
+    QTimer::singleShot(500, f, [&] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        dialog = QString::fromLatin1(w->metaObject()->className());
+        w->close();
+      }
+    });
+    QTest::keyClick(f, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(dialog, QStringLiteral("QPrintDialog"));
+    QTest::keyClick(f, Qt::Key_Q, Qt::ControlModifier);
+    QTRY_COMPARE(lauf.t->enden().size(), 1);
+  }
+  {
+    // Printing switched off by the author: Ctrl+P does nothing.
+    TKopfdaten kopf = testKopf();
+    feldSetzen(kopf, "EinschraenkungenDrucken", "1");
+    Lauf lauf({{"LOGO.GIF", kleinesGif()}, {"INDEX.HTM", seite("Keys", "<P>keys</P>")}}, kopf);
+    TfrmViewer* f = lauf.f();
+    QVERIFY(f != nullptr);
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    bool dialogDa = false;
+    QTimer::singleShot(500, f, [&] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        dialogDa = true;
+        w->close();
+      }
+    });
+    QTest::keyClick(f, Qt::Key_P, Qt::ControlModifier);
+    QTest::qWait(800);
+    QVERIFY(!dialogDa);
+  }
 }
 
 int main(int argc, char** argv) {
