@@ -234,6 +234,13 @@ void ViewerBearbeitenTest::seitenSucheMitUmlaufUndMeldung() {
   SeitenSuche* suche = f->seitenSuche();
   QVERIFY(suche != nullptr && suche->isVisible());
   QCOMPARE(suche->edText()->text(), QString());
+  // Not over the page view, and wide enough for its caption in the widest language (bold).
+  const QRect ansicht(f->HTML()->mapToGlobal(QPoint(0, 0)), f->HTML()->size());
+  if (!f->isMaximized()) QVERIFY(!suche->frameGeometry().intersects(ansicht));
+  QFont fett = suche->font();
+  fett.setBold(true);
+  const QStringList titel{QStringLiteral("Search (on this page)"), QStringLiteral("Procurar (nesta p\u00e1gina)")};
+  for (const QString& t : titel) QVERIFY(suche->width() > QFontMetrics(fett).horizontalAdvance(t));
   const auto finden = [&](const QString& text) {
     suche->edText()->setText(text);
     QSignalSpy gesucht(suche, &SeitenSuche::gesucht);
