@@ -230,13 +230,16 @@ void ViewerBearbeitenTest::seitenSucheMitUmlaufUndMeldung() {
              {"INDEX.HTM", seite("Find", "<P>foo one</P><P>Foo two</P><P>foo three</P><P>single</P>")}});
   TfrmViewer* f = lauf.f();
   QVERIFY(f != nullptr);
+  // A small window at the screen's left, so that there is room beside it.
+  f->setGeometry(QRect(0, 0, 360, 300));
   f->menTextsuchenClick();
   SeitenSuche* suche = f->seitenSuche();
   QVERIFY(suche != nullptr && suche->isVisible());
   QCOMPARE(suche->edText()->text(), QString());
-  // Not over the page view, and wide enough for its caption in the widest language (bold).
-  const QRect ansicht(f->HTML()->mapToGlobal(QPoint(0, 0)), f->HTML()->size());
-  if (!f->isMaximized()) QVERIFY(!suche->frameGeometry().intersects(ansicht));
+  // Beside the window, not over the page view, and wide enough for its caption in the widest
+  // language (bold).
+  QVERIFY2(!suche->frameGeometry().intersects(f->frameGeometry()),
+           qPrintable(QStringLiteral("%1,%2").arg(suche->x()).arg(suche->y())));
   QFont fett = suche->font();
   fett.setBold(true);
   const QStringList titel{QStringLiteral("Search (on this page)"), QStringLiteral("Procurar (nesta p\u00e1gina)")};
