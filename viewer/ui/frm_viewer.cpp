@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -198,6 +199,20 @@ void TfrmViewer::menueAufbauen() {
   connect(m_menBearbeiten, &QMenu::aboutToShow, this,
           [this] { m_menKopieren->setEnabled(seite()->hasSelection()); });
 
+  // View > Dark pages: remembered; at the first start it follows the desktop's colours.
+  m_menAnsicht = menuBar()->addMenu(QString());
+  m_menDunkel = m_menAnsicht->addAction(QString());
+  m_menDunkel->setObjectName(QStringLiteral("menDunkel"));
+  m_menDunkel->setCheckable(true);
+  {
+    const QSettings einstellungen(QStringLiteral("Korvel"), QStringLiteral("Pagora"));
+    const QVariant gemerkt = einstellungen.value(QStringLiteral("Viewer/DarkPages"));
+    m_menDunkel->setChecked(gemerkt.isValid()
+                                ? gemerkt.toBool()
+                                : QGuiApplication::palette().color(QPalette::Window).lightness() < 128);
+  }
+  connect(m_menDunkel, &QAction::toggled, this, [this](bool an) { menDunkelClick(an); });
+
   m_menSprache = menuBar()->addMenu(QString());
   m_sprachGruppe = new QActionGroup(this);
   m_sprachGruppe->setExclusive(true);
@@ -206,6 +221,15 @@ void TfrmViewer::menueAufbauen() {
   m_menUeber2 = m_menUeber->addAction(QString());
   connect(m_menUeber2, &QAction::triggered, this, &TfrmViewer::ueberAngefordert);
 }
+
+void TfrmViewer::menDunkelClick(bool an) {
+  if (m_menDunkel->isChecked() != an) m_menDunkel->setChecked(an);
+  QSettings(QStringLiteral("Korvel"), QStringLiteral("Pagora")).setValue(QStringLiteral("Viewer/DarkPages"), an);
+  // The pages are served again, now with (or without) the dark style.
+  if (!seite()->url().isEmpty()) seite()->triggerAction(QWebEnginePage::Reload);
+}
+
+bool TfrmViewer::dunkleSeiten() const { return m_menDunkel->isChecked(); }
 
 QToolButton* TfrmViewer::navKnopf(const QIcon& bild) {
   auto* knopf = new QToolButton;

@@ -85,6 +85,10 @@ class TfrmViewer : public QMainWindow {
   void sbStartseiteClick();
   void menExitClick();
   void menSpracheClick(int index);
+  // View > Dark pages: served pages get the dark style (remembered in the settings); the shown
+  // page is served again.
+  void menDunkelClick(bool an);
+  bool dunkleSeiten() const;
 
   // The full-text search (frm_viewer_suche.cpp): toggling the panel, the tool-bar search
   // button, starting a search, the "search:" command and opening a hit.
@@ -248,6 +252,8 @@ class TfrmViewer : public QMainWindow {
   QAction* m_menAllesauswaehlen = nullptr;
   QAction* m_menTextsuchen = nullptr;
   QAction* m_menVolltextsuche = nullptr;
+  QMenu* m_menAnsicht = nullptr;
+  QAction* m_menDunkel = nullptr;
   QMenu* m_menSprache = nullptr;
   QActionGroup* m_sprachGruppe = nullptr;
   QMenu* m_menUeber = nullptr;

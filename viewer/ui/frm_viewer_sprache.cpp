@@ -23,6 +23,8 @@ void TfrmViewer::SpracheAnwenden() {
   m_menAllesauswaehlen->setText(s.text(13));
   m_menTextsuchen->setText(s.text(14));
   m_menVolltextsuche->setText(s.text(37));
+  m_menAnsicht->setTitle(s.text(71));
+  m_menDunkel->setText(s.text(72));
   m_menSprache->setTitle(s.text(15));
   m_menUeber->setTitle(s.text(16));
   m_menUeber2->setText(s.text(17));

@@ -12,6 +12,7 @@
 #include <QWebEngineProfile>
 
 #include "datei_links.h"
+#include "dunkle_seiten.h"
 #include "feld_zahl.h"
 #include "frm_laden.h"
 #include "frm_passwort.h"
@@ -312,6 +313,9 @@ SchemeAntwort ViewerSitzung::beantworten(const QUrl& url,
         if (m_dienste) m_dienste->seiteBedient(url, a.daten);
         if (m_hauptfenster) m_hauptfenster->linkSchreibweisen().seiteLesen(a.daten);
         antwort.inhalt = dateiLinksUmschreiben(a.daten);
+        if (m_hauptfenster && m_hauptfenster->dunkleSeiten()) {
+          antwort.inhalt = dunkelStilEinsetzen(*antwort.inhalt);
+        }
       }
     }
   } catch (const EndeMeldung& ende) {

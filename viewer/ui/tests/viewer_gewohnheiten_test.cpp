@@ -2,13 +2,16 @@
 // that fit, real icons, links shown as written, history keys and buttons, zoom, a harmless F5,
 // the splash before the web engine, focus after a wrong password.
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -92,6 +95,7 @@ class ViewerGewohnheitenTest : public QObject {
   void dateiLinkImRahmenUndTitelNachZurueck();
   void splashVorDerWebEngine();
   void fokusNachFalschemEndPasswort();
+  void dunkleSeitenOhneBilderZuAendern();
 };
 
 void ViewerGewohnheitenTest::schriftenWieImBrowser() {
