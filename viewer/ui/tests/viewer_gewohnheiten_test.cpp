@@ -355,5 +355,40 @@ void ViewerGewohnheitenTest::fokusNachFalschemEndPasswort() {
   QVERIFY(t.sitzung().endet());
 }
 
+void ViewerGewohnheitenTest::dunkleSeitenOhneBilderZuAendern() {
+  QSettings einstellungen(QStringLiteral("Korvel"), QStringLiteral("Pagora"));
+  einstellungen.remove(QStringLiteral("Viewer/DarkPages"));
+  // A white page with a red picture and red text.
+  QImage rot(60, 60, QImage::Format_RGB32);
+  rot.fill(QColor(220, 0, 0));
+  QByteArray png;
+  QBuffer puffer(&png);
+  puffer.open(QIODevice::WriteOnly);
+  rot.save(&puffer, "PNG");
+  Lauf lauf({{"LOGO.GIF", kleinesGif()},
+             {"INDEX.HTM", "<HTML><HEAD><TITLE>Light</TITLE><STYLE>body{margin:0;background:#fff}"
+                           "img{position:absolute;left:100px;top:100px}</STYLE></HEAD>"
+                           "<BODY BGCOLOR=white><FONT COLOR=red>text</FONT><IMG SRC=\"?3\" WIDTH=60 HEIGHT=60></BODY></HTML>"},
+             {"RED.PNG", png.toStdString()}});
+  TfrmViewer* f = lauf.t->fenster();
+  QVERIFY(f != nullptr);
+  QVERIFY(!f->dunkleSeiten());  // the offscreen desktop is light
+  const auto farbe = [&](QPoint p) { return f->HTML()->grab().toImage().pixelColor(p); };
+  QTRY_VERIFY_WITH_TIMEOUT(farbe(QPoint(130, 130)).red() > 200, 10000);
+  QVERIFY(farbe(QPoint(300, 300)).lightness() > 200);
+
+  f->menDunkelClick(true);
+  QTRY_VERIFY_WITH_TIMEOUT(farbe(QPoint(300, 300)).lightness() < 60, 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(farbe(QPoint(130, 130)) == QColor(220, 0, 0), 10000);
+  QVERIFY(QSettings(QStringLiteral("Korvel"), QStringLiteral("Pagora"))
+              .value(QStringLiteral("Viewer/DarkPages")).toBool());
+  // Back to light pages; the choice is remembered for the next start.
+  f->menDunkelClick(false);
+  QTRY_VERIFY_WITH_TIMEOUT(farbe(QPoint(300, 300)).lightness() > 200, 10000);
+  QVERIFY(!QSettings(QStringLiteral("Korvel"), QStringLiteral("Pagora"))
+               .value(QStringLiteral("Viewer/DarkPages"), true).toBool());
+  einstellungen.remove(QStringLiteral("Viewer/DarkPages"));
+}
+
 QTEST_MAIN(ViewerGewohnheitenTest)
 #include "viewer_gewohnheiten_test.moc"
