@@ -223,7 +223,10 @@ void TfrmViewer::menueAufbauen() {
 }
 
 void TfrmViewer::menDunkelClick(bool an) {
-  if (m_menDunkel->isChecked() != an) m_menDunkel->setChecked(an);
+  if (m_menDunkel->isChecked() != an) {
+    m_menDunkel->setChecked(an);  // its toggled signal comes back here
+    return;
+  }
   QSettings(QStringLiteral("Korvel"), QStringLiteral("Pagora")).setValue(QStringLiteral("Viewer/DarkPages"), an);
   // The pages are served again, now with (or without) the dark style.
   if (!seite()->url().isEmpty()) seite()->triggerAction(QWebEnginePage::Reload);
