@@ -96,6 +96,7 @@ class ViewerGewohnheitenTest : public QObject {
   void splashVorDerWebEngine();
   void fokusNachFalschemEndPasswort();
   void dunkleSeitenOhneBilderZuAendern();
+  void ankerSpruengeImVerlauf();
 };
 
 void ViewerGewohnheitenTest::schriftenWieImBrowser() {
@@ -388,6 +389,33 @@ void ViewerGewohnheitenTest::dunkleSeitenOhneBilderZuAendern() {
   QVERIFY(!QSettings(QStringLiteral("Korvel"), QStringLiteral("Pagora"))
                .value(QStringLiteral("Viewer/DarkPages"), true).toBool());
   einstellungen.remove(QStringLiteral("Viewer/DarkPages"));
+}
+
+void ViewerGewohnheitenTest::ankerSpruengeImVerlauf() {
+  // A jump within the page, written as "#a" and as the member's own "?2#b": each is a step that
+  // Back undoes, to where the reader was.
+  const std::string lang = "<DIV STYLE=\"height:3000px\"></DIV>";
+  Lauf lauf({{"LOGO.GIF", kleinesGif()},
+             {"INDEX.HTM", seite("Anchors", linkAn(0, 0, "#a", "to a") + lang + "<A NAME=a>a</A>" +
+                                                linkAn(0, 30, "?2#b", "to b") + lang + "<A NAME=b>b</A>" + lang)}});
+  TfrmViewer* f = lauf.t->fenster();
+  QVERIFY(f != nullptr);
+  QVERIFY(!f->sbZurueck()->isEnabled());
+  lauf.t->klicken(10, 10);
+  QTRY_COMPARE(f->seite()->url().fragment(), QStringLiteral("a"));
+  QTRY_VERIFY(f->sbZurueck()->isEnabled());
+  QTRY_VERIFY(f->seite()->scrollPosition().y() > 1000);
+  f->sbZurueckClick();
+  QTRY_VERIFY(f->seite()->url().fragment().isEmpty());
+  QTRY_VERIFY(f->seite()->scrollPosition().y() < 100);
+  QVERIFY(f->sbVorwaerts()->isEnabled());
+  lauf.t->klicken(10, 40);
+  QTRY_COMPARE(f->seite()->url().fragment(), QStringLiteral("b"));
+  QTRY_VERIFY(f->seite()->scrollPosition().y() > 3000);
+  QVERIFY(f->sbZurueck()->isEnabled());
+  f->sbZurueckClick();
+  QTRY_VERIFY(f->seite()->scrollPosition().y() < 100);
+  QCOMPARE(f->windowTitle(), QStringLiteral("Anchors"));
 }
 
 QTEST_MAIN(ViewerGewohnheitenTest)
