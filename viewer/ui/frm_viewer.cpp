@@ -6,6 +6,10 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QHBoxLayout>
@@ -220,6 +224,67 @@ void TfrmViewer::menueAufbauen() {
   m_menUeber = menuBar()->addMenu(QString());
   m_menUeber2 = m_menUeber->addAction(QString());
   connect(m_menUeber2, &QAction::triggered, this, &TfrmViewer::ueberAngefordert);
+}
+
+namespace {
+
+// The local ".pgx" file among dropped URLs, or empty.
+QString pgxAusUrls(const QList<QUrl>& urls) {
+  for (const QUrl& url : urls) {
+    if (url.isLocalFile() && url.toLocalFile().endsWith(QLatin1String(".pgx"), Qt::CaseInsensitive)) {
+      return url.toLocalFile();
+    }
+  }
+  return QString();
+}
+
+}  // namespace
+
+void TfrmViewer::dateiOeffnenEinrichten(const QStringList& letzte,
+                                         std::function<void(const QString&)> oeffnen,
+                                         std::function<QString(QWidget*)> waehlen) {
+  if (m_menOeffnen != nullptr) return;
+  m_containerOeffnen = std::move(oeffnen);
+  m_menOeffnen = new QAction(this);
+  m_menOeffnen->setObjectName(QStringLiteral("menOeffnen"));
+  m_menOeffnen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  connect(m_menOeffnen, &QAction::triggered, this, [this, waehlen = std::move(waehlen)] {
+    if (m_meldungen.endet()) return;
+    const QString pfad = waehlen(this);
+    if (!pfad.isEmpty()) m_containerOeffnen(pfad);
+  });
+  m_menLetzte = new QMenu(this);
+  m_menLetzte->setObjectName(QStringLiteral("menLetzte"));
+  for (const QString& pfad : letzte) {
+    QAction* eintrag = m_menLetzte->addAction(QFileInfo(pfad).fileName());
+    eintrag->setToolTip(pfad);
+    eintrag->setData(pfad);
+    connect(eintrag, &QAction::triggered, this, [this, pfad] {
+      if (!m_meldungen.endet()) m_containerOeffnen(pfad);
+    });
+  }
+  m_menLetzte->menuAction()->setVisible(!letzte.isEmpty());
+  m_menDatei->insertAction(m_menExit, m_menOeffnen);
+  m_menDatei->insertMenu(m_menExit, m_menLetzte);
+  m_menDatei->insertSeparator(m_menExit);
+  // A container dropped anywhere on the window; the page view passes drops on to it.
+  m_html->setAcceptDrops(false);
+  setAcceptDrops(true);
+  SpracheAnwenden();
+}
+
+void TfrmViewer::dragEnterEvent(QDragEnterEvent* event) {
+  if (m_containerOeffnen && event->mimeData()->hasUrls() &&
+      !pgxAusUrls(event->mimeData()->urls()).isEmpty()) {
+    event->acceptProposedAction();
+  }
+}
+
+void TfrmViewer::dropEvent(QDropEvent* event) {
+  const QString pfad = event->mimeData()->hasUrls() ? pgxAusUrls(event->mimeData()->urls()) : QString();
+  if (!m_containerOeffnen || pfad.isEmpty() || m_meldungen.endet()) return;
+  event->acceptProposedAction();
+  m_containerOeffnen(pfad);
 }
 
 void TfrmViewer::menDunkelClick(bool an) {

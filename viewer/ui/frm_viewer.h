@@ -18,6 +18,8 @@
 class QAction;
 class QActionGroup;
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -75,6 +77,14 @@ class TfrmViewer : public QMainWindow {
   bool linkOeffnen(const std::string& link);
   // Empties the page view and its history.
   void ansichtLeeren();
+  // The bare viewer's comforts (not in an executable output): File > Open..., the recently
+  // opened containers `letzte` (newest first) and a ".pgx" dropped on the window, each handed to
+  // `oeffnen`; `waehlen` is the open dialog (empty result: cancelled).
+  void dateiOeffnenEinrichten(const QStringList& letzte, std::function<void(const QString&)> oeffnen,
+                              std::function<QString(QWidget*)> waehlen);
+  QAction* menOeffnen() const noexcept { return m_menOeffnen; }
+  QMenu* menLetzte() const noexcept { return m_menLetzte; }
+
   // Shows the window for the first time, maximized when the header asks for it, and then the
   // exit-button window when there is one.
   void anzeigen();
@@ -183,6 +193,8 @@ class TfrmViewer : public QMainWindow {
   void druckenFertig(const QString& fehler);
 
  protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   // The close query: without an end password the program ends (its closing clean-up runs as it
   // ends); with one the close is refused and the password asked, and only a right one ends the
   // program. While the program is ending anyway the window just closes. Location 16.
@@ -245,6 +257,9 @@ class TfrmViewer : public QMainWindow {
 
   QMenu* m_menDatei = nullptr;
   QAction* m_menExit = nullptr;
+  QAction* m_menOeffnen = nullptr;
+  QMenu* m_menLetzte = nullptr;
+  std::function<void(const QString&)> m_containerOeffnen;
   QAction* m_druckenTaste = nullptr;
   QAction* m_beendenTaste = nullptr;
   QMenu* m_menBearbeiten = nullptr;

@@ -18,6 +18,8 @@ void TfrmViewer::SpracheAnwenden() {
   const Sprache& s = m_sprache;
   m_menDatei->setTitle(s.text(9));
   m_menExit->setText(s.text(10));
+  if (m_menOeffnen != nullptr) m_menOeffnen->setText(s.text(74));
+  if (m_menLetzte != nullptr) m_menLetzte->setTitle(s.text(75));
   m_menBearbeiten->setTitle(s.text(11));
   m_menKopieren->setText(s.text(12));
   m_menAllesauswaehlen->setText(s.text(13));

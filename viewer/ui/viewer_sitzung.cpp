@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QProcess>
+#include <QSettings>
 #include <QWebEngineProfile>
 
 #include "datei_links.h"
@@ -123,6 +125,7 @@ void ViewerSitzung::ProgrammStart(const QStringList& argumente) {
       m_quelldatei = QFileInfo(erstes).absoluteFilePath();
       if (const auto marke = markeSuchenBewacht(m_quelldatei.toStdString())) {
         containerZeigen(m_quelldatei, *marke, argument(1));
+        blosserViewerEinrichten();
         if (!m_meldungen.endet() && m_optionen.assoziationPruefen) {
           m_optionen.assoziationPruefen();
         }
@@ -144,6 +147,7 @@ void ViewerSitzung::ProgrammStart(const QStringList& argumente) {
     if (const auto marke = markeSuchenBewacht(gewaehlt.toStdString())) {
       m_quelldatei = QFileInfo(gewaehlt).absoluteFilePath();
       containerZeigen(m_quelldatei, *marke, QString());
+      blosserViewerEinrichten();
       if (!m_meldungen.endet() && m_optionen.assoziationPruefen) {
         m_optionen.assoziationPruefen();
       }
@@ -235,6 +239,26 @@ bool ViewerSitzung::startPasswortFragen() {
     return false;
   }
   return !m_meldungen.endet();
+}
+
+void ViewerSitzung::blosserViewerEinrichten() {
+  if (m_meldungen.endet() || !m_hauptfenster) return;
+  constexpr qsizetype kLetzteHoechstens = 10;
+  QSettings einstellungen(QStringLiteral("Korvel"), QStringLiteral("Pagora"));
+  QStringList letzte = einstellungen.value(QStringLiteral("Viewer/RecentContainers")).toStringList();
+  letzte.removeAll(m_quelldatei);
+  letzte.prepend(m_quelldatei);
+  while (letzte.size() > kLetzteHoechstens) letzte.removeLast();
+  einstellungen.setValue(QStringLiteral("Viewer/RecentContainers"), letzte);
+  QStringList andere = letzte;
+  andere.removeFirst();  // the one on screen
+  auto oeffnen = m_optionen.containerOeffnen;
+  if (!oeffnen) {
+    oeffnen = [programm = m_programmDatei](const QString& pfad) {
+      QProcess::startDetached(programm, {pfad});
+    };
+  }
+  m_hauptfenster->dateiOeffnenEinrichten(andere, std::move(oeffnen), m_optionen.dateiWaehlen);
 }
 
 void ViewerSitzung::signalEnde(int signal) { m_meldungen.beenden(128 + signal); }

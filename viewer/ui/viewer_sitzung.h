@@ -38,6 +38,9 @@ struct SitzungsOptionen {
   std::function<void(int exitCode)> beiEnde;
   // Checks the ".pgx" association after a bare viewer opened a container.
   std::function<void()> assoziationPruefen;
+  // Opens another container from the bare viewer (File > Open..., the recent list, a drop).
+  // Empty: a new viewer process for it.
+  std::function<void(const QString& pfad)> containerOeffnen;
   // The key lock's keyboard grab (tastaturGreifen when empty).
   TastaturGreifer tastaturGreifer;
   // Sound device, download and save windows, temporary folder.
@@ -96,6 +99,9 @@ class ViewerSitzung : public QObject {
   void hauptfensterErzeugen();
   void splashZeigen();
   void dateiDiensteAnlegen();
+  // A bare viewer showed the container `m_quelldatei`: it joins the recent list, and the window
+  // offers opening others.
+  void blosserViewerEinrichten();
   bool startPasswortFragen();
   // The closing clean-up, run once on every path by which the run ends: key lock released,
   // sound stopped, temporary copies deleted.

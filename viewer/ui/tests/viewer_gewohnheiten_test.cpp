@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMessageBox>
+#include <QDropEvent>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
@@ -97,6 +99,7 @@ class ViewerGewohnheitenTest : public QObject {
   void fokusNachFalschemEndPasswort();
   void dunkleSeitenOhneBilderZuAendern();
   void ankerSpruengeImVerlauf();
+  void oeffnenZuletztUndAblegen();
 };
 
 void ViewerGewohnheitenTest::schriftenWieImBrowser() {
@@ -416,6 +419,49 @@ void ViewerGewohnheitenTest::ankerSpruengeImVerlauf() {
   f->sbZurueckClick();
   QTRY_VERIFY(f->seite()->scrollPosition().y() < 100);
   QCOMPARE(f->windowTitle(), QStringLiteral("Anchors"));
+}
+
+void ViewerGewohnheitenTest::oeffnenZuletztUndAblegen() {
+  QSettings(QStringLiteral("Korvel"), QStringLiteral("Pagora")).remove(QStringLiteral("Viewer/RecentContainers"));
+  TestOrdner ordner;
+  const auto erster = ordner.pfad("first.pgx");
+  const auto zweiter = ordner.pfad("second.pgx");
+  containerSchreiben(erster, {{"LOGO.GIF", kleinesGif()}, {"INDEX.HTM", seite("First", "")}});
+  containerSchreiben(zweiter, {{"LOGO.GIF", kleinesGif()}, {"INDEX.HTM", seite("Second", "")}});
+  QStringList geoeffnet;
+  const auto anpassen = [&](SitzungsOptionen& o) {
+    o.containerOeffnen = [&](const QString& pfad) { geoeffnet << pfad; };
+    o.dateiWaehlen = [&](QWidget*) { return QString::fromStdString(erster.string()); };
+  };
+  { TestSitzung t(ordner.programmDatei(), anpassen); t.starten({QString::fromStdString(erster.string())}); }
+  TestSitzung t(ordner.programmDatei(), anpassen);
+  t.starten({QString::fromStdString(zweiter.string())});
+  TfrmViewer* f = t.fenster();
+  QVERIFY(f != nullptr && f->menOeffnen() != nullptr);
+  // The recent list holds the one opened before, not the one on screen.
+  QCOMPARE(f->menLetzte()->actions().size(), 1);
+  QCOMPARE(f->menLetzte()->actions().constFirst()->text(), QStringLiteral("first.pgx"));
+  QCOMPARE(f->menOeffnen()->text(), QStringLiteral("Open..."));
+  f->menLetzte()->actions().constFirst()->trigger();
+  f->menOeffnen()->trigger();
+  QCOMPARE(geoeffnet, QStringList(2, QString::fromStdString(erster.string())));
+
+  // A dropped container opens; another file is refused.
+  const auto ablegen = [&](const QString& pfad) {
+    QMimeData daten;
+    daten.setUrls({QUrl::fromLocalFile(pfad)});
+    QDragEnterEvent hinein(QPoint(50, 50), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f, &hinein);
+    if (!hinein.isAccepted()) return false;
+    QDropEvent ab(QPointF(50, 50), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f, &ab);
+    return true;
+  };
+  geoeffnet.clear();
+  QVERIFY(ablegen(QString::fromStdString(zweiter.string())));
+  QVERIFY(!ablegen(ordner.dir.filePath(QStringLiteral("notes.txt"))));
+  QCOMPARE(geoeffnet, QStringList{QString::fromStdString(zweiter.string())});
+  QSettings(QStringLiteral("Korvel"), QStringLiteral("Pagora")).remove(QStringLiteral("Viewer/RecentContainers"));
 }
 
 QTEST_MAIN(ViewerGewohnheitenTest)
