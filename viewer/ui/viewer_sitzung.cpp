@@ -8,12 +8,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QSettings>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 
 #include "datei_links.h"
+#include "lese_stand.h"
 #include "dunkle_seiten.h"
 #include "feld_zahl.h"
 #include "frm_laden.h"
@@ -27,6 +30,8 @@
 namespace pagora {
 
 namespace {
+
+constexpr int kTextFortsetzen = 76;
 
 QString containerWaehlen(QWidget* parent) {
   QFileDialog dialog(parent);
@@ -116,6 +121,8 @@ void ViewerSitzung::ProgrammStart(const QStringList& argumente) {
     m_quelldatei = m_programmDatei;
     if (const auto marke = markeSuchenBewacht(m_quelldatei.toStdString())) {
       containerZeigen(m_quelldatei, *marke, argument(0));
+      // A page named on the command line is where the reader wants to be.
+      if (argument(0).isEmpty()) leseStandAnbieten();
       return;
     }
     const QString erstes = argument(0);
@@ -126,6 +133,7 @@ void ViewerSitzung::ProgrammStart(const QStringList& argumente) {
       if (const auto marke = markeSuchenBewacht(m_quelldatei.toStdString())) {
         containerZeigen(m_quelldatei, *marke, argument(1));
         blosserViewerEinrichten();
+        if (argument(1).isEmpty()) leseStandAnbieten();
         if (!m_meldungen.endet() && m_optionen.assoziationPruefen) {
           m_optionen.assoziationPruefen();
         }
@@ -148,6 +156,7 @@ void ViewerSitzung::ProgrammStart(const QStringList& argumente) {
       m_quelldatei = QFileInfo(gewaehlt).absoluteFilePath();
       containerZeigen(m_quelldatei, *marke, QString());
       blosserViewerEinrichten();
+      leseStandAnbieten();
       if (!m_meldungen.endet() && m_optionen.assoziationPruefen) {
         m_optionen.assoziationPruefen();
       }
@@ -241,6 +250,63 @@ bool ViewerSitzung::startPasswortFragen() {
   return !m_meldungen.endet();
 }
 
+void ViewerSitzung::leseStandAnbieten() {
+  if (m_meldungen.endet() || !m_hauptfenster || !m_speicher || !leseStandErlaubt(m_speicher->kopf())) {
+    return;
+  }
+  QSettings einstellungen(QStringLiteral("Korvel"), QStringLiteral("Pagora"));
+  const std::optional<LeseStand> stand = LeseStaende(einstellungen).laden(leseStandSchluessel(*m_speicher));
+  if (!stand) return;
+  m_hauptfenster->HTML()->setZoomFactor(stand->zoom);
+  if (stand->fenster.isValid() && fensterStandErlaubt(m_speicher->kopf()) &&
+      !m_hauptfenster->isMaximized()) {
+    m_hauptfenster->setGeometry(stand->fenster);
+  }
+  std::string jetzt = quelleAusUrl(m_hauptfenster->seite()->url());
+  if (!m_hauptfenster->seite()->url().fragment().isEmpty()) {
+    jetzt += "#" + m_hauptfenster->seite()->url().fragment().toStdString();
+  }
+  if (stand->seite == jetzt) return;
+  const QString frage = m_sprache.text(kTextFortsetzen);
+  QPointer<ViewerSitzung> sitzung(this);
+  auto weiter = [sitzung, seite = stand->seite] {
+    if (sitzung && sitzung->m_hauptfenster && !sitzung->m_meldungen.endet()) {
+      sitzung->m_hauptfenster->linkOeffnen(seite);
+    }
+  };
+  if (m_optionen.fortsetzenAnbieten) {
+    m_optionen.fortsetzenAnbieten(m_hauptfenster.get(), frage, std::move(weiter));
+    return;
+  }
+  auto* box = new QMessageBox(QMessageBox::Question, m_hauptfenster->windowTitle(), frage,
+                              QMessageBox::Yes | QMessageBox::No, m_hauptfenster.get());
+  box->setObjectName(QStringLiteral("fortsetzenFrage"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::NonModal);
+  connect(box, &QMessageBox::finished, this, [weiter = std::move(weiter)](int antwort) {
+    if (antwort == QMessageBox::Yes) weiter();
+  });
+  box->show();
+}
+
+void ViewerSitzung::leseStandMerken() noexcept {
+  try {
+    if (!m_hauptfenster || !m_speicher || !leseStandErlaubt(m_speicher->kopf())) return;
+    const QUrl url = m_hauptfenster->seite()->url();
+    LeseStand stand;
+    stand.seite = quelleAusUrl(url);
+    if (stand.seite.empty() || stand.seite.front() != '?') return;  // nothing of the container shown
+    if (!url.fragment().isEmpty()) stand.seite += "#" + url.fragment().toStdString();
+    stand.zoom = m_hauptfenster->HTML()->zoomFactor();
+    if (fensterStandErlaubt(m_speicher->kopf())) stand.fenster = m_hauptfenster->normalGeometry();
+    QSettings einstellungen(QStringLiteral("Korvel"), QStringLiteral("Pagora"));
+    LeseStaende(einstellungen).merken(leseStandSchluessel(*m_speicher), stand,
+                                      QDateTime::currentDateTimeUtc());
+  } catch (...) {
+    // The end goes on without it.
+  }
+}
+
 void ViewerSitzung::blosserViewerEinrichten() {
   if (m_meldungen.endet() || !m_hauptfenster) return;
   constexpr qsizetype kLetzteHoechstens = 10;
@@ -268,6 +334,7 @@ void ViewerSitzung::schlussAufraeumen() {
     return;
   }
   m_aufgeraeumt = true;
+  leseStandMerken();
   m_tastenSperre.loesen();
   if (m_klangStoppen) {
     m_klangStoppen();

@@ -41,6 +41,10 @@ struct SitzungsOptionen {
   // Opens another container from the bare viewer (File > Open..., the recent list, a drop).
   // Empty: a new viewer process for it.
   std::function<void(const QString& pfad)> containerOeffnen;
+  // Offers to go on at the page where the reader left the container; calls `weiter` when the
+  // reader takes it up. Empty: a question box that does not block the window.
+  std::function<void(QWidget* besitzer, const QString& frage, std::function<void()> weiter)>
+      fortsetzenAnbieten;
   // The key lock's keyboard grab (tastaturGreifen when empty).
   TastaturGreifer tastaturGreifer;
   // Sound device, download and save windows, temporary folder.
@@ -102,6 +106,10 @@ class ViewerSitzung : public QObject {
   // A bare viewer showed the container `m_quelldatei`: it joins the recent list, and the window
   // offers opening others.
   void blosserViewerEinrichten();
+  // The reading position: offered (page) and restored (zoom, window) after the first page;
+  // kept at the end.
+  void leseStandAnbieten();
+  void leseStandMerken() noexcept;
   bool startPasswortFragen();
   // The closing clean-up, run once on every path by which the run ends: key lock released,
   // sound stopped, temporary copies deleted.

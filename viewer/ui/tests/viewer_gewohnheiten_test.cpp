@@ -13,7 +13,9 @@
 #include <QDropEvent>
 #include <QRegularExpression>
 #include <QSet>
+#include <QMap>
 #include <QSettings>
+#include <QVariant>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -28,6 +30,7 @@
 #include "frm_viewer.h"
 #include "leser_gewohnheiten.h"
 #include "test_container.h"
+#include "viewer_sitzung.h"
 
 using namespace pagora;
 using namespace pagora::test;
@@ -100,6 +103,7 @@ class ViewerGewohnheitenTest : public QObject {
   void dunkleSeitenOhneBilderZuAendern();
   void ankerSpruengeImVerlauf();
   void oeffnenZuletztUndAblegen();
+  void leseStandAngebotenUndGezeigt();
 };
 
 void ViewerGewohnheitenTest::schriftenWieImBrowser() {
@@ -462,6 +466,50 @@ void ViewerGewohnheitenTest::oeffnenZuletztUndAblegen() {
   QVERIFY(!ablegen(ordner.dir.filePath(QStringLiteral("notes.txt"))));
   QCOMPARE(geoeffnet, QStringList{QString::fromStdString(zweiter.string())});
   QSettings(QStringLiteral("Korvel"), QStringLiteral("Pagora")).remove(QStringLiteral("Viewer/RecentContainers"));
+}
+
+void ViewerGewohnheitenTest::leseStandAngebotenUndGezeigt() {
+  TestOrdner ordner;
+  const QString pgx = QString::fromStdString(ordner.pfad("book.pgx").string());
+  containerSchreiben(ordner.pfad("book.pgx"), {{"LOGO.GIF", kleinesGif()},
+                                               {"INDEX.HTM", seite("Start", "<P>start</P>")},
+                                               {"P3.HTM", seite("Three", "<P>three</P>")}});
+  QMap<QString, QVariant> gemerkt;
+  {
+    TestSitzung t(ordner.programmDatei());
+    t.starten({pgx});
+    QVERIFY(t.fenster() != nullptr);
+    t.fenster()->linkOeffnen("?3");
+    QVERIFY(t.warteAufSeite(QStringLiteral("3")));
+    t.fenster()->HTML()->setZoomFactor(1.5);
+    t.fenster()->resize(700, 500);
+    t.sitzung().meldungen().beenden(0);
+    QSettings einstellungen(QStringLiteral("Korvel"), QStringLiteral("Pagora"));
+    einstellungen.beginGroup(QStringLiteral("Viewer/ReadingPositions"));
+    for (const QString& k : einstellungen.allKeys()) gemerkt.insert(k, einstellungen.value(k));
+  }
+  QVERIFY(!gemerkt.isEmpty());
+  QStringList angeboten;
+  TestSitzung t(ordner.programmDatei(), [&](SitzungsOptionen& o) {
+    o.fortsetzenAnbieten = [&](QWidget*, const QString& frage, std::function<void()> weiter) {
+      angeboten << frage;
+      weiter();
+    };
+  });
+  {
+    // The run above was another process's: its positions are put back after this run's start
+    // emptied them.
+    QSettings einstellungen(QStringLiteral("Korvel"), QStringLiteral("Pagora"));
+    for (auto it = gemerkt.cbegin(); it != gemerkt.cend(); ++it) {
+      einstellungen.setValue(QStringLiteral("Viewer/ReadingPositions/") + it.key(), it.value());
+    }
+  }
+  t.starten({pgx});
+  QCOMPARE(angeboten, QStringList{QStringLiteral("Continue where you left off?")});
+  QVERIFY(t.warteAufSeite(QStringLiteral("3")));
+  QCOMPARE(t.fenster()->windowTitle(), QStringLiteral("Three"));
+  QCOMPARE(t.fenster()->HTML()->zoomFactor(), 1.5);
+  QCOMPARE(t.fenster()->size(), QSize(700, 500));
 }
 
 QTEST_MAIN(ViewerGewohnheitenTest)
