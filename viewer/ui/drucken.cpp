@@ -176,27 +176,26 @@ std::optional<QByteArray> pdfMitKopfUndFuss(const QByteArray& pdf, int von, int 
   }
 }
 
+std::string cupsSeiten(int duplex, bool quer) {
+  switch (duplex) {
+    case QPrinter::DuplexLongSide:
+      return "two-sided-long-edge";
+    case QPrinter::DuplexShortSide:
+      return "two-sided-short-edge";
+    case QPrinter::DuplexAuto:
+      return quer ? "two-sided-short-edge" : "two-sided-long-edge";
+    default:
+      return "one-sided";
+  }
+}
+
 std::vector<CupsOption> cupsOptionen(const QPrinter& drucker) {
   std::vector<CupsOption> o;
   o.push_back({"copies", std::to_string(std::max(1, drucker.copyCount()))});
   o.push_back({"collate", drucker.collateCopies() ? "true" : "false"});
   o.push_back({"media", papierName(drucker.pageLayout().pageSize())});
-  switch (drucker.duplex()) {
-    case QPrinter::DuplexNone:
-      o.push_back({"sides", "one-sided"});
-      break;
-    case QPrinter::DuplexLongSide:
-      o.push_back({"sides", "two-sided-long-edge"});
-      break;
-    case QPrinter::DuplexShortSide:
-      o.push_back({"sides", "two-sided-short-edge"});
-      break;
-    case QPrinter::DuplexAuto:
-      o.push_back({"sides", drucker.pageLayout().orientation() == QPageLayout::Landscape
-                                ? "two-sided-short-edge"
-                                : "two-sided-long-edge"});
-      break;
-  }
+  o.push_back({"sides", cupsSeiten(drucker.duplex(),
+                                    drucker.pageLayout().orientation() == QPageLayout::Landscape)});
   if (drucker.colorMode() == QPrinter::GrayScale) o.push_back({"print-color-mode", "monochrome"});
   return o;
 }

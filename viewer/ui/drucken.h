@@ -47,6 +47,9 @@ struct CupsOption {
   bool operator==(const CupsOption&) const = default;
 };
 
+// CUPS's "sides" for a two-sided choice of the print dialog ("auto" follows the orientation).
+std::string cupsSeiten(int duplex, bool quer);
+
 // The options of the print dialog's choice in `drucker` that the PDF does not already carry:
 // copies and collation, the paper, two-sided printing and grey scale.
 std::vector<CupsOption> cupsOptionen(const QPrinter& drucker);

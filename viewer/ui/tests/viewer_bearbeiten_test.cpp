@@ -211,16 +211,26 @@ void ViewerBearbeitenTest::cupsOptionenAusDemDruckDialog() {
   drucker.setPageSize(QPageSize(QPageSize::A4));
   drucker.setDuplex(QPrinter::DuplexLongSide);
   drucker.setColorMode(QPrinter::GrayScale);
-  std::vector<CupsOption> erwartet{{"copies", "3"}, {"collate", "true"}, {"media", "A4"},
-                                   {"sides", "two-sided-long-edge"}, {"print-color-mode", "monochrome"}};
-  QVERIFY(cupsOptionen(drucker) == erwartet);
+  const auto text = [](const std::vector<CupsOption>& o) {
+    QStringList teile;
+    for (const CupsOption& c : o) teile << QString::fromStdString(c.name + "=" + c.wert);
+    return teile.join(u' ');
+  };
+  // A printer that cannot print two-sided (as here, without a printer) keeps one side.
+  QCOMPARE(text(cupsOptionen(drucker)),
+           QStringLiteral("copies=3 collate=true media=A4 sides=%1 print-color-mode=monochrome")
+               .arg(QString::fromStdString(cupsSeiten(drucker.duplex(), false))));
+  QCOMPARE(cupsSeiten(QPrinter::DuplexLongSide, false), std::string("two-sided-long-edge"));
+  QCOMPARE(cupsSeiten(QPrinter::DuplexShortSide, false), std::string("two-sided-short-edge"));
+  QCOMPARE(cupsSeiten(QPrinter::DuplexAuto, true), std::string("two-sided-short-edge"));
+  QCOMPARE(cupsSeiten(QPrinter::DuplexAuto, false), std::string("two-sided-long-edge"));
+  QCOMPARE(cupsSeiten(QPrinter::DuplexNone, true), std::string("one-sided"));
   drucker.setCopyCount(1);
   drucker.setCollateCopies(false);
   drucker.setPageSize(QPageSize(QPageSize::Letter));
   drucker.setDuplex(QPrinter::DuplexNone);
   drucker.setColorMode(QPrinter::Color);
-  erwartet = {{"copies", "1"}, {"collate", "false"}, {"media", "Letter"}, {"sides", "one-sided"}};
-  QVERIFY(cupsOptionen(drucker) == erwartet);
+  QCOMPARE(text(cupsOptionen(drucker)), QStringLiteral("copies=1 collate=false media=Letter sides=one-sided"));
   drucker.setPageSize(QPageSize(QSizeF(300, 400), QPageSize::Point, QString(), QPageSize::ExactMatch));
   QCOMPARE(cupsOptionen(drucker)[2].wert, std::string("Custom.300x400"));
 }
@@ -400,6 +410,8 @@ void ViewerBearbeitenTest::strgPDrucktStrgQBeendet() {
     });
     QTest::keyClick(f, Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(dialog, QStringLiteral("QPrintDialog"));
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
     QTest::keyClick(f, Qt::Key_Q, Qt::ControlModifier);
     QTRY_COMPARE(lauf.t->enden().size(), 1);
   }

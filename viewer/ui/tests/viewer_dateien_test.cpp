@@ -453,6 +453,7 @@ void ViewerDateienTest::signalRaeumtDenOrdnerAuf() {
   QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
   umgebung.insert(QStringLiteral("TMPDIR"), tmp.path());
   prozess.setProcessEnvironment(umgebung);
+  prozess.setProcessChannelMode(QProcess::MergedChannels);
   prozess.start(QString::fromStdString(ausgabe.string()), {});
   QVERIFY(prozess.waitForStarted());
   const auto kopien = [&] {
@@ -464,7 +465,13 @@ void ViewerDateienTest::signalRaeumtDenOrdnerAuf() {
     }
     return gefunden;
   };
-  QTRY_COMPARE_WITH_TIMEOUT(kopien().size(), 1, 60000);
+  if (!QTest::qWaitFor([&] { return kopien().size() == 1; }, 60000)) {
+    ::kill(static_cast<pid_t>(prozess.processId()), SIGKILL);
+    prozess.waitForFinished(5000);
+    QFAIL(qPrintable(QStringLiteral("no copy in %1 (%2); the viewer said: %3")
+                         .arg(tmp.path(), QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden).join(u' '),
+                              QString::fromLocal8Bit(prozess.readAll()))));
+  }
   QVERIFY(!QFileInfo::exists(alt));
   const QString folder = QFileInfo(kopien().constFirst()).absolutePath();
   QVERIFY(::kill(static_cast<pid_t>(prozess.processId()), signal) == 0);
