@@ -20,10 +20,12 @@ foreach(program pagora pagorun pgx)
     message(STATUS \"Installing: \${bin}/${program} -> \${target}\")")
 endforeach()
 
-install(FILES ${PAGORA_INSTALL_SRC}/pagora.desktop ${PAGORA_INSTALL_SRC}/pagorun.desktop
+# The entries and the MIME package carry the names the association writer uses (desktop/).
+include(${PROJECT_SOURCE_DIR}/desktop/desktop_namen.cmake)
+install(FILES ${PAGORA_DESKTOP_INSTALL_DIR}/${PAGORA_EDITOR_DESKTOP}
+              ${PAGORA_DESKTOP_INSTALL_DIR}/${PAGORA_VIEWER_DESKTOP}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PAGORA_INSTALL_SRC}/pagora-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
-        RENAME pagora.xml)
+install(FILES ${PAGORA_DESKTOP_INSTALL_DIR}/pagora.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${PAGORA_INSTALL_SRC}/pagora.svg ${PAGORA_INSTALL_SRC}/pagorun.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${PAGORA_INSTALL_SRC}/application-x-pagora-project.svg

@@ -39,7 +39,6 @@
 #include "vorschau.h"
 #include "vorpruefung.h"
 #include "vorschau_regeln.h"
-#include "zuordnung.h"
 
 namespace pagora {
 
@@ -561,13 +560,8 @@ void TfrmHaupt::sbUeberClick() {
 
 void TfrmHaupt::DateizuordnungSchreiben() {
   const QString programm = QCoreApplication::applicationFilePath().trimmed();
-  const Zuordnung z = zuordnungFuer(programm, QStringLiteral("Pagora-") + text(kTextProjektTyp));
-  const QString daten = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  const QString konfig = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  if (zuordnungSchreiben(daten, konfig, z)) {
-    const QString aktualisieren = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
-    if (!aktualisieren.isEmpty()) QProcess::startDetached(aktualisieren, {daten + QStringLiteral("/mime")});
-  }
+  AssoziationPruefen(DateiArt::Projekt, programm, QStringLiteral("Pagora-") + text(kTextProjektTyp),
+                     VerknuepfungsOrte::desBenutzers());
 }
 
 bool TfrmHaupt::schliessenErlaubt() {

@@ -2,6 +2,9 @@
 #include "rahmen_ziel.h"
 
 #include <algorithm>
+#include "header.h"
+#include "mitglied_speicher.h"
+#include "volltext_lauf.h"
 
 namespace pagora {
 
@@ -161,6 +164,30 @@ bool rahmenNameVorhanden(std::size_t oben, std::string_view name,
     offen = std::move(naechste);
   }
   return false;
+}
+
+TrefferOrt trefferOrt(std::size_t treffer, std::string_view ergebnisRahmen, std::string_view oben,
+                      const std::function<std::optional<QByteArray>(std::size_t)>& seiteLaden) {
+  TrefferOrt ort;
+  ort.link = "?" + std::to_string(treffer);
+  const std::string_view ziel = getrimmt(ergebnisRahmen);
+  if (ziel.empty() || oben.size() < 2 || oben.front() != '?') return ort;
+  std::size_t m = 0;
+  for (std::size_t i = 1; i < oben.size() && oben[i] >= '0' && oben[i] <= '9' && m < 100000000; ++i) {
+    m = m * 10 + static_cast<std::size_t>(oben[i] - '0');
+  }
+  if (m > 0 && rahmenNameVorhanden(m, ziel, seiteLaden)) ort.rahmen = std::string(ziel);
+  return ort;
+}
+
+TrefferOrt trefferOrt(const MitgliedSpeicher& speicher, std::size_t treffer, std::string_view oben) {
+  return trefferOrt(treffer, speicher.kopf().VolltextsucheErgebnisframe, oben,
+                    [&speicher](std::size_t m) -> std::optional<QByteArray> {
+                      if (m < 1 || m > speicher.mitgliederAnzahl() || !istSeitenName(speicher.DateiName(m))) {
+                        return std::nullopt;
+                      }
+                      return speicher.DateiLaden(m);
+                    });
 }
 
 }  // namespace pagora

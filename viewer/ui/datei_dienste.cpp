@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include "failure.h"
@@ -56,6 +57,7 @@ QString speichernDialogZeigen(QWidget* besitzer, const QString& vorschlag) {
   dialog.setObjectName(QStringLiteral("dlgSave"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
   dialog.selectFile(vorschlag);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return dialog.selectedFiles().constFirst();

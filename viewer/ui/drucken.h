@@ -1,4 +1,5 @@
-// Printing a page view: the page as PDF, its pages rendered onto a printer with header and footer.
+// Printing a page view in vector: the engine's PDF of the page, header and footer laid over each
+// page with qpdf, the result written to a PDF file or sent to a printer through CUPS.
 #pragma once
 
 #include <QByteArray>
@@ -7,7 +8,11 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
+class QObject;
 class QPrinter;
 class QWebEnginePage;
 
@@ -27,18 +32,41 @@ QString druckDatum(const QDate& datum);
 // above and below for header and footer.
 QPageLayout druckLayout(const QPrinter& drucker);
 
-// Renders pages `von` to `bis` (from 1; clamped to the document) of the PDF document `pdf` onto
-// `drucker`, one printer page each, with the header (title at the left, the page number at the
-// right) and the footer (the date). Returns an empty text on success, else why the printer
-// failed (it could not be started, or refused a page); a PDF that cannot be read counts as that
-// too. The printer is finished either way.
-QString pdfDrucken(const QByteArray& pdf, QPrinter& drucker, int von, int bis, const DruckRahmen& rahmen,
-                   const QString& druckerFehlerText);
+// Pages `von` to `bis` (from 1, clamped to the document) of the PDF document `pdf`, each with
+// the header (title at the left, the page's number at the right) and the footer (the date) laid
+// over it as text, drawn by Qt's PDF writer and placed as a form XObject with qpdf: the page's
+// own content stays as it is, vector and searchable. Nothing when `pdf` cannot be read or has
+// no pages; an empty array when the range holds no page.
+std::optional<QByteArray> pdfMitKopfUndFuss(const QByteArray& pdf, int von, int bis,
+                                            const DruckRahmen& rahmen);
 
-// Lays out `seite` as PDF for `drucker` and prints its pages `von` to `bis` through pdfDrucken;
-// `fertig` receives pdfDrucken's result once done (the page is laid out asynchronously). The
-// printer must live until then.
-void seiteDrucken(QWebEnginePage* seite, QPrinter* drucker, int von, int bis, DruckRahmen rahmen,
-                  const QString& druckerFehlerText, std::function<void(const QString& fehler)> fertig);
+// A CUPS job option (name and value as lpr's -o takes them).
+struct CupsOption {
+  std::string name;
+  std::string wert;
+  bool operator==(const CupsOption&) const = default;
+};
+
+// CUPS's "sides" for a two-sided choice of the print dialog ("auto" follows the orientation).
+std::string cupsSeiten(int duplex, bool quer);
+
+// The options of the print dialog's choice in `drucker` that the PDF does not already carry:
+// copies and collation, the paper, two-sided printing and grey scale.
+std::vector<CupsOption> cupsOptionen(const QPrinter& drucker);
+
+// Sends `pdf` as one job named `titel` to the CUPS destination `drucker` (empty: the default
+// destination) with `optionen`. Blocks until CUPS has the document. Returns CUPS's message when
+// it refused, else an empty text.
+QString cupsDrucken(const QByteArray& pdf, const QString& drucker, const QString& titel,
+                    const std::vector<CupsOption>& optionen);
+
+// Lays out `seite` as PDF for `drucker` and prints its pages `von` to `bis`: into the printer's
+// output file when it prints to a file, else through CUPS (on a worker thread, so that the window
+// stays responsive). `fertig` receives an empty text on success or `druckerFehlerText` when the
+// PDF could not be made or delivered; it runs on `kontext`'s thread and not at all once
+// `kontext` is gone. The printer is read before this returns.
+void seiteDrucken(QWebEnginePage* seite, QObject* kontext, const QPrinter& drucker, int von,
+                  int bis, DruckRahmen rahmen, const QString& druckerFehlerText,
+                  std::function<void(const QString& fehler)> fertig);
 
 }  // namespace pagora

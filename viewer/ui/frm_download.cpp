@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "sprache.h"
+#include "werkzeug_fenster.h"
 
 namespace pagora {
 
@@ -20,8 +21,8 @@ constexpr int kMindestBreitePx = 340;
 }  // namespace
 
 TfrmDownload::TfrmDownload(const Sprache& sprache, const QString& dateiname, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent) {
+  werkzeugFensterOhneKnoepfe(this);
   setObjectName(QStringLiteral("frmDownload"));
   setWindowTitle(sprache.text(42));
   setWindowModality(Qt::ApplicationModal);

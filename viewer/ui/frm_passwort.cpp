@@ -16,6 +16,7 @@
 
 #include "meldungen.h"
 #include "sprache.h"
+#include "werkzeug_fenster.h"
 #include "tasten_sperre.h"
 
 namespace pagora {
@@ -44,10 +45,11 @@ QLabel* titelLabel(QWidget* parent, const QColor& farbe, const QMargins& versatz
 
 TfrmPasswort::TfrmPasswort(const Sprache& sprache, Meldungen& meldungen, TastenSperre& sperre,
                            QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QDialog(parent),
       m_sprache(sprache),
       m_meldungen(meldungen),
       m_sperre(sperre) {
+  werkzeugFensterOhneKnoepfe(this);
   setObjectName(QStringLiteral("frmPasswort"));
   setWindowTitle(QStringLiteral(" "));
   setWindowModality(Qt::ApplicationModal);

@@ -6,6 +6,10 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QHBoxLayout>
@@ -18,6 +22,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -168,6 +173,18 @@ void TfrmViewer::oberflaecheAufbauen() {
 void TfrmViewer::menueAufbauen() {
   m_menDatei = menuBar()->addMenu(QString());
   m_menExit = m_menDatei->addAction(QString(), this, [this] { menExitClick(); });
+  // Ctrl+P and Ctrl+Q, as readers expect of any reader; they live on the window so that they
+  // work without the menu bar, and follow the header's choices in konfigurationAnwenden.
+  m_druckenTaste = new QAction(this);
+  m_druckenTaste->setObjectName(QStringLiteral("druckenTaste"));
+  m_druckenTaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  connect(m_druckenTaste, &QAction::triggered, this, [this] { sbDruckenClick(); });
+  addAction(m_druckenTaste);
+  m_beendenTaste = new QAction(this);
+  m_beendenTaste->setObjectName(QStringLiteral("beendenTaste"));
+  m_beendenTaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  connect(m_beendenTaste, &QAction::triggered, this, [this] { menExitClick(); });
+  addAction(m_beendenTaste);
 
   m_menBearbeiten = menuBar()->addMenu(QString());
   m_menKopieren = m_menBearbeiten->addAction(QString());
@@ -186,6 +203,20 @@ void TfrmViewer::menueAufbauen() {
   connect(m_menBearbeiten, &QMenu::aboutToShow, this,
           [this] { m_menKopieren->setEnabled(seite()->hasSelection()); });
 
+  // View > Dark pages: remembered; at the first start it follows the desktop's colours.
+  m_menAnsicht = menuBar()->addMenu(QString());
+  m_menDunkel = m_menAnsicht->addAction(QString());
+  m_menDunkel->setObjectName(QStringLiteral("menDunkel"));
+  m_menDunkel->setCheckable(true);
+  {
+    const QSettings einstellungen(QStringLiteral("Korvel"), QStringLiteral("Pagora"));
+    const QVariant gemerkt = einstellungen.value(QStringLiteral("Viewer/DarkPages"));
+    m_menDunkel->setChecked(gemerkt.isValid()
+                                ? gemerkt.toBool()
+                                : QGuiApplication::palette().color(QPalette::Window).lightness() < 128);
+  }
+  connect(m_menDunkel, &QAction::toggled, this, [this](bool an) { menDunkelClick(an); });
+
   m_menSprache = menuBar()->addMenu(QString());
   m_sprachGruppe = new QActionGroup(this);
   m_sprachGruppe->setExclusive(true);
@@ -194,6 +225,79 @@ void TfrmViewer::menueAufbauen() {
   m_menUeber2 = m_menUeber->addAction(QString());
   connect(m_menUeber2, &QAction::triggered, this, &TfrmViewer::ueberAngefordert);
 }
+
+namespace {
+
+// The local ".pgx" file among dropped URLs, or empty.
+QString pgxAusUrls(const QList<QUrl>& urls) {
+  for (const QUrl& url : urls) {
+    if (url.isLocalFile() && url.toLocalFile().endsWith(QLatin1String(".pgx"), Qt::CaseInsensitive)) {
+      return url.toLocalFile();
+    }
+  }
+  return QString();
+}
+
+}  // namespace
+
+void TfrmViewer::dateiOeffnenEinrichten(const QStringList& letzte,
+                                         std::function<void(const QString&)> oeffnen,
+                                         std::function<QString(QWidget*)> waehlen) {
+  if (m_menOeffnen != nullptr) return;
+  m_containerOeffnen = std::move(oeffnen);
+  m_menOeffnen = new QAction(this);
+  m_menOeffnen->setObjectName(QStringLiteral("menOeffnen"));
+  m_menOeffnen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  connect(m_menOeffnen, &QAction::triggered, this, [this, waehlen = std::move(waehlen)] {
+    if (m_meldungen.endet()) return;
+    const QString pfad = waehlen(this);
+    if (!pfad.isEmpty()) m_containerOeffnen(pfad);
+  });
+  m_menLetzte = new QMenu(this);
+  m_menLetzte->setObjectName(QStringLiteral("menLetzte"));
+  for (const QString& pfad : letzte) {
+    QAction* eintrag = m_menLetzte->addAction(QFileInfo(pfad).fileName());
+    eintrag->setToolTip(pfad);
+    eintrag->setData(pfad);
+    connect(eintrag, &QAction::triggered, this, [this, pfad] {
+      if (!m_meldungen.endet()) m_containerOeffnen(pfad);
+    });
+  }
+  m_menLetzte->menuAction()->setVisible(!letzte.isEmpty());
+  m_menDatei->insertAction(m_menExit, m_menOeffnen);
+  m_menDatei->insertMenu(m_menExit, m_menLetzte);
+  m_menDatei->insertSeparator(m_menExit);
+  // A container dropped anywhere on the window; the page view passes drops on to it.
+  m_html->setAcceptDrops(false);
+  setAcceptDrops(true);
+  SpracheAnwenden();
+}
+
+void TfrmViewer::dragEnterEvent(QDragEnterEvent* event) {
+  if (m_containerOeffnen && event->mimeData()->hasUrls() &&
+      !pgxAusUrls(event->mimeData()->urls()).isEmpty()) {
+    event->acceptProposedAction();
+  }
+}
+
+void TfrmViewer::dropEvent(QDropEvent* event) {
+  const QString pfad = event->mimeData()->hasUrls() ? pgxAusUrls(event->mimeData()->urls()) : QString();
+  if (!m_containerOeffnen || pfad.isEmpty() || m_meldungen.endet()) return;
+  event->acceptProposedAction();
+  m_containerOeffnen(pfad);
+}
+
+void TfrmViewer::menDunkelClick(bool an) {
+  if (m_menDunkel->isChecked() != an) {
+    m_menDunkel->setChecked(an);  // its toggled signal comes back here
+    return;
+  }
+  QSettings(QStringLiteral("Korvel"), QStringLiteral("Pagora")).setValue(QStringLiteral("Viewer/DarkPages"), an);
+  // The pages are served again, now with (or without) the dark style.
+  if (!seite()->url().isEmpty()) seite()->triggerAction(QWebEnginePage::Reload);
+}
+
+bool TfrmViewer::dunkleSeiten() const { return m_menDunkel->isChecked(); }
 
 QToolButton* TfrmViewer::navKnopf(const QIcon& bild) {
   auto* knopf = new QToolButton;
@@ -268,6 +372,10 @@ void TfrmViewer::suchFeldAufbauen() {
   m_lblSuchergebnis = new QLabel;
   m_lbSuchergebnis = new QListWidget;
   m_lbSuchergebnis->setObjectName(QStringLiteral("lbSuchergebnis"));
+  m_lblKeineTreffer = new QLabel;
+  m_lblKeineTreffer->setObjectName(QStringLiteral("lblKeineTreffer"));
+  m_lblKeineTreffer->setWordWrap(true);
+  m_lblKeineTreffer->hide();
   m_pbSuchen = new QProgressBar;
   m_pbSuchen->setRange(0, 100);
   m_pbSuchen->setValue(0);
@@ -277,6 +385,7 @@ void TfrmViewer::suchFeldAufbauen() {
   spalte->addWidget(m_sbSucheStarten, 0, Qt::AlignRight);
   spalte->addWidget(m_lblSuchergebnis);
   spalte->addWidget(m_lbSuchergebnis, 1);
+  spalte->addWidget(m_lblKeineTreffer);
   spalte->addWidget(m_pbSuchen);
 }
 
@@ -368,6 +477,9 @@ void TfrmViewer::konfigurationAnwenden(const FensterKonfiguration& k) {
   m_menAllesauswaehlen->setVisible(k.menAllesauswaehlen);
   m_popAllesAuswaehlen->setVisible(k.popAllesAuswaehlen);
   m_sbDruckenAktion->setVisible(k.sbDrucken);
+  m_druckenTaste->setEnabled(k.sbDrucken);
+  // Quitting by key where the reader has a way to quit anyway: the menu or the exit button.
+  m_beendenTaste->setEnabled(k.menueLeiste || k.beendenFenster);
   switch (k.sbSuchen) {
     case FensterKonfiguration::Knopf::Sichtbar: m_sbSuchenAktion->setVisible(true); break;
     case FensterKonfiguration::Knopf::Versteckt: m_sbSuchenAktion->setVisible(false); break;

@@ -18,6 +18,8 @@
 class QAction;
 class QActionGroup;
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -25,6 +27,7 @@ class QMenu;
 class QMovie;
 class QPrinter;
 class QProgressBar;
+class QProgressDialog;
 class QSplitter;
 class QToolBar;
 class QToolButton;
@@ -74,6 +77,14 @@ class TfrmViewer : public QMainWindow {
   bool linkOeffnen(const std::string& link);
   // Empties the page view and its history.
   void ansichtLeeren();
+  // The bare viewer's comforts (not in an executable output): File > Open..., the recently
+  // opened containers `letzte` (newest first) and a ".pgx" dropped on the window, each handed to
+  // `oeffnen`; `waehlen` is the open dialog (empty result: cancelled).
+  void dateiOeffnenEinrichten(const QStringList& letzte, std::function<void(const QString&)> oeffnen,
+                              std::function<QString(QWidget*)> waehlen);
+  QAction* menOeffnen() const noexcept { return m_menOeffnen; }
+  QMenu* menLetzte() const noexcept { return m_menLetzte; }
+
   // Shows the window for the first time, maximized when the header asks for it, and then the
   // exit-button window when there is one.
   void anzeigen();
@@ -84,6 +95,10 @@ class TfrmViewer : public QMainWindow {
   void sbStartseiteClick();
   void menExitClick();
   void menSpracheClick(int index);
+  // View > Dark pages: served pages get the dark style (remembered in the settings); the shown
+  // page is served again.
+  void menDunkelClick(bool an);
+  bool dunkleSeiten() const;
 
   // The full-text search (frm_viewer_suche.cpp): toggling the panel, the tool-bar search
   // button, starting a search, the "search:" command and opening a hit.
@@ -98,7 +113,8 @@ class TfrmViewer : public QMainWindow {
 
   // Printing, page search, clipboard, save image, About (frm_viewer_bearbeiten.cpp).
   // sbDruckenClick asks with the print dialog; druckenAuf prints pages `von` to `bis` of the
-  // view on `drucker` (which must live until druckenFertig) and shows a printer failure.
+  // view as the print dialog set up `drucker` (a PDF file or a CUPS printer; read at once) and
+  // shows a printer failure.
   void sbDruckenClick();
   void druckenAuf(QPrinter& drucker, int von, int bis);
   void menTextsuchenClick();
@@ -114,6 +130,8 @@ class TfrmViewer : public QMainWindow {
   QAction* popBildSpeichernUnter() const noexcept { return m_popBildSpeichernUnter; }
   QAction* popLinkKopieren() const noexcept { return m_popLinkKopieren; }
   QAction* popKopieren() const noexcept { return m_popKopieren; }
+  // The busy note while a print job is made (none before the first).
+  QProgressDialog* druckAnzeige() const noexcept { return m_druckAnzeige; }
   const QString& bildQuelle() const noexcept { return m_bildQuelle; }
   // Fills the context menu's entries for a right click: `link` and `bild` are the link and
   // image addresses under the mouse (empty when none), `bildGeladen` whether the image is shown.
@@ -143,6 +161,8 @@ class TfrmViewer : public QMainWindow {
   QToolButton* sbSuchenClose() const noexcept { return m_sbSuchenClose; }
   QListWidget* lbSuchergebnis() const noexcept { return m_lbSuchergebnis; }
   QProgressBar* pbSuchen() const noexcept { return m_pbSuchen; }
+  // Says that a finished search found nothing; hidden otherwise.
+  QLabel* lblKeineTreffer() const noexcept { return m_lblKeineTreffer; }
   QAction* menVolltextsuche() const noexcept { return m_menVolltextsuche; }
   // The member numbers of the listed hits (Treffernummern).
   const std::vector<std::size_t>& treffernummern() const noexcept { return m_treffernummern; }
@@ -173,6 +193,8 @@ class TfrmViewer : public QMainWindow {
   void druckenFertig(const QString& fehler);
 
  protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   // The close query: without an end password the program ends (its closing clean-up runs as it
   // ends); with one the close is refused and the password asked, and only a right one ends the
   // program. While the program is ending anyway the window just closes. Location 16.
@@ -199,6 +221,7 @@ class TfrmViewer : public QMainWindow {
   void sucheVerbinden();
   void bearbeitenVerbinden();
   void suchFundeAbholen();
+  void keineTrefferZeigen();
   void trefferSuchen(const QString& text, bool grossKlein);
 
   QWebEngineProfile* m_profile;
@@ -234,11 +257,18 @@ class TfrmViewer : public QMainWindow {
 
   QMenu* m_menDatei = nullptr;
   QAction* m_menExit = nullptr;
+  QAction* m_menOeffnen = nullptr;
+  QMenu* m_menLetzte = nullptr;
+  std::function<void(const QString&)> m_containerOeffnen;
+  QAction* m_druckenTaste = nullptr;
+  QAction* m_beendenTaste = nullptr;
   QMenu* m_menBearbeiten = nullptr;
   QAction* m_menKopieren = nullptr;
   QAction* m_menAllesauswaehlen = nullptr;
   QAction* m_menTextsuchen = nullptr;
   QAction* m_menVolltextsuche = nullptr;
+  QMenu* m_menAnsicht = nullptr;
+  QAction* m_menDunkel = nullptr;
   QMenu* m_menSprache = nullptr;
   QActionGroup* m_sprachGruppe = nullptr;
   QMenu* m_menUeber = nullptr;
@@ -268,10 +298,12 @@ class TfrmViewer : public QMainWindow {
   QToolButton* m_sbSuchenClose = nullptr;
   QListWidget* m_lbSuchergebnis = nullptr;
   QProgressBar* m_pbSuchen = nullptr;
+  QLabel* m_lblKeineTreffer = nullptr;
 
   std::unique_ptr<VolltextSuchLauf> m_suchLauf;
   std::unique_ptr<QPrinter> m_drucker;
   bool m_druckt = false;
+  QProgressDialog* m_druckAnzeige = nullptr;
   std::shared_ptr<bool> m_lebt = std::make_shared<bool>(true);
   SeitenSuche* m_seitenSuche = nullptr;
   QString m_bildQuelle;

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QSaveFile>
 #include <QWebEngineView>
 
@@ -25,6 +26,8 @@
 namespace pagora {
 
 namespace {
+
+constexpr int kTextDruckVorbereiten = 73;
 
 // The member number of a source "?N" (anchor allowed), or 0.
 std::size_t mitgliedAusQuelle(const QString& quelle) {
@@ -87,13 +90,26 @@ void TfrmViewer::druckenAuf(QPrinter& drucker, int von, int bis) {
   if (m_meldungen.endet() || m_druckt) return;
   m_meldungen.bewacht(ViewerLocation::kDrucken, [&] {
     m_druckt = true;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // The PDF is made and delivered in the background: a busy note, and the window goes on.
+    if (m_druckAnzeige == nullptr) {
+      m_druckAnzeige = new QProgressDialog(this);
+      m_druckAnzeige->setObjectName(QStringLiteral("druckAnzeige"));
+      m_druckAnzeige->setWindowModality(Qt::NonModal);
+      m_druckAnzeige->setCancelButton(nullptr);
+      m_druckAnzeige->setRange(0, 0);
+      m_druckAnzeige->setMinimumDuration(0);
+      m_druckAnzeige->setAutoClose(false);
+      m_druckAnzeige->setAutoReset(false);
+    }
+    m_druckAnzeige->setWindowTitle(windowTitle());
+    m_druckAnzeige->setLabelText(m_sprache.text(kTextDruckVorbereiten));
+    m_druckAnzeige->show();
     DruckRahmen rahmen{dokumentTitel(), QDate::currentDate()};
-    seiteDrucken(seite(), &drucker, von, bis, std::move(rahmen), m_sprache.text(61),
+    seiteDrucken(seite(), this, drucker, von, bis, std::move(rahmen), m_sprache.text(61),
                  [this, lebt = m_lebt](const QString& fehler) {
                    if (!*lebt) return;
                    m_druckt = false;
-                   QGuiApplication::restoreOverrideCursor();
+                   m_druckAnzeige->hide();
                    if (!fehler.trimmed().isEmpty()) m_meldungen.warnungZeigen(fehler.trimmed(), this);
                    emit druckenFertig(fehler);
                  });

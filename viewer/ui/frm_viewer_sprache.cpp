@@ -18,11 +18,15 @@ void TfrmViewer::SpracheAnwenden() {
   const Sprache& s = m_sprache;
   m_menDatei->setTitle(s.text(9));
   m_menExit->setText(s.text(10));
+  if (m_menOeffnen != nullptr) m_menOeffnen->setText(s.text(74));
+  if (m_menLetzte != nullptr) m_menLetzte->setTitle(s.text(75));
   m_menBearbeiten->setTitle(s.text(11));
   m_menKopieren->setText(s.text(12));
   m_menAllesauswaehlen->setText(s.text(13));
   m_menTextsuchen->setText(s.text(14));
   m_menVolltextsuche->setText(s.text(37));
+  m_menAnsicht->setTitle(s.text(71));
+  m_menDunkel->setText(s.text(72));
   m_menSprache->setTitle(s.text(15));
   m_menUeber->setTitle(s.text(16));
   m_menUeber2->setText(s.text(17));

@@ -2,9 +2,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QToolButton>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineView>
@@ -17,9 +19,16 @@
 #include "mitglied_speicher.h"
 #include "rahmen_ziel.h"
 #include "seiten_anfrage.h"
+#include "sprache.h"
 #include "volltext_lauf.h"
 
 namespace pagora {
+
+namespace {
+
+constexpr int kTextKeineTreffer = 70;
+
+}  // namespace
 
 void TfrmViewer::sucheVerbinden() {
   m_menVolltextsuche->setCheckable(true);
@@ -31,7 +40,15 @@ void TfrmViewer::sucheVerbinden() {
   connect(m_edSuchen, &QLineEdit::textChanged, this, [this](const QString& text) {
     m_sbSucheStarten->setEnabled(!text.trimmed().isEmpty() && !m_suchLauf);
   });
-  connect(m_edSuchen, &QLineEdit::returnPressed, this, [this] { sbSucheStartenClick(); });
+  // A new search stops the running one first.
+  connect(m_edSuchen, &QLineEdit::returnPressed, this, [this] {
+    volltextSucheStoppen();
+    sbSucheStartenClick();
+  });
+  // Escape anywhere in the panel stops a running search at once.
+  auto* stopp = new QShortcut(QKeySequence(Qt::Key_Escape), m_pnlSuchen);
+  stopp->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(stopp, &QShortcut::activated, this, [this] { volltextSucheStoppen(); });
   connect(m_sbSucheStarten, &QToolButton::clicked, this, [this] { sbSucheStartenClick(); });
   connect(m_lbSuchergebnis, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { lbSuchergebnisClick(m_lbSuchergebnis->row(item)); });
@@ -59,6 +76,7 @@ void TfrmViewer::sbSuchenClick() {
 void TfrmViewer::volltextSuchen(const QString& text) {
   menVolltextsucheClick();
   if (m_meldungen.endet() || m_pnlSuchen->isHidden()) return;
+  volltextSucheStoppen();
   m_edSuchen->setText(text);
   if (m_sbSucheStarten->isEnabled()) sbSucheStartenClick();
 }
@@ -79,10 +97,12 @@ void TfrmViewer::sbSucheStartenClick() {
     for (const SuchSeite& s : seiten) m_suchGesamtBytes += s.gespeicherteBytes;
     m_treffernummern.clear();
     m_lbSuchergebnis->clear();
+    m_lblKeineTreffer->hide();
     m_pbSuchen->setValue(0);
     if (seiten.empty()) {
       m_pbSuchen->setValue(100);
       m_sbSucheStarten->setEnabled(true);
+      keineTrefferZeigen();
       return;
     }
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
@@ -121,7 +141,13 @@ void TfrmViewer::suchFundeAbholen() {
   if (m_suchLauf->fertig()) {
     m_pbSuchen->setValue(100);
     volltextSucheStoppen();
+    keineTrefferZeigen();
   }
+}
+
+void TfrmViewer::keineTrefferZeigen() {
+  m_lblKeineTreffer->setText(m_sprache.text(kTextKeineTreffer));
+  m_lblKeineTreffer->setVisible(m_treffernummern.empty());
 }
 
 void TfrmViewer::volltextSucheStoppen() {
@@ -138,29 +164,16 @@ void TfrmViewer::lbSuchergebnisClick(int index) {
     return;
   }
   m_meldungen.bewacht(ViewerLocation::kLinkKlick, [&] {
-    const std::string n = std::to_string(m_treffernummern[static_cast<std::size_t>(index)]);
-    const std::string ziel(getrimmt(m_speicher->kopf().VolltextsucheErgebnisframe));
-    const std::string oben = quelleAusUrl(seite()->url());
-    bool imRahmen = false;
-    if (!ziel.empty() && oben.size() > 1 && oben.front() == '?') {
-      const auto obenNummer = static_cast<std::size_t>(std::max(0, zahlAusText(oben.substr(1))));
-      imRahmen = rahmenNameVorhanden(obenNummer, ziel, [this](std::size_t m) -> std::optional<QByteArray> {
-        if (m < 1 || m > m_speicher->mitgliederAnzahl() || !istSeitenName(m_speicher->DateiName(m))) {
-          return std::nullopt;
-        }
-        return m_speicher->DateiLaden(m);
-      });
-    }
-    const QString text = m_edSuchen->text().trimmed();
-    const bool grossKlein = m_cbSuchenCaseSensitive->isChecked();
-    trefferSuchen(text, grossKlein);
-    if (imRahmen) {
+    const TrefferOrt ort = trefferOrt(*m_speicher, m_treffernummern[static_cast<std::size_t>(index)],
+                                      quelleAusUrl(seite()->url()));
+    trefferSuchen(m_edSuchen->text().trimmed(), m_cbSuchenCaseSensitive->isChecked());
+    if (!ort.rahmen.empty()) {
       // The frameset is shown again with the hit in the author's frame.
-      m_anfragen->rahmenZielSetzen(ziel, "?" + n);
+      m_anfragen->rahmenZielSetzen(ort.rahmen, ort.link);
       QUrl url = seite()->url();
       url.setFragment(QString());
       seite()->load(url);
-    } else if (!linkOeffnen("?" + n)) {
+    } else if (!linkOeffnen(ort.link)) {
       disconnect(m_trefferSuche);
     }
   });

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "scheme_handler.h"
+#include "signal_ende.h"
 #include "verknuepfung.h"
 #include "viewer_sitzung.h"
 
@@ -20,9 +21,13 @@ int main(int argc, char** argv) {
   pagora::SitzungsOptionen optionen;
   // Only a bare viewer that opened a ".pgx" file asks; an executable output never does.
   optionen.assoziationPruefen = [programm] {
-    pagora::AssoziationPruefen(programm, pagora::VerknuepfungsOrte::desBenutzers());
+    pagora::AssoziationPruefen(pagora::DateiArt::Container, programm, QStringLiteral("Pagorun"),
+                               pagora::VerknuepfungsOrte::desBenutzers());
   };
   pagora::ViewerSitzung sitzung(programm, std::move(optionen));
+  pagora::SignalEnde signale;
+  QObject::connect(&signale, &pagora::SignalEnde::signalEmpfangen, &sitzung,
+                   &pagora::ViewerSitzung::signalEnde);
   QStringList argumente = QCoreApplication::arguments();
   argumente.removeFirst();
   sitzung.ProgrammStart(argumente);

@@ -7,14 +7,28 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWebEngineFindTextResult>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 
+#include <algorithm>
+#include <string_view>
+
+#include "fenster_platz.h"
 #include "meldungen.h"
 #include "sprache.h"
 
 namespace pagora {
+
+namespace {
+
+constexpr int kTextTitel = 14;
+// Title-bar icon, buttons and padding beside the caption.
+constexpr int kTitelLeisteZugabePx = 160;
+
+}  // namespace
 
 SeitenSuche::SeitenSuche(QWebEnginePage* seite, const Sprache& sprache, Meldungen& meldungen,
                          QWidget* besitzer)
@@ -56,11 +70,41 @@ void SeitenSuche::oeffnen(const QString& text) {
   beschriften();
   m_edText->setText(text);
   m_btnWeiter->setEnabled(!text.isEmpty());
+  // Wide enough for the caption in every language (window titles are often bold), with room for
+  // the title bar's icon and buttons.
+  QFont titel = font();
+  titel.setBold(true);
+  const QFontMetrics mass(titel);
+  int breite = 0;
+  for (int k = 0; k < kSprachenAnzahl; ++k) {
+    if (const auto eintrag = m_sprache.tabelle().gespeichert(kTextTitel + kSprachSchritt * k)) {
+      const std::string_view t = eintrag->size() > 4 ? eintrag->substr(4) : std::string_view();
+      breite = std::max(breite, mass.horizontalAdvance(
+                                    QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()))));
+    }
+  }
+  setMinimumWidth(breite + kTitelLeisteZugabePx);
+  adjustSize();
+  platzieren();
   show();
   raise();
   activateWindow();
   m_edText->setFocus();
   m_edText->selectAll();
+}
+
+void SeitenSuche::platzieren() {
+  QWidget* fenster = parentWidget();
+  QWebEngineView* ansicht = m_seite.isNull() ? nullptr : QWebEngineView::forPage(m_seite);
+  if (fenster == nullptr || ansicht == nullptr) return;
+  const QScreen* schirm = fenster->screen();
+  if (schirm == nullptr) return;
+  const QRect inhalt(ansicht->mapToGlobal(QPoint(0, 0)), ansicht->size());
+  // The frame around this window is not known before it is shown: as on most desktops.
+  const QSize rahmen = isVisible() ? frameGeometry().size() - geometry().size() : QSize(2, 30);
+  const QPoint ecke =
+      beiseitePlatz(schirm->availableGeometry(), fenster->frameGeometry(), inhalt, size() + rahmen);
+  move(ecke);
 }
 
 void SeitenSuche::weitersuchen() {

@@ -21,7 +21,9 @@ class SeitenSuche : public QDialog {
  public:
   SeitenSuche(QWebEnginePage* seite, const Sprache& sprache, Meldungen& meldungen, QWidget* besitzer);
 
-  // Opens the dialog with `text` (the selection of the view) and gives it the focus.
+  // Opens the dialog with `text` (the selection of the view) and gives it the focus. It is wide
+  // enough for its caption in every language and stands beside the main window (or in the page
+  // view's lower corner when there is no room), not over the match the view scrolls to.
   void oeffnen(const QString& text);
   // Captions in the current language.
   void beschriften();
@@ -48,6 +50,8 @@ class SeitenSuche : public QDialog {
   void gesucht(bool gefunden);
 
  private:
+  void platzieren();
+
   QPointer<QWebEnginePage> m_seite;
   const Sprache& m_sprache;
   Meldungen& m_meldungen;

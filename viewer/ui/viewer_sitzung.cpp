@@ -8,10 +8,16 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
+#include <QSettings>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 
 #include "datei_links.h"
+#include "lese_stand.h"
+#include "dunkle_seiten.h"
 #include "feld_zahl.h"
 #include "frm_laden.h"
 #include "frm_passwort.h"
@@ -24,6 +30,8 @@
 namespace pagora {
 
 namespace {
+
+constexpr int kTextFortsetzen = 76;
 
 QString containerWaehlen(QWidget* parent) {
   QFileDialog dialog(parent);
@@ -106,11 +114,15 @@ void ViewerSitzung::ProgrammStart(const QStringList& argumente) {
     return i < argumente.size() ? argumente[i].trimmed() : QString();
   };
   splashZeigen();
+  // What earlier runs that were killed left in the temporary folder.
+  TempOrdner::verwaisteEntfernen(m_optionen.dateiDienste.tempBasis);
 
   m_meldungen.bewacht(ViewerLocation::kProgrammStart, [&] {
     m_quelldatei = m_programmDatei;
     if (const auto marke = markeSuchenBewacht(m_quelldatei.toStdString())) {
       containerZeigen(m_quelldatei, *marke, argument(0));
+      // A page named on the command line is where the reader wants to be.
+      if (argument(0).isEmpty()) leseStandAnbieten();
       return;
     }
     const QString erstes = argument(0);
@@ -120,6 +132,8 @@ void ViewerSitzung::ProgrammStart(const QStringList& argumente) {
       m_quelldatei = QFileInfo(erstes).absoluteFilePath();
       if (const auto marke = markeSuchenBewacht(m_quelldatei.toStdString())) {
         containerZeigen(m_quelldatei, *marke, argument(1));
+        blosserViewerEinrichten();
+        if (argument(1).isEmpty()) leseStandAnbieten();
         if (!m_meldungen.endet() && m_optionen.assoziationPruefen) {
           m_optionen.assoziationPruefen();
         }
@@ -141,6 +155,8 @@ void ViewerSitzung::ProgrammStart(const QStringList& argumente) {
     if (const auto marke = markeSuchenBewacht(gewaehlt.toStdString())) {
       m_quelldatei = QFileInfo(gewaehlt).absoluteFilePath();
       containerZeigen(m_quelldatei, *marke, QString());
+      blosserViewerEinrichten();
+      leseStandAnbieten();
       if (!m_meldungen.endet() && m_optionen.assoziationPruefen) {
         m_optionen.assoziationPruefen();
       }
@@ -234,11 +250,91 @@ bool ViewerSitzung::startPasswortFragen() {
   return !m_meldungen.endet();
 }
 
+void ViewerSitzung::leseStandAnbieten() {
+  if (m_meldungen.endet() || !m_hauptfenster || !m_speicher || !leseStandErlaubt(m_speicher->kopf())) {
+    return;
+  }
+  QSettings einstellungen(QStringLiteral("Korvel"), QStringLiteral("Pagora"));
+  const std::optional<LeseStand> stand = LeseStaende(einstellungen).laden(leseStandSchluessel(*m_speicher));
+  if (!stand) return;
+  m_hauptfenster->HTML()->setZoomFactor(stand->zoom);
+  if (stand->fenster.isValid() && fensterStandErlaubt(m_speicher->kopf()) &&
+      !m_hauptfenster->isMaximized()) {
+    m_hauptfenster->setGeometry(stand->fenster);
+  }
+  std::string jetzt = quelleAusUrl(m_hauptfenster->seite()->url());
+  if (!m_hauptfenster->seite()->url().fragment().isEmpty()) {
+    jetzt += "#" + m_hauptfenster->seite()->url().fragment().toStdString();
+  }
+  if (stand->seite == jetzt) return;
+  const QString frage = m_sprache.text(kTextFortsetzen);
+  QPointer<ViewerSitzung> sitzung(this);
+  auto weiter = [sitzung, seite = stand->seite] {
+    if (sitzung && sitzung->m_hauptfenster && !sitzung->m_meldungen.endet()) {
+      sitzung->m_hauptfenster->linkOeffnen(seite);
+    }
+  };
+  if (m_optionen.fortsetzenAnbieten) {
+    m_optionen.fortsetzenAnbieten(m_hauptfenster.get(), frage, std::move(weiter));
+    return;
+  }
+  auto* box = new QMessageBox(QMessageBox::Question, m_hauptfenster->windowTitle(), frage,
+                              QMessageBox::Yes | QMessageBox::No, m_hauptfenster.get());
+  box->setObjectName(QStringLiteral("fortsetzenFrage"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::NonModal);
+  connect(box, &QMessageBox::finished, this, [weiter = std::move(weiter)](int antwort) {
+    if (antwort == QMessageBox::Yes) weiter();
+  });
+  box->show();
+}
+
+void ViewerSitzung::leseStandMerken() noexcept {
+  try {
+    if (!m_hauptfenster || !m_speicher || !leseStandErlaubt(m_speicher->kopf())) return;
+    const QUrl url = m_hauptfenster->seite()->url();
+    LeseStand stand;
+    stand.seite = quelleAusUrl(url);
+    if (stand.seite.empty() || stand.seite.front() != '?') return;  // nothing of the container shown
+    if (!url.fragment().isEmpty()) stand.seite += "#" + url.fragment().toStdString();
+    stand.zoom = m_hauptfenster->HTML()->zoomFactor();
+    if (fensterStandErlaubt(m_speicher->kopf())) stand.fenster = m_hauptfenster->normalGeometry();
+    QSettings einstellungen(QStringLiteral("Korvel"), QStringLiteral("Pagora"));
+    LeseStaende(einstellungen).merken(leseStandSchluessel(*m_speicher), stand,
+                                      QDateTime::currentDateTimeUtc());
+  } catch (...) {
+    // The end goes on without it.
+  }
+}
+
+void ViewerSitzung::blosserViewerEinrichten() {
+  if (m_meldungen.endet() || !m_hauptfenster) return;
+  constexpr qsizetype kLetzteHoechstens = 10;
+  QSettings einstellungen(QStringLiteral("Korvel"), QStringLiteral("Pagora"));
+  QStringList letzte = einstellungen.value(QStringLiteral("Viewer/RecentContainers")).toStringList();
+  letzte.removeAll(m_quelldatei);
+  letzte.prepend(m_quelldatei);
+  while (letzte.size() > kLetzteHoechstens) letzte.removeLast();
+  einstellungen.setValue(QStringLiteral("Viewer/RecentContainers"), letzte);
+  QStringList andere = letzte;
+  andere.removeFirst();  // the one on screen
+  auto oeffnen = m_optionen.containerOeffnen;
+  if (!oeffnen) {
+    oeffnen = [programm = m_programmDatei](const QString& pfad) {
+      QProcess::startDetached(programm, {pfad});
+    };
+  }
+  m_hauptfenster->dateiOeffnenEinrichten(andere, std::move(oeffnen), m_optionen.dateiWaehlen);
+}
+
+void ViewerSitzung::signalEnde(int signal) { m_meldungen.beenden(128 + signal); }
+
 void ViewerSitzung::schlussAufraeumen() {
   if (m_aufgeraeumt) {
     return;
   }
   m_aufgeraeumt = true;
+  leseStandMerken();
   m_tastenSperre.loesen();
   if (m_klangStoppen) {
     m_klangStoppen();
@@ -308,6 +404,9 @@ SchemeAntwort ViewerSitzung::beantworten(const QUrl& url,
         if (m_dienste) m_dienste->seiteBedient(url, a.daten);
         if (m_hauptfenster) m_hauptfenster->linkSchreibweisen().seiteLesen(a.daten);
         antwort.inhalt = dateiLinksUmschreiben(a.daten);
+        if (m_hauptfenster && m_hauptfenster->dunkleSeiten()) {
+          antwort.inhalt = dunkelStilEinsetzen(*antwort.inhalt);
+        }
       }
     }
   } catch (const EndeMeldung& ende) {

@@ -38,6 +38,13 @@ struct SitzungsOptionen {
   std::function<void(int exitCode)> beiEnde;
   // Checks the ".pgx" association after a bare viewer opened a container.
   std::function<void()> assoziationPruefen;
+  // Opens another container from the bare viewer (File > Open..., the recent list, a drop).
+  // Empty: a new viewer process for it.
+  std::function<void(const QString& pfad)> containerOeffnen;
+  // Offers to go on at the page where the reader left the container; calls `weiter` when the
+  // reader takes it up. Empty: a question box that does not block the window.
+  std::function<void(QWidget* besitzer, const QString& frage, std::function<void()> weiter)>
+      fortsetzenAnbieten;
   // The key lock's keyboard grab (tastaturGreifen when empty).
   TastaturGreifer tastaturGreifer;
   // Sound device, download and save windows, temporary folder.
@@ -62,6 +69,11 @@ class ViewerSitzung : public QObject {
   // or device; the start parameter is the second), else the one chosen in the open dialog. Shows at most one report; when it returns, either
   // the first page is on screen or the program is ending.
   void ProgrammStart(const QStringList& argumente);
+
+  // The system asked the process to end (SIGTERM, SIGINT, SIGHUP): the closing clean-up runs as
+  // for File > Exit, but no end password is asked, which a signal cannot answer. The exit
+  // status is 128 + `signal`.
+  void signalEnde(int signal);
 
   bool endet() const noexcept { return m_meldungen.endet(); }
   int exitCode() const noexcept { return m_meldungen.exitCode(); }
@@ -91,6 +103,13 @@ class ViewerSitzung : public QObject {
   void hauptfensterErzeugen();
   void splashZeigen();
   void dateiDiensteAnlegen();
+  // A bare viewer showed the container `m_quelldatei`: it joins the recent list, and the window
+  // offers opening others.
+  void blosserViewerEinrichten();
+  // The reading position: offered (page) and restored (zoom, window) after the first page;
+  // kept at the end.
+  void leseStandAnbieten();
+  void leseStandMerken() noexcept;
   bool startPasswortFragen();
   // The closing clean-up, run once on every path by which the run ends: key lock released,
   // sound stopped, temporary copies deleted.

@@ -25,7 +25,7 @@
 #include "projekt.h"
 #include "sammler.h"
 #include "vorschau.h"
-#include "zuordnung.h"
+#include "verknuepfung.h"
 #include "frm_erstellen.h"
 
 using namespace pagora;
@@ -551,28 +551,21 @@ void EditorHauptTest::verschwundeneStartseite() {
 }
 
 void EditorHauptTest::zuordnungPruefenDannSchreiben() {
-  QTemporaryDir dir;
-  const QString daten = dir.path() + QStringLiteral("/data");
-  const QString konfig = dir.path() + QStringLiteral("/config");
-  QDir().mkpath(konfig);
-  QFile alt(konfig + QStringLiteral("/mimeapps.list"));
-  QVERIFY(alt.open(QIODevice::WriteOnly));
-  alt.write("[Default Applications]\ntext/html=firefox.desktop\napplication/x-pagora-project=other.desktop\n");
-  alt.close();
-  const Zuordnung z = zuordnungFuer(QStringLiteral("/opt/my tools/pagora"), QStringLiteral("Pagora-Project"));
-  QVERIFY(z.desktopEintrag.contains(QStringLiteral("Exec=\"/opt/my tools/pagora\" %f\n")));
-  QVERIFY(z.mimePaket.contains(QStringLiteral("<comment>Pagora-Project</comment>")));
-  QVERIFY(zuordnungSchreiben(daten, konfig, z));
+  // The start writes the project association through the writer the viewer uses too, into the
+  // test's XDG folders: the entry under the installed name, the program quoted for the desktop.
+  EditorLauf lauf;
+  const QString daten = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
+  const QString konfig = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
+  QFile eintrag(daten + QStringLiteral("/applications/pagora.desktop"));
+  QVERIFY(eintrag.open(QIODevice::ReadOnly));
+  const QByteArray inhalt = eintrag.readAll();
+  QVERIFY2(inhalt.contains("\nExec=" + desktopBefehl(QCoreApplication::applicationFilePath()).toUtf8() + "\n"),
+           inhalt.constData());
+  QVERIFY(inhalt.contains("\nMimeType=application/x-pagora-project;\n"));
   QFile liste(konfig + QStringLiteral("/mimeapps.list"));
   QVERIFY(liste.open(QIODevice::ReadOnly));
-  QCOMPARE(liste.readAll(), QByteArray("[Default Applications]\ntext/html=firefox.desktop\n"
-                                       "application/x-pagora-project=pagora-project.desktop\n"));
-  const QDateTime vorher = QFileInfo(daten + QStringLiteral("/mime/packages/pagora-project.xml")).lastModified();
-  // The same association again: nothing to write.
-  QVERIFY(!zuordnungSchreiben(daten, konfig, z));
-  QCOMPARE(QFileInfo(daten + QStringLiteral("/mime/packages/pagora-project.xml")).lastModified(), vorher);
-  // A folder that cannot be written is silent.
-  QVERIFY(!zuordnungSchreiben(QStringLiteral("/proc/no"), QStringLiteral("/proc/no"), z));
+  QVERIFY(liste.readAll().contains("\napplication/x-pagora-project=pagora.desktop;\n"));
+  QVERIFY(!QFile::exists(daten + QStringLiteral("/applications/pagora-project.desktop")));
 }
 
 // After Language -> German, Qt's own words are German too: box buttons, file dialogs, key names.

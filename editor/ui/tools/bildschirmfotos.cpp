@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -25,6 +28,7 @@
 #include "frm_haupt.h"
 #include "frm_viewer.h"
 #include "scheme_handler.h"
+#include "seiten_suche.h"
 #include "viewer_sitzung.h"
 #include "vorschau.h"
 
@@ -142,6 +146,32 @@ int main(int argc, char** argv) {
   }
   ruhen(1500);
   if (!speichern(viewer, ziel.filePath(QStringLiteral("viewer.png")))) return 1;
+
+  // The page search beside the viewer, having found a word of the page.
+  viewer->menTextsuchenClick();
+  pagora::SeitenSuche* suche = viewer->seitenSuche();
+  suche->edText()->setText(QStringLiteral("the"));
+  suche->weitersuchen();
+  ruhen(1500);
+  const QRect flaeche = viewer->frameGeometry() | suche->frameGeometry();
+  QPixmap beide(flaeche.size());
+  beide.fill(QColor(0x40, 0x40, 0x48));
+  {
+    QPainter maler(&beide);
+    maler.drawPixmap(viewer->frameGeometry().topLeft() - flaeche.topLeft(), viewer->grab());
+    maler.drawPixmap(suche->frameGeometry().topLeft() - flaeche.topLeft(), suche->grab());
+  }
+  const QString findBild = ziel.filePath(QStringLiteral("find.png"));
+  if (!beide.save(findBild)) return 1;
+  std::printf("wrote %s\n", qPrintable(findBild));
+  suche->hide();
+
+  // The same page in dark mode.
+  viewer->menDunkelClick(true);
+  ruhen(500);
+  if (!warten([&] { return !viewer->seite()->isLoading(); }, 30000)) return 1;
+  ruhen(1500);
+  if (!speichern(viewer, ziel.filePath(QStringLiteral("dark.png")))) return 1;
   viewer->hide();
 
   // The editor in German: the main window, the options dialog and the wizard.

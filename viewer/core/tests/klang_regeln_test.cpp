@@ -193,5 +193,35 @@ TEST(TempOrdnerTest, PrivateFolderMadeOnUseAndRemoved) {
   EXPECT_FALSE(o.angelegt());
 }
 
+TEST(TempOrdnerTest, LeftBehindFoldersGoLiveAndForeignOnesStay) {
+  test::TempDir basis;
+  const QString b = QString::fromStdString(basis.path().string());
+  TempOrdner lebt(b);
+  const QString lebtPfad = lebt.pfad();
+  ASSERT_TRUE(QFileInfo::exists(lebtPfad + QStringLiteral(".lock")));
+  // A run that ended without its clean-up: the folder with its lock file, nobody holding it.
+  const QString tot = b + QStringLiteral("/pagorun-AbC123");
+  ASSERT_TRUE(QDir().mkpath(tot));
+  QFile sperre(tot + QStringLiteral("/.lock"));
+  ASSERT_TRUE(sperre.open(QIODevice::WriteOnly));
+  sperre.close();
+  QFile kopie(tot + QStringLiteral("/report.pdf"));
+  ASSERT_TRUE(kopie.open(QIODevice::WriteOnly));
+  kopie.close();
+  // Not of the name pattern, and a folder without a lock file (one just being made).
+  const QString fremd = b + QStringLiteral("/pagorun-keep-me");
+  const QString jung = b + QStringLiteral("/pagorun-Young1");
+  ASSERT_TRUE(QDir().mkpath(fremd));
+  ASSERT_TRUE(QDir().mkpath(jung));
+
+  EXPECT_EQ(TempOrdner::verwaisteEntfernen(b), 1);
+  EXPECT_FALSE(QFileInfo::exists(tot));
+  EXPECT_TRUE(QFileInfo::exists(lebtPfad));
+  EXPECT_TRUE(QFileInfo::exists(fremd));
+  EXPECT_TRUE(QFileInfo::exists(jung));
+  lebt.entfernen();
+  EXPECT_FALSE(QFileInfo::exists(lebtPfad));
+}
+
 }  // namespace
 }  // namespace pagora

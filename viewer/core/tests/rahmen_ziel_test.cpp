@@ -65,5 +65,41 @@ TEST(RahmenZiel, FindsNamesInNestedFramesetsAndStopsOnLoops) {
   EXPECT_FALSE(rahmenNameVorhanden(5, "nav", laden));
 }
 
+TEST(RahmenZiel, HitOpensInTheAuthorsFrameOnlyWhereTheShownDocumentHasIt) {
+  const std::map<std::size_t, QByteArray> seiten = {
+      {2, "<frameset><frame name=nav src=?3><frame name=rechts src=?4></frameset>"},
+      {4, "<frameset><frame name=Inhalt src=?5></frameset>"},
+      {5, "<p>text</p>"},
+  };
+  const auto laden = [&](std::size_t n) -> std::optional<QByteArray> {
+    const auto it = seiten.find(n);
+    if (it == seiten.end()) return std::nullopt;
+    return it->second;
+  };
+  struct Fall {
+    const char* name;
+    std::string ergebnisRahmen;
+    std::string oben;
+    std::string rahmen;  // expected; empty: the whole view
+  };
+  const Fall faelle[] = {
+      {"frame of the shown frameset", "rechts", "?2", "rechts"},
+      {"blanks around the header's name", "  rechts ", "?2", "rechts"},
+      {"frame of a nested frameset, name as in the header", "inhalt", "?2", "inhalt"},
+      {"no frame of that name", "fehlt", "?2", ""},
+      {"no frame named in the header", "", "?2", ""},
+      {"blank frame name", "   ", "?2", ""},
+      {"shown document without frames", "rechts", "?5", ""},
+      {"shown document is no member", "rechts", "", ""},
+      {"shown document with an anchor", "rechts", "?2#oben", "rechts"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    const TrefferOrt ort = trefferOrt(7, f.ergebnisRahmen, f.oben, laden);
+    EXPECT_EQ(ort.link, "?7");
+    EXPECT_EQ(ort.rahmen, f.rahmen);
+  }
+}
+
 }  // namespace
 }  // namespace pagora

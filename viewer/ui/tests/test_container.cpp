@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <QWebEngineView>
@@ -107,9 +109,25 @@ class AufnahmeGeraet : public KlangGeraet {
 
 }  // namespace
 
+namespace {
+
+// The test programs keep their settings in a folder of their own, never the user's.
+const bool kEinstellungenUmgelenkt = [] {
+  static QTemporaryDir ordner;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ordner.path());
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ordner.path());
+  return true;
+}();
+
+}  // namespace
+
 TestSitzung::TestSitzung(const QString& programmDatei,
                          const std::function<void(SitzungsOptionen&)>& anpassen) {
+  (void)kEinstellungenUmgelenkt;
+  // No reading position is carried from one run to the next unless a test puts one there.
+  QSettings(QStringLiteral("Korvel"), QStringLiteral("Pagora")).remove(QStringLiteral("Viewer/ReadingPositions"));
   SitzungsOptionen o;
+  o.fortsetzenAnbieten = [](QWidget*, const QString&, std::function<void()>) {};
   o.dateiDienste.klangGeraet = [this](std::function<void()> beiEnde) {
     m_klangEnde = std::move(beiEnde);
     return std::make_unique<AufnahmeGeraet>(m_klang);

@@ -11,6 +11,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProgressDialog>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPrinter>
@@ -20,6 +24,7 @@
 #include <QWebEngineView>
 
 #include "frm_info.h"
+#include "drucken.h"
 #include "frm_viewer.h"
 #include "scheme_handler.h"
 #include "seiten_anfrage.h"
@@ -50,19 +55,41 @@ std::string langeSeite() {
   return seite("Printed title", body);
 }
 
-// A printer that refuses its second page, as one whose paper runs out.
-class AbbrechenderDrucker : public QPrinter {
- public:
-  using QPrinter::QPrinter;
-  bool newPage() override { return false; }
-};
+QStringList seitenTexte(QPdfDocument& dokument) {
+  QStringList texte;
+  for (int i = 0; i < dokument.pageCount(); ++i) texte << dokument.getAllText(i).text();
+  return texte;
+}
 
 QStringList seitenTexte(const QString& pdf) {
   QPdfDocument dokument;
   dokument.load(pdf);
-  QStringList texte;
-  for (int i = 0; i < dokument.pageCount(); ++i) texte << dokument.getAllText(i).text();
-  return texte;
+  return seitenTexte(dokument);
+}
+
+QStringList seitenTexte(const QByteArray& pdf) {
+  QBuffer puffer;
+  puffer.setData(pdf);
+  puffer.open(QIODevice::ReadOnly);
+  QPdfDocument dokument;
+  dokument.load(&puffer);
+  return seitenTexte(dokument);
+}
+
+// A PDF of `seiten` pages of A4 with a sentence on each, as the engine would lay out a page.
+QByteArray pdfMitSaetzen(int seiten) {
+  QByteArray pdf;
+  QBuffer puffer(&pdf);
+  puffer.open(QIODevice::WriteOnly);
+  QPdfWriter schreiber(&puffer);
+  schreiber.setPageSize(QPageSize(QPageSize::A4));
+  QPainter maler(&schreiber);
+  for (int i = 1; i <= seiten; ++i) {
+    if (i > 1) schreiber.newPage();
+    maler.drawText(QPointF(500, 3000), QStringLiteral("Sentence on page %1.").arg(i));
+  }
+  maler.end();
+  return pdf;
 }
 
 // Prints the view of `f` into the PDF file `ziel`, pages `von` to `bis`.
@@ -83,10 +110,13 @@ class ViewerBearbeitenTest : public QObject {
   void druckMitKopfUndFussAufJederSeite();
   void druckBereichNurDieseSeiten();
   void druckerFehlerWarntUndGehtWeiter();
+  void kopfUndFussUeberVektorSeiten();
+  void cupsOptionenAusDemDruckDialog();
   void seitenSucheMitUmlaufUndMeldung();
   void kontextMenueUndLinkKopieren();
   void bildSpeichern();
   void ueberFenster();
+  void strgPDrucktStrgQBeendet();
 };
 
 void ViewerBearbeitenTest::druckMitKopfUndFussAufJederSeite() {
@@ -98,7 +128,13 @@ void ViewerBearbeitenTest::druckMitKopfUndFussAufJederSeite() {
   const QStringList texte = seitenTexte(ziel);
   QVERIFY2(texte.size() >= 3, qPrintable(QString::number(texte.size())));
   const QString datum = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+  // The page's own text stays text: every page holds lines of the page itself.
+  QVERIFY(texte.constFirst().contains(QStringLiteral("line 0")));
+  QVERIFY(texte.constLast().contains(QStringLiteral("line 399")));
+  // Vector, not pictures of pages.
+  QVERIFY2(QFileInfo(ziel).size() / texte.size() < 200 * 1024, qPrintable(QString::number(QFileInfo(ziel).size())));
   for (int i = 0; i < texte.size(); ++i) {
+    QVERIFY2(texte[i].contains(QRegularExpression(QStringLiteral("line \\d+"))), qPrintable(texte[i]));
     QVERIFY2(texte[i].contains(QStringLiteral("Printed title")), qPrintable(texte[i]));
     QVERIFY2(texte[i].contains(datum), qPrintable(texte[i]));
     QVERIFY2(texte[i].split(QRegularExpression(QStringLiteral("\\s+"))).contains(QString::number(i + 1)),
@@ -124,12 +160,15 @@ void ViewerBearbeitenTest::druckBereichNurDieseSeiten() {
 void ViewerBearbeitenTest::druckerFehlerWarntUndGehtWeiter() {
   Lauf lauf({{"LOGO.GIF", kleinesGif()}, {"INDEX.HTM", langeSeite()}});
   QVERIFY(lauf.f() != nullptr);
-  AbbrechenderDrucker drucker(QPrinter::HighResolution);
+  // A PDF file that cannot be written, as a printer that refuses the job.
+  QPrinter drucker(QPrinter::HighResolution);
   drucker.setOutputFormat(QPrinter::PdfFormat);
-  drucker.setOutputFileName(lauf.ordner.dir.filePath(QStringLiteral("broken.pdf")));
+  drucker.setOutputFileName(lauf.ordner.dir.filePath(QStringLiteral("missing/folder/broken.pdf")));
   QSignalSpy fertig(lauf.f(), &TfrmViewer::druckenFertig);
   lauf.f()->druckenAuf(drucker, 1, 9999);
+  QVERIFY(lauf.f()->druckAnzeige()->isVisible());
   QVERIFY(fertig.wait(30000));
+  QVERIFY(lauf.f()->druckAnzeige()->isHidden());
   QCOMPARE(lauf.t->meldungen().size(), 1);
   const AngezeigteMeldung& m = lauf.t->meldungen().constFirst();
   QVERIFY(!m.fehlerSymbol);
@@ -141,15 +180,80 @@ void ViewerBearbeitenTest::druckerFehlerWarntUndGehtWeiter() {
   QVERIFY(drucken(lauf.f(), gut, lauf.ordner.dir.filePath(QStringLiteral("ok.pdf")), 1, 1));
 }
 
+void ViewerBearbeitenTest::kopfUndFussUeberVektorSeiten() {
+  const QByteArray pdf = pdfMitSaetzen(3);
+  const DruckRahmen rahmen{QStringLiteral("A title"), QDate(2001, 3, 5)};
+  const std::optional<QByteArray> alle = pdfMitKopfUndFuss(pdf, 1, 9999, rahmen);
+  QVERIFY(alle.has_value());
+  const QStringList texte = seitenTexte(*alle);
+  QCOMPARE(texte.size(), 3);
+  const QRegularExpression leer(QStringLiteral("\\s+"));
+  for (int i = 0; i < 3; ++i) {
+    QVERIFY2(texte[i].contains(QStringLiteral("Sentence on page %1.").arg(i + 1)), qPrintable(texte[i]));
+    QVERIFY2(texte[i].contains(QStringLiteral("A title")), qPrintable(texte[i]));
+    QVERIFY2(texte[i].contains(QStringLiteral("05.03.2001")), qPrintable(texte[i]));
+    QVERIFY2(texte[i].split(leer).contains(QString::number(i + 1)), qPrintable(texte[i]));
+  }
+  // A range keeps its pages' own numbers.
+  const QStringList bereich = seitenTexte(pdfMitKopfUndFuss(pdf, 2, 3, rahmen).value());
+  QCOMPARE(bereich.size(), 2);
+  QVERIFY(bereich[0].contains(QStringLiteral("Sentence on page 2.")));
+  QVERIFY(bereich[0].split(leer).contains(QStringLiteral("2")));
+  QVERIFY(bereich[1].split(leer).contains(QStringLiteral("3")));
+  QCOMPARE(pdfMitKopfUndFuss(pdf, 7, 9, rahmen), std::optional<QByteArray>(QByteArray()));
+  QVERIFY(!pdfMitKopfUndFuss(QByteArray("not a pdf"), 1, 9999, rahmen).has_value());
+}
+
+void ViewerBearbeitenTest::cupsOptionenAusDemDruckDialog() {
+  QPrinter drucker(QPrinter::HighResolution);
+  drucker.setCopyCount(3);
+  drucker.setCollateCopies(true);
+  drucker.setPageSize(QPageSize(QPageSize::A4));
+  drucker.setDuplex(QPrinter::DuplexLongSide);
+  drucker.setColorMode(QPrinter::GrayScale);
+  const auto text = [](const std::vector<CupsOption>& o) {
+    QStringList teile;
+    for (const CupsOption& c : o) teile << QString::fromStdString(c.name + "=" + c.wert);
+    return teile.join(u' ');
+  };
+  // A printer that cannot print two-sided (as here, without a printer) keeps one side.
+  QCOMPARE(text(cupsOptionen(drucker)),
+           QStringLiteral("copies=3 collate=true media=A4 sides=%1 print-color-mode=monochrome")
+               .arg(QString::fromStdString(cupsSeiten(drucker.duplex(), false))));
+  QCOMPARE(cupsSeiten(QPrinter::DuplexLongSide, false), std::string("two-sided-long-edge"));
+  QCOMPARE(cupsSeiten(QPrinter::DuplexShortSide, false), std::string("two-sided-short-edge"));
+  QCOMPARE(cupsSeiten(QPrinter::DuplexAuto, true), std::string("two-sided-short-edge"));
+  QCOMPARE(cupsSeiten(QPrinter::DuplexAuto, false), std::string("two-sided-long-edge"));
+  QCOMPARE(cupsSeiten(QPrinter::DuplexNone, true), std::string("one-sided"));
+  drucker.setCopyCount(1);
+  drucker.setCollateCopies(false);
+  drucker.setPageSize(QPageSize(QPageSize::Letter));
+  drucker.setDuplex(QPrinter::DuplexNone);
+  drucker.setColorMode(QPrinter::Color);
+  QCOMPARE(text(cupsOptionen(drucker)), QStringLiteral("copies=1 collate=false media=Letter sides=one-sided"));
+  drucker.setPageSize(QPageSize(QSizeF(300, 400), QPageSize::Point, QString(), QPageSize::ExactMatch));
+  QCOMPARE(cupsOptionen(drucker)[2].wert, std::string("Custom.300x400"));
+}
+
 void ViewerBearbeitenTest::seitenSucheMitUmlaufUndMeldung() {
   Lauf lauf({{"LOGO.GIF", kleinesGif()},
              {"INDEX.HTM", seite("Find", "<P>foo one</P><P>Foo two</P><P>foo three</P><P>single</P>")}});
   TfrmViewer* f = lauf.f();
   QVERIFY(f != nullptr);
+  // A small window at the screen's left, so that there is room beside it.
+  f->setGeometry(QRect(0, 0, 360, 300));
   f->menTextsuchenClick();
   SeitenSuche* suche = f->seitenSuche();
   QVERIFY(suche != nullptr && suche->isVisible());
   QCOMPARE(suche->edText()->text(), QString());
+  // Beside the window, not over the page view, and wide enough for its caption in the widest
+  // language (bold).
+  QVERIFY2(!suche->frameGeometry().intersects(f->frameGeometry()),
+           qPrintable(QStringLiteral("%1,%2").arg(suche->x()).arg(suche->y())));
+  QFont fett = suche->font();
+  fett.setBold(true);
+  const QStringList titel{QStringLiteral("Search (on this page)"), QStringLiteral("Procurar (nesta p\u00e1gina)")};
+  for (const QString& t : titel) QVERIFY(suche->width() > QFontMetrics(fett).horizontalAdvance(t));
   const auto finden = [&](const QString& text) {
     suche->edText()->setText(text);
     QSignalSpy gesucht(suche, &SeitenSuche::gesucht);
@@ -288,6 +392,49 @@ void ViewerBearbeitenTest::ueberFenster() {
   QVERIFY(geprueft);
   QCOMPARE(lauf.t->shellAufrufe().size(), 1);
   QCOMPARE(lauf.t->shellAufrufe().constFirst(), QUrl(QStringLiteral("mailto:info@pagora.example")));
+}
+
+void ViewerBearbeitenTest::strgPDrucktStrgQBeendet() {
+  {
+    Lauf lauf({{"LOGO.GIF", kleinesGif()}, {"INDEX.HTM", seite("Keys", "<P>keys</P>")}});
+    TfrmViewer* f = lauf.f();
+    QVERIFY(f != nullptr);
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QString dialog;
+    QTimer::singleShot(500, f, [&] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        dialog = QString::fromLatin1(w->metaObject()->className());
+        w->close();
+      }
+    });
+    QTest::keyClick(f, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(dialog, QStringLiteral("QPrintDialog"));
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QTest::keyClick(f, Qt::Key_Q, Qt::ControlModifier);
+    QTRY_COMPARE(lauf.t->enden().size(), 1);
+  }
+  {
+    // Printing switched off by the author: Ctrl+P does nothing.
+    TKopfdaten kopf = testKopf();
+    feldSetzen(kopf, "EinschraenkungenDrucken", "1");
+    Lauf lauf({{"LOGO.GIF", kleinesGif()}, {"INDEX.HTM", seite("Keys", "<P>keys</P>")}}, kopf);
+    TfrmViewer* f = lauf.f();
+    QVERIFY(f != nullptr);
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    bool dialogDa = false;
+    QTimer::singleShot(500, f, [&] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        dialogDa = true;
+        w->close();
+      }
+    });
+    QTest::keyClick(f, Qt::Key_P, Qt::ControlModifier);
+    QTest::qWait(800);
+    QVERIFY(!dialogDa);
+  }
 }
 
 int main(int argc, char** argv) {

@@ -3,12 +3,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
 
+#include <csignal>
 #include <unistd.h>
 
 #include "datei_dienste.h"
@@ -79,6 +81,8 @@ class ViewerDateienTest : public QObject {
   void echterSpielerBleibtStillBeiKeinemTon();
   void echterSpielerSpieltZweimalUndRaeumtAuf();
   void verknuepfungNurVomBlossenViewer();
+  void signalRaeumtDenOrdnerAuf_data();
+  void signalRaeumtDenOrdnerAuf();
 };
 
 void ViewerDateienTest::oeffnenSchreibtInDenPrivatenOrdner() {
@@ -219,6 +223,11 @@ void ViewerDateienTest::downloadFensterZeigtNameUndTexte() {
   QCOMPARE(f.lblDateiname()->textFormat(), Qt::PlainText);
   QCOMPARE(f.rbDateiOeffnen()->text(), sprache.text(45));
   QVERIFY(f.rbDateiSpeichern()->isChecked());
+  // A tool window without border icons.
+  QCOMPARE(f.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+  QCOMPARE(f.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                              Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint),
+           Qt::WindowFlags());
   QTimer::singleShot(0, &f, [&] { f.btnAbbrechen()->click(); });
   QCOMPARE(f.exec(), int(QDialog::Rejected));
   QTimer::singleShot(0, &f, [&] { f.btnOK()->click(); });
@@ -379,7 +388,8 @@ void ViewerDateienTest::verknuepfungNurVomBlossenViewer() {
         ++pruefungen;
         VerknuepfungsOrte orte = VerknuepfungsOrte::desBenutzers();
         orte.mimeDatenbankAktualisieren = [](const QString&) {};
-        AssoziationPruefen(programm, orte);
+        orte.systemDatenOrdner.clear();  // nothing installed: the test's folders only
+        AssoziationPruefen(DateiArt::Container, programm, QStringLiteral("Pagorun"), orte);
       };
     };
   };
@@ -412,6 +422,63 @@ void ViewerDateienTest::verknuepfungNurVomBlossenViewer() {
   qputenv("XDG_CONFIG_HOME", altConfig);
   if (altDaten.isEmpty()) qunsetenv("XDG_DATA_HOME");
   if (altConfig.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+}
+
+void ViewerDateienTest::signalRaeumtDenOrdnerAuf_data() {
+  QTest::addColumn<int>("signal");
+  QTest::newRow("SIGTERM") << SIGTERM;
+  QTest::newRow("SIGINT") << SIGINT;
+  QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void ViewerDateienTest::signalRaeumtDenOrdnerAuf() {
+  // A real viewer (an executable output) whose page left a copy in its private folder, ended by
+  // the system: the folder goes with it, and a folder a killed run left behind goes at the next
+  // start.
+  QFETCH(int, signal);
+  TestOrdner ordner;
+  const auto ausgabe = ordner.pfad("tour");
+  containerSchreiben(ausgabe,
+                     {{"", ""}, {"INDEX.HTM", seite("Start", "<BGSOUND SRC=\"?3\" LOOP=-1>")},
+                      {"KEIN.WAV", std::string(5000, 'x')}},
+                     testKopf(), PAGORUN_PROGRAMM);
+  QTemporaryDir tmp;
+  const QString alt = tmp.filePath(QStringLiteral("pagorun-Left01"));
+  QVERIFY(QDir().mkpath(alt));
+  QFile sperre(alt + QStringLiteral("/.lock"));
+  QVERIFY(sperre.open(QIODevice::WriteOnly));
+  sperre.close();
+
+  QProcess prozess;
+  QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+  umgebung.insert(QStringLiteral("TMPDIR"), tmp.path());
+  prozess.setProcessEnvironment(umgebung);
+  prozess.setProcessChannelMode(QProcess::MergedChannels);
+  prozess.start(QString::fromStdString(ausgabe.string()), {});
+  QVERIFY(prozess.waitForStarted());
+  const auto kopien = [&] {
+    QStringList gefunden;
+    for (const QString& o : QDir(tmp.path()).entryList({QStringLiteral("pagorun-*")}, QDir::Dirs)) {
+      for (const QString& d : QDir(tmp.filePath(o)).entryList({QStringLiteral("*.wav")}, QDir::Files)) {
+        gefunden << tmp.filePath(o) + u'/' + d;
+      }
+    }
+    return gefunden;
+  };
+  if (!QTest::qWaitFor([&] { return kopien().size() == 1; }, 60000)) {
+    ::kill(static_cast<pid_t>(prozess.processId()), SIGKILL);
+    prozess.waitForFinished(5000);
+    QFAIL(qPrintable(QStringLiteral("no copy in %1 (%2); the viewer said: %3")
+                         .arg(tmp.path(), QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden).join(u' '),
+                              QString::fromLocal8Bit(prozess.readAll()))));
+  }
+  QVERIFY(!QFileInfo::exists(alt));
+  const QString folder = QFileInfo(kopien().constFirst()).absolutePath();
+  QVERIFY(::kill(static_cast<pid_t>(prozess.processId()), signal) == 0);
+  QVERIFY(prozess.waitForFinished(30000));
+  QCOMPARE(prozess.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(prozess.exitCode(), 128 + signal);
+  QVERIFY(!QFileInfo::exists(folder));
 }
 
 QTEST_MAIN(ViewerDateienTest)

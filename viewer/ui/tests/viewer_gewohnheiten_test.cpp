@@ -2,13 +2,20 @@
 // that fit, real icons, links shown as written, history keys and buttons, zoom, a harmless F5,
 // the splash before the web engine, focus after a wrong password.
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMessageBox>
+#include <QDropEvent>
 #include <QRegularExpression>
 #include <QSet>
+#include <QMap>
+#include <QSettings>
+#include <QVariant>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -23,6 +30,7 @@
 #include "frm_viewer.h"
 #include "leser_gewohnheiten.h"
 #include "test_container.h"
+#include "viewer_sitzung.h"
 
 using namespace pagora;
 using namespace pagora::test;
@@ -94,6 +102,10 @@ class ViewerGewohnheitenTest : public QObject {
   void dateiLinkImRahmenUndTitelNachZurueck();
   void splashVorDerWebEngine();
   void fokusNachFalschemEndPasswort();
+  void dunkleSeitenOhneBilderZuAendern();
+  void ankerSpruengeImVerlauf();
+  void oeffnenZuletztUndAblegen();
+  void leseStandAngebotenUndGezeigt();
 };
 
 void ViewerGewohnheitenTest::schriftenWieImBrowser() {
@@ -351,6 +363,155 @@ void ViewerGewohnheitenTest::fokusNachFalschemEndPasswort() {
   QVERIFY(gesehen);
   QVERIFY(imFeld);
   QVERIFY(t.sitzung().endet());
+}
+
+void ViewerGewohnheitenTest::dunkleSeitenOhneBilderZuAendern() {
+  QSettings einstellungen(QStringLiteral("Korvel"), QStringLiteral("Pagora"));
+  einstellungen.remove(QStringLiteral("Viewer/DarkPages"));
+  // A white page with a red picture and red text.
+  QImage rot(60, 60, QImage::Format_RGB32);
+  rot.fill(QColor(220, 0, 0));
+  QByteArray png;
+  QBuffer puffer(&png);
+  puffer.open(QIODevice::WriteOnly);
+  rot.save(&puffer, "PNG");
+  Lauf lauf({{"LOGO.GIF", kleinesGif()},
+             {"INDEX.HTM", "<HTML><HEAD><TITLE>Light</TITLE><STYLE>body{margin:0;background:#fff}"
+                           "img{position:absolute;left:100px;top:100px}</STYLE></HEAD>"
+                           "<BODY BGCOLOR=white><FONT COLOR=red>text</FONT><IMG SRC=\"?3\" WIDTH=60 HEIGHT=60></BODY></HTML>"},
+             {"RED.PNG", png.toStdString()}});
+  TfrmViewer* f = lauf.t->fenster();
+  QVERIFY(f != nullptr);
+  QVERIFY(!f->dunkleSeiten());  // the offscreen desktop is light
+  const auto farbe = [&](QPoint p) { return f->HTML()->grab().toImage().pixelColor(p); };
+  QTRY_VERIFY_WITH_TIMEOUT(farbe(QPoint(130, 130)).red() > 200, 10000);
+  QVERIFY(farbe(QPoint(300, 300)).lightness() > 200);
+
+  f->menDunkelClick(true);
+  QTRY_VERIFY_WITH_TIMEOUT(farbe(QPoint(300, 300)).lightness() < 60, 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(farbe(QPoint(130, 130)) == QColor(220, 0, 0), 10000);
+  QVERIFY(QSettings(QStringLiteral("Korvel"), QStringLiteral("Pagora"))
+              .value(QStringLiteral("Viewer/DarkPages")).toBool());
+  // Back to light pages; the choice is remembered for the next start.
+  f->menDunkelClick(false);
+  QTRY_VERIFY_WITH_TIMEOUT(farbe(QPoint(300, 300)).lightness() > 200, 10000);
+  QVERIFY(!QSettings(QStringLiteral("Korvel"), QStringLiteral("Pagora"))
+               .value(QStringLiteral("Viewer/DarkPages"), true).toBool());
+  einstellungen.remove(QStringLiteral("Viewer/DarkPages"));
+}
+
+void ViewerGewohnheitenTest::ankerSpruengeImVerlauf() {
+  // A jump within the page, written as "#a" and as the member's own "?2#b": each is a step that
+  // Back undoes, to where the reader was.
+  const std::string lang = "<DIV STYLE=\"height:3000px\"></DIV>";
+  Lauf lauf({{"LOGO.GIF", kleinesGif()},
+             {"INDEX.HTM", seite("Anchors", linkAn(0, 0, "#a", "to a") + lang + "<A NAME=a>a</A>" +
+                                                linkAn(0, 30, "?2#b", "to b") + lang + "<A NAME=b>b</A>" + lang)}});
+  TfrmViewer* f = lauf.t->fenster();
+  QVERIFY(f != nullptr);
+  QVERIFY(!f->sbZurueck()->isEnabled());
+  lauf.t->klicken(10, 10);
+  QTRY_COMPARE(f->seite()->url().fragment(), QStringLiteral("a"));
+  QTRY_VERIFY(f->sbZurueck()->isEnabled());
+  QTRY_VERIFY(f->seite()->scrollPosition().y() > 1000);
+  f->sbZurueckClick();
+  QTRY_VERIFY(f->seite()->url().fragment().isEmpty());
+  QTRY_VERIFY(f->seite()->scrollPosition().y() < 100);
+  QVERIFY(f->sbVorwaerts()->isEnabled());
+  lauf.t->klicken(10, 40);
+  QTRY_COMPARE(f->seite()->url().fragment(), QStringLiteral("b"));
+  QTRY_VERIFY(f->seite()->scrollPosition().y() > 3000);
+  QVERIFY(f->sbZurueck()->isEnabled());
+  f->sbZurueckClick();
+  QTRY_VERIFY(f->seite()->scrollPosition().y() < 100);
+  QCOMPARE(f->windowTitle(), QStringLiteral("Anchors"));
+}
+
+void ViewerGewohnheitenTest::oeffnenZuletztUndAblegen() {
+  QSettings(QStringLiteral("Korvel"), QStringLiteral("Pagora")).remove(QStringLiteral("Viewer/RecentContainers"));
+  TestOrdner ordner;
+  const auto erster = ordner.pfad("first.pgx");
+  const auto zweiter = ordner.pfad("second.pgx");
+  containerSchreiben(erster, {{"LOGO.GIF", kleinesGif()}, {"INDEX.HTM", seite("First", "")}});
+  containerSchreiben(zweiter, {{"LOGO.GIF", kleinesGif()}, {"INDEX.HTM", seite("Second", "")}});
+  QStringList geoeffnet;
+  const auto anpassen = [&](SitzungsOptionen& o) {
+    o.containerOeffnen = [&](const QString& pfad) { geoeffnet << pfad; };
+    o.dateiWaehlen = [&](QWidget*) { return QString::fromStdString(erster.string()); };
+  };
+  { TestSitzung t(ordner.programmDatei(), anpassen); t.starten({QString::fromStdString(erster.string())}); }
+  TestSitzung t(ordner.programmDatei(), anpassen);
+  t.starten({QString::fromStdString(zweiter.string())});
+  TfrmViewer* f = t.fenster();
+  QVERIFY(f != nullptr && f->menOeffnen() != nullptr);
+  // The recent list holds the one opened before, not the one on screen.
+  QCOMPARE(f->menLetzte()->actions().size(), 1);
+  QCOMPARE(f->menLetzte()->actions().constFirst()->text(), QStringLiteral("first.pgx"));
+  QCOMPARE(f->menOeffnen()->text(), QStringLiteral("Open..."));
+  f->menLetzte()->actions().constFirst()->trigger();
+  f->menOeffnen()->trigger();
+  QCOMPARE(geoeffnet, QStringList(2, QString::fromStdString(erster.string())));
+
+  // A dropped container opens; another file is refused.
+  const auto ablegen = [&](const QString& pfad) {
+    QMimeData daten;
+    daten.setUrls({QUrl::fromLocalFile(pfad)});
+    QDragEnterEvent hinein(QPoint(50, 50), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f, &hinein);
+    if (!hinein.isAccepted()) return false;
+    QDropEvent ab(QPointF(50, 50), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f, &ab);
+    return true;
+  };
+  geoeffnet.clear();
+  QVERIFY(ablegen(QString::fromStdString(zweiter.string())));
+  QVERIFY(!ablegen(ordner.dir.filePath(QStringLiteral("notes.txt"))));
+  QCOMPARE(geoeffnet, QStringList{QString::fromStdString(zweiter.string())});
+  QSettings(QStringLiteral("Korvel"), QStringLiteral("Pagora")).remove(QStringLiteral("Viewer/RecentContainers"));
+}
+
+void ViewerGewohnheitenTest::leseStandAngebotenUndGezeigt() {
+  TestOrdner ordner;
+  const QString pgx = QString::fromStdString(ordner.pfad("book.pgx").string());
+  containerSchreiben(ordner.pfad("book.pgx"), {{"LOGO.GIF", kleinesGif()},
+                                               {"INDEX.HTM", seite("Start", "<P>start</P>")},
+                                               {"P3.HTM", seite("Three", "<P>three</P>")}});
+  QMap<QString, QVariant> gemerkt;
+  {
+    TestSitzung t(ordner.programmDatei());
+    t.starten({pgx});
+    QVERIFY(t.fenster() != nullptr);
+    t.fenster()->linkOeffnen("?3");
+    QVERIFY(t.warteAufSeite(QStringLiteral("3")));
+    t.fenster()->HTML()->setZoomFactor(1.5);
+    t.fenster()->resize(700, 500);
+    t.sitzung().meldungen().beenden(0);
+    QSettings einstellungen(QStringLiteral("Korvel"), QStringLiteral("Pagora"));
+    einstellungen.beginGroup(QStringLiteral("Viewer/ReadingPositions"));
+    for (const QString& k : einstellungen.allKeys()) gemerkt.insert(k, einstellungen.value(k));
+  }
+  QVERIFY(!gemerkt.isEmpty());
+  QStringList angeboten;
+  TestSitzung t(ordner.programmDatei(), [&](SitzungsOptionen& o) {
+    o.fortsetzenAnbieten = [&](QWidget*, const QString& frage, std::function<void()> weiter) {
+      angeboten << frage;
+      weiter();
+    };
+  });
+  {
+    // The run above was another process's: its positions are put back after this run's start
+    // emptied them.
+    QSettings einstellungen(QStringLiteral("Korvel"), QStringLiteral("Pagora"));
+    for (auto it = gemerkt.cbegin(); it != gemerkt.cend(); ++it) {
+      einstellungen.setValue(QStringLiteral("Viewer/ReadingPositions/") + it.key(), it.value());
+    }
+  }
+  t.starten({pgx});
+  QCOMPARE(angeboten, QStringList{QStringLiteral("Continue where you left off?")});
+  QVERIFY(t.warteAufSeite(QStringLiteral("3")));
+  QCOMPARE(t.fenster()->windowTitle(), QStringLiteral("Three"));
+  QCOMPARE(t.fenster()->HTML()->zoomFactor(), 1.5);
+  QCOMPARE(t.fenster()->size(), QSize(700, 500));
 }
 
 QTEST_MAIN(ViewerGewohnheitenTest)

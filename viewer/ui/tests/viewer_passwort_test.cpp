@@ -102,6 +102,10 @@ void ViewerPasswortTest::richtigesStartPasswortZeigtStartseite() {
     splashVersteckt = t.sitzung().splash()->isHidden();
     seiteLeer = t.fenster()->seite()->url().isEmpty() && !t.fenster()->isVisible();
     QCOMPARE(f.windowTitle(), QStringLiteral(" "));
+    QCOMPARE(f.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    QCOMPARE(f.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                                Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint),
+             Qt::WindowFlags());
     QCOMPARE(f.lblTitel()->text(), QStringLiteral("In order to view this file you need a password:"));
     QCOMPARE(f.lblTitel2()->text(), f.lblTitel()->text());
     QCOMPARE(f.sbOK()->text(), QStringLiteral("OK"));

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -88,6 +89,7 @@ class ViewerSucheTest : public QObject {
   void suchBefehlOeffnetUndSucht();
   void defekteSeiteEinmalGemeldet();
   void schliessenHaeltDieSucheAn();
+  void escapeUndNeueSucheHaltenAn();
 };
 
 void ViewerSucheTest::panelUndStartknopf() {
@@ -239,6 +241,49 @@ void ViewerSucheTest::schliessenHaeltDieSucheAn() {
   QVERIFY(f->sucheLaeuft());
   f->close();
   QVERIFY(!f->sucheLaeuft());
+}
+
+void ViewerSucheTest::escapeUndNeueSucheHaltenAn() {
+  std::vector<TestMitglied> site = muellerSite(seite("Start", "<P>start</P>"));
+  const std::string gross = seite("Big", std::string(200000, 'y') + " word");
+  for (int i = 0; i < 400; ++i) site.push_back({"B" + std::to_string(i) + ".HTM", gross});
+  Lauf lauf(site, suchKopf());
+  lauf.starten();
+  TfrmViewer* f = lauf.f();
+  QVERIFY(f != nullptr);
+  f->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(f));
+  f->volltextSuchen(QStringLiteral("word"));
+  QVERIFY(f->sucheLaeuft());
+  f->edSuchen()->setFocus();
+  QTest::keyClick(f->edSuchen(), Qt::Key_Escape);
+  QVERIFY(!f->sucheLaeuft());
+  QVERIFY(f->pnlSuchen()->isVisible());
+  QVERIFY(f->lbSuchergebnis()->count() < 400);
+
+  // Enter with a new text while a search runs: the running one stops, the new one lists only
+  // its own hits.
+  f->menVolltextsucheClick();
+  f->volltextSuchen(QStringLiteral("word"));
+  QVERIFY(f->pnlSuchen()->isVisible());
+  QVERIFY(f->sucheLaeuft());
+  f->edSuchen()->setText(QStringLiteral("Meier"));
+  QTest::keyClick(f->edSuchen(), Qt::Key_Return);
+  QVERIFY(sucheFertig(f));
+  QCOMPARE(eintraege(f->lbSuchergebnis()), QStringList{QStringLiteral("Nobody")});
+  QVERIFY(f->lblKeineTreffer()->isHidden());
+
+  // A search without hits says so in the panel; the next search takes the note away.
+  f->edSuchen()->setText(QStringLiteral("nowhere-to-be-found"));
+  f->sbSucheStartenClick();
+  QVERIFY(sucheFertig(f));
+  QCOMPARE(f->lbSuchergebnis()->count(), 0);
+  QVERIFY(f->lblKeineTreffer()->isVisible());
+  QCOMPARE(f->lblKeineTreffer()->text(), QStringLiteral("No page contains the search text."));
+  QCOMPARE(f->pbSuchen()->value(), 100);
+  f->edSuchen()->setText(QStringLiteral("Meier"));
+  f->sbSucheStartenClick();
+  QVERIFY(f->lblKeineTreffer()->isHidden());
 }
 
 int main(int argc, char** argv) {

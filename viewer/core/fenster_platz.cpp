@@ -1,0 +1,37 @@
+// Where a small window goes beside the main window.
+#include "fenster_platz.h"
+
+#include <algorithm>
+
+namespace pagora {
+
+namespace {
+
+QPoint aufSchirm(const QRect& schirm, QPoint p, const QSize& groesse) {
+  p.setX(std::max(schirm.left(), std::min(p.x(), schirm.right() + 1 - groesse.width())));
+  p.setY(std::max(schirm.top(), std::min(p.y(), schirm.bottom() + 1 - groesse.height())));
+  return p;
+}
+
+}  // namespace
+
+QPoint beiseitePlatz(const QRect& schirm, const QRect& fenster, const QRect& inhalt,
+                     const QSize& groesse, int abstandPx) {
+  const int w = groesse.width();
+  const int h = groesse.height();
+  const auto passt = [&](const QPoint& p) { return schirm.contains(QRect(p, groesse)); };
+  const QPoint rechts(fenster.right() + 1 + abstandPx, inhalt.top());
+  const QPoint unten(fenster.right() + 1 - w, fenster.bottom() + 1 + abstandPx);
+  const QPoint links(fenster.left() - abstandPx - w, inhalt.top());
+  const QPoint oben(fenster.right() + 1 - w, fenster.top() - abstandPx - h);
+  for (QPoint p : {rechts, unten, links, oben}) {
+    // Slid along the window's edge onto the screen where only that is in the way.
+    const QPoint geschoben = aufSchirm(schirm, p, groesse);
+    const QRect platz(geschoben, groesse);
+    if (passt(geschoben) && !platz.intersects(fenster) && !platz.intersects(inhalt)) return geschoben;
+  }
+  const QPoint innen(inhalt.right() + 1 - abstandPx - w, inhalt.bottom() + 1 - abstandPx - h);
+  return aufSchirm(schirm, innen, groesse);
+}
+
+}  // namespace pagora

@@ -1,0 +1,20 @@
+// Where a small window goes beside the main window without covering what the reader looks at.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+namespace pagora {
+
+// The top-left corner for a window of `groesse` (frame included) that belongs to the main window
+// `fenster` (its frame, in screen coordinates) and must not cover the page view `inhalt` (screen
+// coordinates), on the screen's free area `schirm`: right of the main window, top-aligned with the
+// page view; else below it; else left of it; else above it. Where none of these has room (a
+// maximized window), the page view's bottom-right corner inside it: the view scrolls a found
+// match towards its middle, so that corner is the place least likely to hide it. The result always
+// lies on `schirm` as far as the window fits there.
+QPoint beiseitePlatz(const QRect& schirm, const QRect& fenster, const QRect& inhalt,
+                     const QSize& groesse, int abstandPx = 8);
+
+}  // namespace pagora

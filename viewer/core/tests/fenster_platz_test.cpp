@@ -1,0 +1,40 @@
+// The place of the find window beside the main window.
+#include <gtest/gtest.h>
+
+#include "fenster_platz.h"
+
+namespace pagora {
+namespace {
+
+TEST(FensterPlatz, BesideWhereThereIsRoomElseInTheViewsLowerCorner) {
+  const QRect schirm(0, 0, 1920, 1080);
+  const QSize dialog(400, 150);
+  struct Fall {
+    const char* name;
+    QRect fenster;
+    QRect inhalt;
+    QPoint erwartet;
+  };
+  const Fall faelle[] = {
+      {"right of a window in the middle", QRect(200, 100, 800, 600), QRect(210, 180, 780, 500),
+       QPoint(1008, 180)},
+      {"below a window at the right edge", QRect(1100, 100, 820, 600), QRect(1110, 180, 800, 500),
+       QPoint(1520, 708)},
+      {"left of a tall window at the right edge", QRect(1100, 0, 820, 1080), QRect(1110, 80, 800, 990),
+       QPoint(692, 80)},
+      {"maximized: inside the view's lower right corner", QRect(0, 0, 1920, 1080),
+       QRect(0, 80, 1920, 980), QPoint(1512, 902)},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    const QPoint p = beiseitePlatz(schirm, f.fenster, f.inhalt, dialog);
+    EXPECT_EQ(p, f.erwartet);
+    EXPECT_TRUE(schirm.contains(QRect(p, dialog)));
+  }
+  // A screen smaller than the window: still on the screen's top-left.
+  EXPECT_EQ(beiseitePlatz(QRect(0, 0, 300, 100), QRect(0, 0, 300, 100), QRect(0, 0, 300, 100), dialog),
+            QPoint(0, 0));
+}
+
+}  // namespace
+}  // namespace pagora
