@@ -49,6 +49,7 @@ enum class CliText {
   EmptyOptionValue,      // %s: the option
   EmptyArgument,         // %s: the command
   HeaderFieldUnreadable, // %s: the field's name, %s: its value
+  BadNumber,             // %s: the option, %s: the value that is no number in its range
 };
 
 // Text `text` in `sprachIndex` (0 English, any other value German), UTF-8.
