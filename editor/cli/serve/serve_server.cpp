@@ -98,6 +98,11 @@ Antwort seite(http::status status, std::string html, std::string_view cacheContr
 
 Antwort fehler(http::status status) {
   Antwort a = seite(status, fehlerSeite(static_cast<unsigned>(status), std::string(http::obsolete_reason(status))));
+  // After a request that no browser sends, nothing more is read from that client.
+  a.schliessen = status == http::status::bad_request || status == http::status::method_not_allowed ||
+                 status == http::status::uri_too_long || status == http::status::payload_too_large ||
+                 status == http::status::request_header_fields_too_large ||
+                 status == http::status::request_timeout || status == http::status::internal_server_error;
   return a;
 }
 
@@ -355,12 +360,11 @@ class Verbindung : public std::enable_shared_from_this<Verbindung> {
     m_keepAlive = req.keep_alive();
     m_logZeile = std::string(req.method_string()) + " " + std::string(req.target()) + " HTTP/" +
                  std::to_string(req.version() / 10) + "." + std::to_string(req.version() % 10);
-    std::weak_ptr<Verbindung> schwach = weak_from_this();
+    // The answer may come later from another thread (a search, a wrong password's pause): the
+    // connection lives until then.
     auto exec = m_stream.get_executor();
-    m_server.beantworten(req, [schwach, exec](Antwort a) {
-      net::dispatch(exec, [schwach, a = std::move(a)]() mutable {
-        if (auto self = schwach.lock()) self->schreiben(std::move(a));
-      });
+    m_server.beantworten(req, [self = shared_from_this(), exec](Antwort a) {
+      net::dispatch(exec, [self, a = std::move(a)]() mutable { self->schreiben(std::move(a)); });
     });
   }
 

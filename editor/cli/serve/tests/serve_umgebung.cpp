@@ -241,6 +241,13 @@ std::string rohSenden(unsigned port, const std::string& bytes, int wartenMs) {
     const ssize_t n = ::recv(fd, puffer, sizeof puffer, 0);
     if (n <= 0) break;
     antwort.append(puffer, static_cast<std::size_t>(n));
+    // One whole response is enough: a kept-alive connection would only wait for the next.
+    const std::size_t ende = antwort.find("\r\n\r\n");
+    const std::size_t laenge = antwort.find("Content-Length: ");
+    if (ende != std::string::npos && laenge != std::string::npos && laenge < ende &&
+        antwort.size() >= ende + 4 + std::stoul(antwort.substr(laenge + 16))) {
+      break;
+    }
   }
   ::close(fd);
   return antwort;

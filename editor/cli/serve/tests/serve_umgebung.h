@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -77,6 +78,8 @@ struct HttpAntwort {
 };
 
 struct HttpAnfrage {
+  HttpAnfrage() = default;
+  HttpAnfrage(std::initializer_list<std::string> k) : kopf(k) {}
   std::vector<std::string> kopf;  // "Name: value"
   bool head = false;
   std::string post;               // a form body: POST
