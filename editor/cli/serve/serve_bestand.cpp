@@ -92,8 +92,11 @@ ServierterContainer::ServierterContainer(std::filesystem::path pfad, std::string
 }
 
 std::shared_ptr<const ContainerStand> ServierterContainer::aktuell(std::string* meldung) {
-  const std::optional<DateiKennung> jetzt = dateiKennung(m_pfad);
+  const auto zeit = std::chrono::steady_clock::now();
   std::lock_guard lock(m_mutex);
+  if (zeit - m_letzterBlick < kBlickAbstand) return m_defekt ? nullptr : m_stand;
+  m_letzterBlick = zeit;
+  const std::optional<DateiKennung> jetzt = dateiKennung(m_pfad);
   if (jetzt && *jetzt == m_zuletztGesehen) return m_defekt ? nullptr : m_stand;
   if (!jetzt) {
     if (meldung != nullptr && !m_defekt) *meldung = m_pfad.string() + " cannot be read any more";

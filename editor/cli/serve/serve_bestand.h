@@ -60,8 +60,9 @@ class ServierterContainer {
   const std::string& name() const noexcept { return m_name; }
   const std::filesystem::path& pfad() const noexcept { return m_pfad; }
 
-  // The current state: when the file's identity has changed since the last look, it is opened
-  // again, and the new state is taken when its member table differs. While the file cannot be
+  // The current state: when the file's identity has changed since the last look (taken at most
+  // every kBlickAbstand), it is opened again, and the new state is taken when its member table
+  // differs. While the file cannot be
   // opened (half written, removed), nothing. `meldung` receives a line for the log when the
   // state changes or fails.
   std::shared_ptr<const ContainerStand> aktuell(std::string* meldung = nullptr);
@@ -73,7 +74,12 @@ class ServierterContainer {
   std::shared_ptr<const ContainerStand> m_stand;
   DateiKennung m_zuletztGesehen;
   bool m_defekt = false;
+  std::chrono::steady_clock::time_point m_letzterBlick{};
 };
+
+// How often a served file is looked at again: a stat per request would cost a third of the
+// system calls of a small answer.
+inline constexpr std::chrono::milliseconds kBlickAbstand{250};
 
 // A small member ready to send: its inflated bytes and the gzip stream of its stored deflate
 // bytes, both checked (archive checksum, size and CRC-32) when they were made.

@@ -222,11 +222,12 @@ class Server {
       : m_optionen(o),
         m_container(std::move(container)),
         m_err(err),
-        m_acceptor(m_ioc),
-        m_signale(m_ioc, SIGINT, SIGTERM),
-        m_frist(m_ioc),
-        m_annahmePause(m_ioc),
-        m_cache(o.cacheBytes) {}
+        m_cache(o.cacheBytes),
+        m_steuerung(net::make_strand(m_ioc)),
+        m_acceptor(m_steuerung),
+        m_signale(m_steuerung, SIGINT, SIGTERM),
+        m_frist(m_steuerung),
+        m_annahmePause(m_steuerung) {}
 
   bool binden();
   void laufen();
@@ -259,6 +260,7 @@ class Server {
  private:
   void annehmen();
   void beenden();
+  void fristPruefen();
   ServierterContainer* finden(const std::string& name);
   Antwort bibliothek();
   Antwort mitglied(const std::shared_ptr<const ContainerStand>& stand, const ServierterContainer& c,
@@ -269,22 +271,27 @@ class Server {
               const std::string& abfrage, bool json, const std::string& ifNoneMatch,
               std::function<void(Antwort)> fertig);
 
+  // Everything a connection touches outlives the io_context, which destroys the connections
+  // its pending handlers still hold.
   ServeOptionen m_optionen;
   std::vector<std::unique_ptr<ServierterContainer>> m_container;
   std::ostream& m_err;
-  net::io_context m_ioc;
-  tcp::acceptor m_acceptor;
-  net::signal_set m_signale;
-  net::steady_timer m_frist;
-  net::steady_timer m_annahmePause;
-  MitgliedCache m_cache;
-  SuchCache m_suchCache;
-  Sitzungen m_sitzungen;
-  std::optional<net::thread_pool> m_suchFaeden;
   std::mutex m_logMutex;
   std::atomic<bool> m_endet{false};
   std::mutex m_verbindungenMutex;
   std::unordered_map<Verbindung*, std::weak_ptr<Verbindung>> m_verbindungen;
+  MitgliedCache m_cache;
+  SuchCache m_suchCache;
+  Sitzungen m_sitzungen;
+  net::io_context m_ioc;
+  // Accepting, the signals and stopping run on one strand.
+  net::strand<net::io_context::executor_type> m_steuerung;
+  tcp::acceptor m_acceptor;
+  net::signal_set m_signale;
+  net::steady_timer m_frist;
+  net::steady_timer m_annahmePause;
+  std::chrono::steady_clock::time_point m_fristEnde{};
+  std::optional<net::thread_pool> m_suchFaeden;
 };
 
 // One client connection: reads requests one at a time, writes each answer, keeps alive.
@@ -534,7 +541,6 @@ void Server::angemeldet(const std::shared_ptr<Verbindung>& v) {
 void Server::abgemeldet(Verbindung* v) {
   std::lock_guard lock(m_verbindungenMutex);
   m_verbindungen.erase(v);
-  if (m_endet && m_verbindungen.empty()) m_frist.cancel();
 }
 
 bool Server::binden() {
@@ -602,13 +608,24 @@ void Server::beenden() {
     }
   }
   for (const auto& v : offen) v->beenden();
-  // Running answers get this long to finish.
-  m_frist.expires_after(std::chrono::seconds(10));
+  // Running answers get this long to finish; the server ends as soon as none is left.
+  m_fristEnde = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  fristPruefen();
+}
+
+void Server::fristPruefen() {
+  {
+    std::lock_guard lock(m_verbindungenMutex);
+    if (m_verbindungen.empty()) return;
+  }
+  if (std::chrono::steady_clock::now() >= m_fristEnde) {
+    m_ioc.stop();
+    return;
+  }
+  m_frist.expires_after(std::chrono::milliseconds(50));
   m_frist.async_wait([this](beast::error_code e) {
-    if (!e) m_ioc.stop();
+    if (!e) fristPruefen();
   });
-  std::lock_guard lock(m_verbindungenMutex);
-  if (m_verbindungen.empty()) m_frist.cancel();
 }
 
 void Server::laufen() {

@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -360,6 +361,7 @@ TEST(ServeEinzeln, ReplacedContainerIsOpenedAgainAndRunningResponsesFinishOnTheO
   containerSchreiben(o / "neu.pgx", neu);
   fs::rename(o / "neu.pgx", o / "tour.pgx");
   leser.join();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the server looks every 250 ms
   EXPECT_EQ(langsam, alt[7].inhalt);
 
   HttpAntwort nachher = holen(server.url("/tour/?2"));
@@ -406,6 +408,63 @@ TEST(ServeEinzeln, RefusesWhatIsNoContainerAndBindsLoopbackByDefault) {
   containerSchreiben(o / "a.pgx", testSeite());
   LaufenderServer server({(o / "a.pgx").string()});
   EXPECT_NE(server.meldungen().find("http://127.0.0.1:"), std::string::npos);
+  EXPECT_EQ(server.stoppen(), 0);
+}
+
+}  // namespace
+}  // namespace pagora::serve::test
+
+namespace pagora::serve::test {
+namespace {
+
+TEST(ServeEinzeln, ExecutableOutputIsServedAsAContainer) {
+  Ordner o;
+  pgxAusgabe({"build", std::string(PAGORA_SOURCE_DIR) + "/examples/site/index.htm", "-o", (o / "tour").string(), "--exe"});
+  ASSERT_TRUE(fs::exists(o / "tour")) << "pgx needs pagorun beside it to build an executable output";
+  LaufenderServer server({(o / "tour").string()});
+  HttpAntwort a = holen(server.url("/tour/"));
+  EXPECT_EQ(a.status, 200);
+  EXPECT_NE(a.koerper.find("Welcome aboard"), std::string::npos);
+  EXPECT_EQ(server.stoppen(), 0);
+}
+
+// SIGTERM while a large member is being sent: the answer is finished, then the server ends.
+TEST(ServeEinzeln, StopFinishesRunningResponses) {
+  Ordner o;
+  std::string gross;
+  std::uint64_t x = 88172645463325252ull;
+  while (gross.size() < 40u * 1024 * 1024) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    gross += std::to_string(x % 1000000007ull) + (x % 7 == 0 ? "\n" : " ");
+  }
+  containerSchreiben(o / "gross.pgx", {{"", ""}, {"INDEX.HTM", "<title>x</title>"}, {"GROSS.TXT", gross}});
+  LaufenderServer server({(o / "gross.pgx").string()});
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in adresse{};
+  adresse.sin_family = AF_INET;
+  adresse.sin_port = htons(static_cast<std::uint16_t>(server.port()));
+  adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0);
+  const std::string anfrage = "GET /gross/?3 HTTP/1.1\r\nHost: x\r\n\r\n";
+  ASSERT_EQ(::send(fd, anfrage.data(), anfrage.size(), MSG_NOSIGNAL), static_cast<ssize_t>(anfrage.size()));
+  std::string antwort;
+  char puffer[65536];
+  while (antwort.size() < 1024 * 1024) {
+    const ssize_t n = ::recv(fd, puffer, sizeof puffer, 0);
+    ASSERT_GT(n, 0);
+    antwort.append(puffer, static_cast<std::size_t>(n));
+  }
+  ::kill(server.pid(), SIGTERM);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (ssize_t n; (n = ::recv(fd, puffer, sizeof puffer, 0)) > 0;) antwort.append(puffer, static_cast<std::size_t>(n));
+  ::close(fd);
+  const std::size_t kopfEnde = antwort.find("\r\n\r\n");
+  ASSERT_NE(kopfEnde, std::string::npos);
+  EXPECT_EQ(rohStatus(antwort), 200);
+  EXPECT_EQ(antwort.size() - kopfEnde - 4, gross.size());
+  EXPECT_TRUE(antwort.compare(kopfEnde + 4, std::string::npos, gross) == 0);
   EXPECT_EQ(server.stoppen(), 0);
 }
 
