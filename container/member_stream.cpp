@@ -43,6 +43,7 @@ struct MitgliedStrom::Zustand {
   std::uint64_t gepackt = 0;
   std::uint32_t crcErwartet = 0;
   std::uint64_t heraus = 0;
+  std::uint64_t gepacktHeraus = 0;
   std::uint32_t crc = 0;
   bool eingabeZuEnde = false;
   bool deflateEnde = false;
@@ -243,7 +244,23 @@ MitgliedStrom& MitgliedStrom::operator=(MitgliedStrom&&) noexcept = default;
 std::uint64_t MitgliedStrom::groesse() const noexcept { return m->groesse; }
 std::uint32_t MitgliedStrom::crc() const noexcept { return m->crcErwartet; }
 
+bool MitgliedStrom::deflate() const noexcept { return !m->gespeichert; }
+std::uint64_t MitgliedStrom::gepackteGroesse() const noexcept { return m->gepackt; }
+
 std::size_t MitgliedStrom::lesen(char* ziel, std::size_t max) { return m->lesen(ziel, max); }
+
+std::size_t MitgliedStrom::gepacktLesen(char* ziel, std::size_t max) {
+  if (max == 0) return 0;
+  const zip_int64_t n = zip_fread(m->eintrag, ziel, max);
+  if (n < 0) {
+    throw ZipFailure("the archive's entry cannot be read: " + std::string(zip_file_strerror(m->eintrag)));
+  }
+  m->gepacktHeraus += static_cast<std::uint64_t>(n);
+  if (m->gepacktHeraus > m->gepackt || (n == 0 && m->gepacktHeraus != m->gepackt)) {
+    throw ZipFailure("the archive's entry does not hold the stored size it declares");
+  }
+  return static_cast<std::size_t>(n);
+}
 
 void MitgliedStrom::bisZumEnde() {
   std::string puffer(256 * 1024, '\0');

@@ -33,6 +33,16 @@ class MitgliedStrom {
   std::uint64_t groesse() const noexcept;
   // The entry's CRC-32 as declared.
   std::uint32_t crc() const noexcept;
+  // Whether the entry is deflated (its stored bytes are a raw deflate stream), not stored.
+  bool deflate() const noexcept;
+  // The size of the entry's stored (compressed) bytes as declared.
+  std::uint64_t gepackteGroesse() const noexcept;
+
+  // Up to `max` next stored bytes of the entry, as they stand in the archive (not inflated): a
+  // deflated entry gives its raw deflate stream. 0 only at their end, after their count has
+  // been checked against the declared size. Not to be mixed with lesen() on the same stream.
+  // Throws ZipFailure on damage.
+  std::size_t gepacktLesen(char* ziel, std::size_t max);
 
   // Up to `max` next bytes of the entry into `ziel`; 0 only at the end, after the size and the
   // CRC have been checked. Throws ZipFailure on damage.

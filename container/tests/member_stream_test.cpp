@@ -2,6 +2,8 @@
 // comes out.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <functional>
 
 #include "failure.h"
@@ -111,6 +113,38 @@ TEST(MitgliedStrom, ReadsAMemberOfAContainerFile) {
   ASSERT_EQ(a.lesen(&x, 1), 1u);
   EXPECT_EQ(allesLesen(b, 3).substr(0, 6), "<HTML>");
   EXPECT_THROW(reader.strom(4), RangeFailure);
+}
+
+}  // namespace
+}  // namespace pagora
+
+namespace pagora {
+namespace {
+
+// The stored bytes of a deflated entry are a raw deflate stream that zlib inflates to the
+// entry; their count is the declared compressed size.
+TEST(MitgliedStrom, StoredBytesAreTheRawDeflateStream) {
+  const std::string inhalt = test::randomBytes(70'000, 5) + std::string(90'000, 'x');
+  const std::string a = mitgliedPacken(inhalt);
+  MitgliedStrom s{std::string_view(a)};
+  ASSERT_TRUE(s.deflate());
+  std::string roh;
+  char block[777];
+  for (std::size_t n; (n = s.gepacktLesen(block, sizeof block)) > 0;) roh.append(block, n);
+  EXPECT_EQ(roh.size(), s.gepackteGroesse());
+  EXPECT_LT(roh.size(), inhalt.size());
+
+  z_stream zs{};
+  ASSERT_EQ(inflateInit2(&zs, -MAX_WBITS), Z_OK);
+  std::string aus(inhalt.size(), '\0');
+  zs.next_in = reinterpret_cast<Bytef*>(roh.data());
+  zs.avail_in = static_cast<uInt>(roh.size());
+  zs.next_out = reinterpret_cast<Bytef*>(aus.data());
+  zs.avail_out = static_cast<uInt>(aus.size());
+  EXPECT_EQ(inflate(&zs, Z_FINISH), Z_STREAM_END);
+  inflateEnd(&zs);
+  EXPECT_EQ(aus, inhalt);
+  EXPECT_EQ(s.crc(), crc32(0L, reinterpret_cast<const Bytef*>(inhalt.data()), static_cast<uInt>(inhalt.size())));
 }
 
 }  // namespace

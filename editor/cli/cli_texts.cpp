@@ -59,6 +59,20 @@ constexpr std::string_view kHelpEnglish =
     "      An existing FILE is replaced; an existing file of the member's own\n"
     "      name is not. \"-o -\" writes to standard output.\n"
     "\n"
+    "  pgx serve [--port N] [--bind ADDR] [--threads N] [--timeout S] [--quiet]\n"
+    "            CONTAINER...\n"
+    "      Serves containers to any web browser, read in place: /NAME/ is the\n"
+    "      start page of the container NAME (its file name without extension),\n"
+    "      /NAME/?N member N, /NAME/search?q=TEXT its full-text search and / a\n"
+    "      library page of all of them. Logs one line per request (common log\n"
+    "      format) on standard output; Ctrl+C or SIGTERM stops it.\n"
+    "      --port N     the port (default 8080; 0 takes any free one)\n"
+    "      --bind ADDR  the address to listen on (default 127.0.0.1, this machine\n"
+    "                   only; 0.0.0.0 or :: for a network)\n"
+    "      --threads N  worker threads (default: one per processor)\n"
+    "      --timeout S  seconds a client has to send a request (default 10)\n"
+    "      --quiet      no request log\n"
+    "\n"
     "  pgx --help\n"
     "      This text.\n"
     "\n"
@@ -114,6 +128,20 @@ constexpr std::string_view kHelpGerman =
     "      aktuellen Ordner. Eine vorhandene DATEI wird ersetzt, eine vorhandene\n"
     "      Datei mit dem Namen des Mitglieds nicht. \"-o -\" schreibt auf die\n"
     "      Standardausgabe.\n"
+    "\n"
+    "  pgx serve [--port N] [--bind ADRESSE] [--threads N] [--timeout S] [--quiet]\n"
+    "            CONTAINER...\n"
+    "      Bietet Container jedem Webbrowser an, gelesen an Ort und Stelle: /NAME/\n"
+    "      ist die Startseite des Containers NAME (sein Dateiname ohne Endung),\n"
+    "      /NAME/?N Mitglied N, /NAME/search?q=TEXT seine Volltextsuche und / eine\n"
+    "      Bibliotheksseite aller Container. Schreibt eine Zeile je Anfrage\n"
+    "      (Common Log Format) auf die Standardausgabe; Strg+C oder SIGTERM beendet.\n"
+    "      --port N        der Port (Vorgabe 8080; 0 nimmt einen freien)\n"
+    "      --bind ADRESSE  die Adresse (Vorgabe 127.0.0.1, nur dieser Rechner;\n"
+    "                      0.0.0.0 oder :: für ein Netz)\n"
+    "      --threads N     Arbeitsthreads (Vorgabe: einer je Prozessor)\n"
+    "      --timeout S     Sekunden, die ein Client für eine Anfrage hat (Vorgabe 10)\n"
+    "      --quiet         keine Zeilen je Anfrage\n"
     "\n"
     "  pgx --help\n"
     "      Dieser Text.\n"
@@ -208,6 +236,8 @@ constexpr std::array kEntries{
     Entry{CliText::TypesTakenIn, "Taken in because the site uses them: %s",
           "Aufgenommen, weil die Site sie verwendet: %s"},
     Entry{CliText::OutsideTypeOne, "  %s: 1 file, %s", "  %s: 1 Datei, %s"},
+    Entry{CliText::BadNumber, "pgx: the option '%s' takes no '%s'.",
+          "pgx: die Option '%s' nimmt kein '%s'."},
 };
 
 constexpr bool tableInEnumOrder() {
@@ -217,7 +247,7 @@ constexpr bool tableInEnumOrder() {
   return true;
 }
 static_assert(tableInEnumOrder(), "the text table must list every CliText in enum order");
-static_assert(kEntries.size() == static_cast<std::size_t>(CliText::OutsideTypeOne) + 1);
+static_assert(kEntries.size() == static_cast<std::size_t>(CliText::BadNumber) + 1);
 
 }  // namespace
 

@@ -24,7 +24,28 @@ constexpr std::array kCommands{
     CommandName{"inspect", CliCommandKind::Inspect, 1},
     CommandName{"verify", CliCommandKind::Verify, 1},
     CommandName{"extract", CliCommandKind::Extract, 2},
+    CommandName{"serve", CliCommandKind::Serve, 1},
 };
+
+// serve's options: name, whether a value follows, and the range of the number it takes.
+struct ServeOption {
+  std::string_view name;
+  bool value;
+  std::uint64_t min;
+  std::uint64_t max;
+};
+constexpr std::array kServeOptions{
+    ServeOption{"--port", true, 0, 65535},       ServeOption{"--bind", true, 0, 0},
+    ServeOption{"--threads", true, 1, 256},      ServeOption{"--timeout", true, 1, 3600},
+    ServeOption{"--quiet", false, 0, 0},
+};
+
+const ServeOption* serveOption(std::string_view arg) {
+  for (const ServeOption& o : kServeOptions) {
+    if (o.name == arg) return &o;
+  }
+  return nullptr;
+}
 
 ParseResult usage(std::string text) { return {std::nullopt, std::move(text)}; }
 
@@ -88,6 +109,31 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachInd
       optionsEnded = true;
       continue;
     }
+    if (const ServeOption* o = serveOption(arg)) {
+      if (command.kind != CliCommandKind::Serve) {
+        return usage(cliText(CliText::OptionNotHere, sprachIndex, {arg, found->name}));
+      }
+      if (!o->value) {
+        command.quiet = true;
+        continue;
+      }
+      if (i + 1 >= args.size()) return usage(cliText(CliText::MissingValue, sprachIndex, {arg}));
+      const std::string& value = args[++i];
+      if (value.empty()) return usage(cliText(CliText::EmptyOptionValue, sprachIndex, {arg}));
+      if (arg == "--bind") {
+        command.bind = value;
+        continue;
+      }
+      std::uint64_t number = 0;
+      if (!dezimalLesen(value, number) || number < o->min || number > o->max) {
+        return usage(cliText(CliText::BadNumber, sprachIndex, {arg, value}));
+      }
+      const auto n = static_cast<unsigned>(number);
+      if (arg == "--port") command.port = n;
+      else if (arg == "--threads") command.threads = n;
+      else command.timeoutSeconds = n;
+      continue;
+    }
     const bool needsValue = arg == "-o" || arg == "--output" || arg == "--logo" || arg == "--types";
     const bool known = needsValue || arg == "--exe" || arg == "--no-nav";
     if (!known) return usage(cliText(CliText::UnknownOption, sprachIndex, {arg}));
@@ -120,13 +166,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachInd
   if (positional.size() < found->arguments) {
     return usage(cliText(CliText::MissingArgument, sprachIndex, {found->name}));
   }
-  if (positional.size() > found->arguments) {
+  if (positional.size() > found->arguments && command.kind != CliCommandKind::Serve) {
     return usage(cliText(CliText::SurplusArgument, sprachIndex, {positional[found->arguments]}));
   }
   for (const std::string& p : positional) {
     if (p.empty()) return usage(cliText(CliText::EmptyArgument, sprachIndex, {found->name}));
   }
   command.input = positional[0];
+  if (command.kind == CliCommandKind::Serve) command.inputs = positional;
 
   if (command.kind == CliCommandKind::Build) {
     if (isProjectPath(command.input)) {

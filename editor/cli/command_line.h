@@ -7,7 +7,7 @@
 
 namespace pagora {
 
-enum class CliCommandKind { Help, Build, List, Inspect, Verify, Extract };
+enum class CliCommandKind { Help, Build, List, Inspect, Verify, Extract, Serve };
 
 struct CliCommand {
   CliCommandKind kind = CliCommandKind::Help;
@@ -19,6 +19,13 @@ struct CliCommand {
   std::vector<std::string> types;    // --types: extra file types, upper case without the dot
   bool typesAuto = false;            // --types auto: every type the site uses
   std::size_t member = 0;            // extract: the member number
+  // serve: every container (input is the first), the address, port, threads and timeout.
+  std::vector<std::string> inputs;
+  std::string bind = "127.0.0.1";
+  unsigned port = 8080;
+  unsigned threads = 0;              // 0: one per processor
+  unsigned timeoutSeconds = 10;
+  bool quiet = false;
 };
 
 struct ParseResult {
@@ -34,9 +41,11 @@ bool isProjectPath(const std::string& path);
 // A usage error (unknown command or option, missing or surplus argument, option that does not
 // belong to the command, --logo with --no-nav, building a start page without -o, a member
 // number that is not a decimal number from 1, a --types entry that is no extension) yields
-// `error` in `sprachIndex`. --types takes a list such as "png,css,.js svg": entries separated by
-// commas or blanks, a leading dot optional; it may be given more than once. "--types auto"
-// takes in every type that the site names and has on disk.
+// `error` in `sprachIndex`. serve takes one or more containers and --port N (0 to 65535),
+// --bind ADDR, --threads N (1 to 256), --timeout SECONDS (1 to 3600), --quiet. --types takes a
+// list such as "png,css,.js svg": entries separated by commas or blanks, a leading dot optional;
+// it may be given more than once. "--types auto" takes in every type that the site names and has
+// on disk.
 ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachIndex);
 
 }  // namespace pagora

@@ -15,6 +15,7 @@
 #include "command_line.h"
 #include "container_commands.h"
 #include "progress_line.h"
+#include "serve_server.h"
 #include "texte.h"
 
 namespace {
@@ -75,6 +76,17 @@ int main(int argc, char** argv) {
       return verifyCommand(command.input, io);
     case CliCommandKind::Extract:
       return extractCommand(command.input, command.member, command.output, std::cout, io);
+    case CliCommandKind::Serve: {
+      serve::ServeOptionen o;
+      o.container = command.inputs;
+      o.bind = command.bind;
+      o.port = static_cast<std::uint16_t>(command.port);
+      o.threads = command.threads;
+      o.timeout = std::chrono::seconds(command.timeoutSeconds);
+      o.quiet = command.quiet;
+      o.sprachIndex = sprachIndex;
+      return serve::serve(o, std::cerr);
+    }
   }
   return kExitUsage;
 }

@@ -47,6 +47,8 @@ class MitgliedSpeicher {
   // outside the container resolve.
   QString ordner() const;
   const TKopfdaten& kopf() const noexcept;
+  // The container reader underneath, for those that stream members or read archives themselves.
+  const ContainerReader& reader() const noexcept { return *m_reader; }
 
   // VerzeichnisLesen. Throws EndeMeldung: DefektAnzeigen (cannot read, checksum, offsets that do
   // not fit the file, a table start that is no number), general report location 12 (a table end

@@ -1,0 +1,194 @@
+// The containers pgx serve offers: opening, re-opening and the cache of ready members.
+#include "serve_bestand.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include <QString>
+
+#include "failure.h"
+#include "feld_zahl.h"
+#include "header.h"
+#include "member_stream.h"
+#include "member_table.h"
+#include "member_zip.h"
+#include "meldung.h"
+#include "passwort.h"
+#include "reader.h"
+#include <algorithm>
+#include "seiten_anfrage.h"
+#include "serve_http.h"
+#include "volltext_suche.h"
+
+namespace pagora::serve {
+
+std::optional<DateiKennung> dateiKennung(const std::filesystem::path& pfad) {
+  struct stat st {};
+  if (::stat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  DateiKennung k;
+  k.geraet = st.st_dev;
+  k.knoten = st.st_ino;
+  k.groesse = static_cast<std::uint64_t>(st.st_size);
+  k.geaendertNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return k;
+}
+
+namespace {
+
+// The checksum of the stored member table, computed by writing the read table again: the
+// encoder gives the stored form back, so any change of a member changes it.
+std::string tabellenPruefsumme(const ContainerReader& reader) {
+  std::vector<VerzeichnisEintrag> eintraege = reader.verzeichnis();
+  if (eintraege.empty()) return "00000000";
+  const std::uint64_t tabelle = eintraege.back().offset;
+  eintraege.pop_back();
+  const std::string kodiert = verzeichnisKodieren(eintraege, tabelle);
+  return kodiert.substr(kodiert.size() - 8);
+}
+
+}  // namespace
+
+std::shared_ptr<const ContainerStand> containerOeffnen(const std::filesystem::path& pfad) {
+  auto stand = std::make_shared<ContainerStand>();
+  const std::optional<DateiKennung> kennung = dateiKennung(pfad);
+  if (!kennung) throw IoFailure(ENOENT, "cannot read " + pfad.string());
+  stand->kennung = *kennung;
+  const std::optional<std::uint64_t> marke = markeSuchenBewacht(pfad);
+  if (!marke) throw NotAContainerFailure(pfad.string() + " holds no container");
+  stand->speicher = std::make_unique<MitgliedSpeicher>(pfad, *marke);
+  stand->speicher->VerzeichnisLesen();
+  const TKopfdaten& kopf = stand->speicher->kopf();
+  stand->tabellenPruefsumme = tabellenPruefsumme(stand->speicher->reader());
+  stand->startNummer = static_cast<std::size_t>(std::max(1, zahlLesen(kopf.StartNummer).value_or(2)));
+  stand->startPasswort = startPasswort(kopf);
+  stand->sucheAngeboten = getrimmt(kopf.VolltextsucheAktivieren) == "0";
+  stand->sprachIndex = std::clamp(zahlLesen(kopf.SpracheAuswahl).value_or(0), 0, 7);
+  const auto an = [&](const std::string& feld, std::string_view wert, const char* was) {
+    if (getrimmt(feld) == wert) stand->nichtDurchgesetzt.emplace_back(was);
+  };
+  an(kopf.EinschraenkungenKopieren, "1", "copy");
+  an(kopf.EinschraenkungenDrucken, "1", "print");
+  an(kopf.EinschraenkungenBildSpeichernUnter, "1", "saveimage");
+  an(kopf.EinschraenkungenTastenkombinationen, "1", "keylock");
+  an(kopf.EinschraenkungenExterneLinks, "1", "external");
+  an(kopf.PasswortEndeAktiv, "1", "endpassword");
+  if (getrimmt(kopf.FensterArt) != "0" && !getrimmt(kopf.FensterArt).empty()) {
+    stand->nichtDurchgesetzt.emplace_back("window");
+  }
+  // The title is the start page's own text: behind a start password it stays unread.
+  if (!stand->startPasswort && stand->startNummer <= stand->speicher->mitgliederAnzahl() &&
+      !stand->speicher->istGross(stand->startNummer)) {
+    const QByteArray seite = stand->speicher->DateiLaden(stand->startNummer);
+    stand->titel = textAus(seitenTitel(seiteDekodieren(seite))).toStdString();
+  }
+  return stand;
+}
+
+ServierterContainer::ServierterContainer(std::filesystem::path pfad, std::string name,
+                                         std::shared_ptr<const ContainerStand> stand)
+    : m_pfad(std::move(pfad)), m_name(std::move(name)), m_stand(std::move(stand)) {
+  m_zuletztGesehen = m_stand->kennung;
+}
+
+std::shared_ptr<const ContainerStand> ServierterContainer::aktuell(std::string* meldung) {
+  const auto zeit = std::chrono::steady_clock::now();
+  std::lock_guard lock(m_mutex);
+  if (zeit - m_letzterBlick < kBlickAbstand) return m_defekt ? nullptr : m_stand;
+  m_letzterBlick = zeit;
+  const std::optional<DateiKennung> jetzt = dateiKennung(m_pfad);
+  if (jetzt && *jetzt == m_zuletztGesehen) return m_defekt ? nullptr : m_stand;
+  if (!jetzt) {
+    if (meldung != nullptr && !m_defekt) *meldung = m_pfad.string() + " cannot be read any more";
+    m_defekt = true;
+    m_zuletztGesehen = {};
+    return nullptr;
+  }
+  m_zuletztGesehen = *jetzt;
+  try {
+    std::shared_ptr<const ContainerStand> neu = containerOeffnen(m_pfad);
+    if (neu->tabellenPruefsumme != m_stand->tabellenPruefsumme) {
+      m_stand = std::move(neu);
+      if (meldung != nullptr) *meldung = m_pfad.string() + " was replaced and is opened again";
+    }
+    m_defekt = false;
+    return m_stand;
+  } catch (const std::exception& e) {
+    if (meldung != nullptr) *meldung = m_pfad.string() + " cannot be opened: " + e.what();
+    m_defekt = true;
+    return nullptr;
+  }
+}
+
+std::string mimeTypVon(const ContainerStand& stand, std::size_t n) {
+  return mimeTypFuer(QString::fromStdString(stand.speicher->DateiName(n))).toStdString();
+}
+
+std::optional<FertigesMitglied> mitgliedFertigen(const ContainerStand& stand, std::size_t n) {
+  const ContainerReader& reader = stand.speicher->reader();
+  if (n < 1 || n > reader.mitgliederAnzahl()) throw RangeFailure("member " + std::to_string(n) + " does not exist");
+  if (stand.speicher->gespeicherteGroesse(n) > kKleinArchivBytes) return std::nullopt;
+  FertigesMitglied f;
+  f.mimeTyp = mimeTypVon(stand, n);
+  // The archive's checksum first: after it, every stored byte is the builder's.
+  const std::string archiv = reader.archivLesen(n);
+  MitgliedStrom inhalt{std::string_view(archiv)};
+  if (inhalt.groesse() > kKleinInhaltBytes) return std::nullopt;
+  auto bytes = std::make_shared<std::string>(static_cast<std::size_t>(inhalt.groesse()), '\0');
+  std::size_t fertig = 0;
+  char ueber[1];
+  for (;;) {
+    // The last read, past the declared size, proves size and CRC-32.
+    const bool voll = fertig == bytes->size();
+    const std::size_t k = voll ? inhalt.lesen(ueber, 1) : inhalt.lesen(bytes->data() + fertig, bytes->size() - fertig);
+    if (k == 0) break;
+    fertig += k;
+  }
+  f.inhalt = std::move(bytes);
+  if (inhalt.deflate()) {
+    MitgliedStrom roh{std::string_view(archiv)};
+    auto gz = std::make_shared<std::string>(gzipKopf());
+    gz->reserve(10 + static_cast<std::size_t>(roh.gepackteGroesse()) + 8);
+    char block[16384];
+    for (std::size_t k; (k = roh.gepacktLesen(block, sizeof block)) > 0;) gz->append(block, k);
+    *gz += gzipSchluss(roh.crc(), roh.groesse());
+    f.gzip = std::move(gz);
+  }
+  return f;
+}
+
+std::shared_ptr<const FertigesMitglied> MitgliedCache::holen(
+    const std::shared_ptr<const ContainerStand>& stand, std::size_t n) {
+  const Schluessel schluessel{stand.get(), n};
+  {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_eintraege.find(schluessel);
+    if (it != m_eintraege.end()) {
+      if (it->second.stand.lock() == stand) {
+        m_reihe.splice(m_reihe.begin(), m_reihe, it->second.platz);
+        return it->second.mitglied;
+      }
+      m_belegt -= it->second.bytes;
+      m_reihe.erase(it->second.platz);
+      m_eintraege.erase(it);
+    }
+  }
+  std::optional<FertigesMitglied> fertig = mitgliedFertigen(*stand, n);
+  if (!fertig) return nullptr;
+  auto mitglied = std::make_shared<const FertigesMitglied>(std::move(*fertig));
+  const std::uint64_t bytes = mitglied->inhalt->size() + (mitglied->gzip ? mitglied->gzip->size() : 0) + 256;
+  std::lock_guard lock(m_mutex);
+  if (bytes > m_grenze / 4 || m_eintraege.count(schluessel) != 0) return mitglied;
+  while (m_belegt + bytes > m_grenze && !m_reihe.empty()) {
+    const auto alt = m_eintraege.find(m_reihe.back());
+    m_belegt -= alt->second.bytes;
+    m_eintraege.erase(alt);
+    m_reihe.pop_back();
+  }
+  m_reihe.push_front(schluessel);
+  m_eintraege.emplace(schluessel, Eintrag{stand, mitglied, bytes, m_reihe.begin()});
+  m_belegt += bytes;
+  return mitglied;
+}
+
+}  // namespace pagora::serve

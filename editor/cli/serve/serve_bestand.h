@@ -1,0 +1,129 @@
+// The containers pgx serve offers: their address names, their opened states, re-opening a file
+// replaced on disk, and the cache of small members ready to send.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "mitglied_speicher.h"
+
+namespace pagora::serve {
+
+// What tells one file on disk from another taking its place.
+struct DateiKennung {
+  dev_t geraet = 0;
+  ino_t knoten = 0;
+  std::uint64_t groesse = 0;
+  std::int64_t geaendertNs = 0;
+  bool operator==(const DateiKennung&) const = default;
+};
+
+// The identity of the file at `pfad` now, or nothing when it cannot be read.
+std::optional<DateiKennung> dateiKennung(const std::filesystem::path& pfad);
+
+// One opened state of a container file. Never changes once made; requests keep the state they
+// started with, so a replaced file does not disturb a running response.
+struct ContainerStand {
+  std::unique_ptr<MitgliedSpeicher> speicher;
+  DateiKennung kennung;
+  std::string tabellenPruefsumme;         // the stored member table's checksum
+  std::string titel;                      // the start page's title, UTF-8 (empty: protected)
+  std::optional<std::string> startPasswort;
+  std::size_t startNummer = 2;
+  bool sucheAngeboten = false;            // VolltextsucheAktivieren is "0"
+  int sprachIndex = 0;                    // the viewer language of its texts
+  std::vector<std::string> nichtDurchgesetzt;  // options a browser cannot enforce, as text ids
+};
+
+// Opens the container in `pfad`: marker, header, member table, title. Throws EndeMeldung or
+// Failure (with a message) when it is no sound container.
+std::shared_ptr<const ContainerStand> containerOeffnen(const std::filesystem::path& pfad);
+
+// A container on the command line, under its address name.
+class ServierterContainer {
+ public:
+  ServierterContainer(std::filesystem::path pfad, std::string name,
+                      std::shared_ptr<const ContainerStand> stand);
+
+  const std::string& name() const noexcept { return m_name; }
+  const std::filesystem::path& pfad() const noexcept { return m_pfad; }
+
+  // The current state: when the file's identity has changed since the last look (taken at most
+  // every kBlickAbstand), it is opened again, and the new state is taken when its member table
+  // differs. While the file cannot be
+  // opened (half written, removed), nothing. `meldung` receives a line for the log when the
+  // state changes or fails.
+  std::shared_ptr<const ContainerStand> aktuell(std::string* meldung = nullptr);
+
+ private:
+  std::filesystem::path m_pfad;
+  std::string m_name;
+  std::mutex m_mutex;
+  std::shared_ptr<const ContainerStand> m_stand;
+  DateiKennung m_zuletztGesehen;
+  bool m_defekt = false;
+  std::chrono::steady_clock::time_point m_letzterBlick{};
+};
+
+// How often a served file is looked at again: a stat per request would cost a third of the
+// system calls of a small answer.
+inline constexpr std::chrono::milliseconds kBlickAbstand{250};
+
+// A small member ready to send: its inflated bytes and the gzip stream of its stored deflate
+// bytes, both checked (archive checksum, size and CRC-32) when they were made.
+struct FertigesMitglied {
+  std::string mimeTyp;
+  std::shared_ptr<const std::string> inhalt;
+  std::shared_ptr<const std::string> gzip;  // null when the member is not deflated
+};
+
+// Members whose archive and inflated size stay below these go through the cache; larger ones are
+// streamed from the file on every request.
+inline constexpr std::uint64_t kKleinArchivBytes = 1 << 20;
+inline constexpr std::uint64_t kKleinInhaltBytes = 4 << 20;
+
+// The cache of ready members, bounded by the bytes it holds; least recently used leave first.
+class MitgliedCache {
+ public:
+  explicit MitgliedCache(std::uint64_t grenzeBytes) : m_grenze(grenzeBytes) {}
+
+  // Member n of `stand` ready to send, from the cache or made now; null when it is too large for
+  // the cache (the caller streams it). Throws RangeFailure for no member n, Failure or
+  // EndeMeldung when the member is damaged.
+  std::shared_ptr<const FertigesMitglied> holen(const std::shared_ptr<const ContainerStand>& stand,
+                                                std::size_t n);
+
+ private:
+  using Schluessel = std::pair<const ContainerStand*, std::size_t>;
+  struct Eintrag {
+    std::weak_ptr<const ContainerStand> stand;
+    std::shared_ptr<const FertigesMitglied> mitglied;
+    std::uint64_t bytes = 0;
+    std::list<Schluessel>::iterator platz;
+  };
+  std::mutex m_mutex;
+  std::uint64_t m_grenze;
+  std::uint64_t m_belegt = 0;
+  std::map<Schluessel, Eintrag> m_eintraege;
+  std::list<Schluessel> m_reihe;  // most recently used first
+};
+
+// Makes member n of `stand` ready to send (no cache); nothing when it is too large for that.
+std::optional<FertigesMitglied> mitgliedFertigen(const ContainerStand& stand, std::size_t n);
+
+// The MIME type of member n as the viewer gives it.
+std::string mimeTypVon(const ContainerStand& stand, std::size_t n);
+
+}  // namespace pagora::serve

@@ -1,0 +1,472 @@
+// pgx serve against a real HTTP client: members, encodings, validators, ranges, the library
+// page, search, passwords, hostile requests, idle connections, replaced and damaged containers.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QString>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "mitglied_speicher.h"
+#include "serve_umgebung.h"
+#include "volltext_lauf.h"
+
+namespace pagora::serve::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The viewer's own search over `container`: (member, title) of each hit in member order.
+std::vector<std::pair<std::size_t, std::string>> viewerSuche(const fs::path& container, const QString& text) {
+  const std::optional<std::uint64_t> marke = markeSuchenBewacht(container);
+  MitgliedSpeicher speicher(container, *marke);
+  speicher.VerzeichnisLesen();
+  VolltextSuchLauf lauf(durchsuchbareSeiten(speicher, 2), [&](std::size_t n) { return speicher.DateiLaden(n); },
+                        text, false, 2, [] {});
+  std::vector<std::pair<std::size_t, std::string>> treffer;
+  while (!lauf.fertig()) {
+    lauf.warten();
+    for (const SuchFund& f : lauf.abholen()) {
+      if (f.treffer) treffer.emplace_back(f.mitglied, f.titel.toStdString());
+    }
+  }
+  return treffer;
+}
+
+class ServeTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ordner = new Ordner();
+    containerSchreiben(*ordner / "test.pgx", testSeite());
+    containerSchreiben(*ordner / "geheim.pgx", testSeite(), "Sesam");
+    pgxAusgabe({"build", std::string(PAGORA_SOURCE_DIR) + "/examples/example.pgj", "-o",
+                (*ordner / "example.pgx").string()});
+    server = new LaufenderServer({"--timeout", "2", (*ordner / "test.pgx").string(),
+                                  (*ordner / "geheim.pgx").string(), (*ordner / "example.pgx").string()});
+  }
+  static void TearDownTestSuite() {
+    delete server;
+    delete ordner;
+  }
+  static std::string extrahiert(const std::string& container, std::size_t n) {
+    return pgxAusgabe({"extract", (*ordner / container).string(), std::to_string(n), "-o", "-"});
+  }
+
+  static Ordner* ordner;
+  static LaufenderServer* server;
+};
+
+Ordner* ServeTest::ordner = nullptr;
+LaufenderServer* ServeTest::server = nullptr;
+
+TEST_F(ServeTest, MembersInBothEncodingsEqualWhatPgxExtracts) {
+  struct Case {
+    const char* name;
+    std::size_t n;
+    const char* mime;
+  };
+  const Case cases[] = {
+      {"page", 2, "text/html"},        {"style sheet", 3, "text/css"},
+      {"picture", 4, "image/gif"},     {"framed page", 7, "text/html"},
+      {"3 MB text, streamed", 8, "text/plain"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string erwartet = extrahiert("test.pgx", c.n);
+    ASSERT_FALSE(erwartet.empty());
+    const std::string url = server->url("/test/?" + std::to_string(c.n));
+    HttpAntwort roh = holen(url);
+    EXPECT_EQ(roh.status, 200);
+    EXPECT_EQ(roh.koerper, erwartet);
+    EXPECT_EQ(roh.kopf.count("content-encoding"), 0u);
+    EXPECT_EQ(roh.kopf["content-type"], c.mime);
+    EXPECT_EQ(roh.kopf["x-content-type-options"], "nosniff");
+    EXPECT_NE(roh.kopf["content-security-policy"].find("script-src 'none'"), std::string::npos);
+    EXPECT_EQ(roh.kopf["cache-control"], "public, max-age=31536000, immutable");
+    EXPECT_EQ(roh.kopf["vary"], "Accept-Encoding");
+
+    HttpAntwort gz = holen(url, {{"Accept-Encoding: gzip, br"}});
+    EXPECT_EQ(gz.status, 200);
+    EXPECT_EQ(gz.kopf["content-encoding"], "gzip");
+    EXPECT_EQ(gz.kopf["content-length"], std::to_string(gz.koerper.size()));
+    EXPECT_EQ(gunzip(gz.koerper), erwartet);
+    EXPECT_NE(gz.kopf["etag"], roh.kopf["etag"]);
+  }
+}
+
+TEST_F(ServeTest, StartPageStyleSheetReferenceAndRedirect) {
+  HttpAntwort start = holen(server->url("/test/"));
+  EXPECT_EQ(start.status, 200);
+  EXPECT_EQ(start.koerper, extrahiert("test.pgx", 2));
+  EXPECT_EQ(start.kopf["cache-control"], "no-cache");
+  // The page's "?3" resolves against /test/ in any browser.
+  ASSERT_NE(start.koerper.find("href=\"?3\""), std::string::npos);
+  EXPECT_EQ(holen(server->url("/test/?3")).kopf["content-type"], "text/css");
+
+  HttpAntwort weiter = holen(server->url("/test"));
+  EXPECT_EQ(weiter.status, 301);
+  EXPECT_EQ(weiter.kopf["location"], "/test/");
+  EXPECT_EQ(holen(server->url("/nothing/")).status, 404);
+  EXPECT_EQ(holen(server->url("/test/?9")).status, 404);
+}
+
+TEST_F(ServeTest, EtagAnswers304AndHeadSendsNoBody) {
+  for (const char* pfad : {"/test/?4", "/test/?8"}) {
+    SCOPED_TRACE(pfad);
+    HttpAntwort voll = holen(server->url(pfad));
+    const std::string etag = voll.kopf["etag"];
+    ASSERT_FALSE(etag.empty());
+    HttpAntwort nicht = holen(server->url(pfad), {{"If-None-Match: " + etag}});
+    EXPECT_EQ(nicht.status, 304);
+    EXPECT_TRUE(nicht.koerper.empty());
+    EXPECT_EQ(nicht.kopf["etag"], etag);
+    EXPECT_EQ(holen(server->url(pfad), {{"If-None-Match: \"other\""}}).status, 200);
+
+    HttpAnfrage head;
+    head.head = true;
+    HttpAntwort kopf = holen(server->url(pfad), head);
+    EXPECT_EQ(kopf.status, 200);
+    EXPECT_TRUE(kopf.koerper.empty());
+    EXPECT_EQ(kopf.kopf["content-length"], std::to_string(voll.koerper.size()));
+    EXPECT_EQ(kopf.kopf["etag"], etag);
+  }
+}
+
+TEST_F(ServeTest, RangesOfCachedAndStreamedMembers) {
+  for (const std::size_t n : {std::size_t{2}, std::size_t{8}}) {
+    const std::string ganz = extrahiert("test.pgx", n);
+    const std::uint64_t g = ganz.size();
+    struct Case {
+      const char* name;
+      std::string range;
+      long status;
+      std::uint64_t von;
+      std::uint64_t bis;  // inclusive
+    };
+    const Case cases[] = {
+        {"first", "bytes=0-99", 206, 0, 99},
+        {"middle", "bytes=" + std::to_string(g / 3) + "-" + std::to_string(g / 2), 206, g / 3, g / 2},
+        {"suffix", "bytes=-50", 206, g - 50, g - 1},
+        {"open end", "bytes=" + std::to_string(g - 10) + "-", 206, g - 10, g - 1},
+        {"beyond", "bytes=" + std::to_string(g) + "-", 416, 0, 0},
+        {"multi-part", "bytes=0-1,4-5", 416, 0, 0},
+        {"backwards", "bytes=9-3", 416, 0, 0},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(n) + " " + c.name);
+      // A range is answered in identity bytes even when gzip is accepted.
+      HttpAntwort a = holen(server->url("/test/?" + std::to_string(n)),
+                                 {{"Range: " + c.range, "Accept-Encoding: gzip"}});
+      EXPECT_EQ(a.status, c.status);
+      if (c.status == 206) {
+        EXPECT_EQ(a.koerper, ganz.substr(c.von, c.bis - c.von + 1));
+        EXPECT_EQ(a.kopf["content-range"],
+                  "bytes " + std::to_string(c.von) + "-" + std::to_string(c.bis) + "/" + std::to_string(g));
+        EXPECT_EQ(a.kopf.count("content-encoding"), 0u);
+      } else {
+        EXPECT_EQ(a.kopf["content-range"], "bytes */" + std::to_string(g));
+      }
+    }
+  }
+}
+
+TEST_F(ServeTest, LibraryPageListsEveryContainer) {
+  HttpAntwort a = holen(server->url("/"));
+  EXPECT_EQ(a.status, 200);
+  EXPECT_EQ(a.kopf["content-type"], "text/html; charset=utf-8");
+  EXPECT_NE(a.koerper.find("<a href=\"/test/\">Test Tour</a>"), std::string::npos);
+  EXPECT_NE(a.koerper.find("<a href=\"/example/\">A short tour</a>"), std::string::npos);
+  EXPECT_NE(a.koerper.find("<a href=\"/geheim/\">geheim</a>"), std::string::npos);
+  EXPECT_NE(a.koerper.find("password required"), std::string::npos);
+  EXPECT_NE(a.koerper.find("<td class=\"n\">8</td>"), std::string::npos);
+}
+
+TEST_F(ServeTest, SearchGivesTheViewersHitsAsHtmlAndJson) {
+  struct Case {
+    const char* container;
+    const char* text;
+    const char* query;
+  };
+  const Case cases[] = {
+      {"test", "Müller", "M%C3%BCller"},
+      {"test", "hier", "hier"},         // in a tag's attribute on its page, and in the text
+      {"example", "the", "the"},
+      {"example", "nothing like this", "nothing+like+this"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto erwartet = viewerSuche(*ordner / (std::string(c.container) + ".pgx"), QString::fromUtf8(c.text));
+    const std::string url = server->url("/" + std::string(c.container) + "/search?q=" + c.query);
+    HttpAntwort html = holen(url);
+    EXPECT_EQ(html.status, 200);
+    std::string liste;
+    for (const auto& [n, titel] : erwartet) {
+      EXPECT_NE(html.koerper.find("<a href=\"/" + std::string(c.container) + "/?" + std::to_string(n) + "\">"),
+                std::string::npos);
+      liste += "{\"href\":\"/" + std::string(c.container) + "/?" + std::to_string(n) + "\",\"member\":" +
+               std::to_string(n) + ",\"title\":\"" + titel + "\"},";
+    }
+    if (!liste.empty()) liste.pop_back();
+    HttpAntwort json = holen(url, {{"Accept: application/json"}});
+    EXPECT_EQ(json.kopf["content-type"], "application/json");
+    EXPECT_NE(json.koerper.find("\"hits\":[" + liste + "]"), std::string::npos) << json.koerper;
+    // The same again comes from the cache, and the same.
+    EXPECT_EQ(holen(url, {{"Accept: application/json"}}).koerper, json.koerper);
+  }
+  EXPECT_FALSE(viewerSuche(*ordner / "test.pgx", "Müller").empty());
+}
+
+TEST_F(ServeTest, StartPasswordFlow) {
+  HttpAntwort zu = holen(server->url("/geheim/?4"));
+  EXPECT_EQ(zu.status, 403);
+  EXPECT_NE(zu.koerper.find("In order to view this file you need a password"), std::string::npos);
+  EXPECT_NE(zu.koerper.find("value=\"/geheim/?4\""), std::string::npos);
+  EXPECT_EQ(holen(server->url("/geheim/search?q=hier")).status, 403);
+
+  HttpAnfrage falsch;
+  falsch.post = "passwort=Sesam+&ziel=%2Fgeheim%2F%3F4";
+  const auto vorher = std::chrono::steady_clock::now();
+  HttpAntwort f = holen(server->url("/geheim/login"), falsch);
+  EXPECT_GE(std::chrono::steady_clock::now() - vorher, std::chrono::milliseconds(900));
+  EXPECT_EQ(f.status, 403);
+  EXPECT_NE(f.koerper.find("Wrong password !!!"), std::string::npos);
+  EXPECT_EQ(f.kopf.count("set-cookie"), 0u);
+
+  HttpAnfrage richtig;
+  richtig.post = "passwort=sESAM&ziel=%2Fgeheim%2F%3F4";  // letters a to z in any case
+  HttpAntwort r = holen(server->url("/geheim/login"), richtig);
+  EXPECT_EQ(r.status, 303);
+  EXPECT_EQ(r.kopf["location"], "/geheim/?4");
+  const std::string cookie = r.kopf["set-cookie"];
+  EXPECT_NE(cookie.find("HttpOnly"), std::string::npos);
+  EXPECT_NE(cookie.find("SameSite=Strict"), std::string::npos);
+  EXPECT_NE(cookie.find("Max-Age="), std::string::npos);
+  const std::string wert = cookie.substr(0, cookie.find(';'));
+  EXPECT_EQ(wert.size(), std::string("pagora-geheim=").size() + 32);  // 128 random bits
+
+  HttpAntwort offen = holen(server->url("/geheim/?4"), {{"Cookie: " + wert}});
+  EXPECT_EQ(offen.status, 200);
+  EXPECT_EQ(offen.koerper, extrahiert("geheim.pgx", 4));
+  EXPECT_EQ(offen.kopf["cache-control"], "private, max-age=31536000, immutable");
+  // A session belongs to its container and is no guessable value.
+  EXPECT_EQ(holen(server->url("/geheim/?4"), {{"Cookie: pagora-geheim=00000000000000000000000000000000"}}).status, 403);
+  ASSERT_EQ(server->log().find("Sesam"), std::string::npos);
+  ASSERT_EQ(server->log().find("sESAM"), std::string::npos);
+  ASSERT_EQ(server->meldungen().find("sESAM"), std::string::npos);
+}
+
+TEST_F(ServeTest, HostileRequestsGet4xxOnly) {
+  struct Case {
+    const char* name;
+    std::string anfrage;
+    int status;
+  };
+  const std::string h = " HTTP/1.1\r\nHost: x\r\n\r\n";
+  const Case cases[] = {
+      {"dot dot", "GET /test/../../etc/passwd" + h, 400},
+      {"escaped dot dot", "GET /test/%2e%2e/%2e%2e/etc/passwd" + h, 400},
+      {"NUL", "GET /test%00/?2" + h, 400},
+      {"absolute path", "GET /etc/passwd" + h, 404},
+      {"absolute form to elsewhere", "GET http://example.org/etc/passwd" + h, 400},
+      {"file name inside", "GET /test/INDEX.HTM" + h, 404},
+      {"member beyond the table", "GET /test/?99" + h, 404},
+      {"member not a number", "GET /test/?two" + h, 400},
+      {"member negative", "GET /test/?-2" + h, 400},
+      {"overlong URL", "GET /" + std::string(9000, 'a') + h, 414},
+      {"overlong header line", "GET / HTTP/1.1\r\nHost: x\r\nX-Long: " + std::string(9000, 'b') + "\r\n\r\n", 431},
+      {"headers beyond 64 KB", "GET / HTTP/1.1\r\nHost: x\r\n" + [] {
+         std::string s;
+         for (int i = 0; i < 20; ++i) s += "X-" + std::to_string(i) + ": " + std::string(4000, 'c') + "\r\n";
+         return s;
+       }() + "\r\n", 431},
+      {"negative range", "GET /test/?2 HTTP/1.1\r\nHost: x\r\nRange: bytes=-5-9\r\n\r\n", 416},
+      {"overlapping ranges", "GET /test/?2 HTTP/1.1\r\nHost: x\r\nRange: bytes=0-50,10-60\r\n\r\n", 416},
+      {"multi-part ranges", "GET /test/?2 HTTP/1.1\r\nHost: x\r\nRange: bytes=0-1,5-6,9-10\r\n\r\n", 416},
+      {"POST", "POST /test/?2 HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 405},
+      {"PUT", "PUT /test/?2 HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 405},
+      {"DELETE", "DELETE /test/ HTTP/1.1\r\nHost: x\r\n\r\n", 405},
+      {"OPTIONS", "OPTIONS * HTTP/1.1\r\nHost: x\r\n\r\n", 405},
+      {"unknown method", "BREW /test/ HTTP/1.1\r\nHost: x\r\n\r\n", 405},
+      {"garbage", "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n", 400},
+      {"no Host", "GET /test/ HTTP/1.1\r\n\r\n", 400},
+      {"body too large", "POST /geheim/login HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n" + std::string(100000, 'p'), 413},
+      {"bad chunking", "POST /geheim/login HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string antwort = rohSenden(server->port(), c.anfrage);
+    EXPECT_EQ(rohStatus(antwort), c.status) << antwort.substr(0, 200);
+    EXPECT_EQ(antwort.find("root:"), std::string::npos);
+  }
+  EXPECT_EQ(holen(server->url("/test/?2")).status, 200);
+}
+
+TEST_F(ServeTest, SlowClientGets408AfterTheReadTimeout) {
+  const auto vorher = std::chrono::steady_clock::now();
+  const std::string antwort = rohSenden(server->port(), "GET /test/ HTTP/1.1\r\nHost:", 8000);
+  const auto dauer = std::chrono::steady_clock::now() - vorher;
+  EXPECT_EQ(rohStatus(antwort), 408);
+  EXPECT_LT(dauer, std::chrono::seconds(5));
+  EXPECT_GE(dauer, std::chrono::milliseconds(1900));
+}
+
+TEST_F(ServeTest, TenThousandIdleConnectionsLeaveItAnswering) {
+  rlimit r{};
+  getrlimit(RLIMIT_NOFILE, &r);
+  r.rlim_cur = r.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &r);
+  ASSERT_GE(r.rlim_cur, 10100u) << "the open file limit is too low for this test";
+  const long rssVorher = rssKb(server->pid());
+  std::vector<int> offen;
+  sockaddr_in adresse{};
+  adresse.sin_family = AF_INET;
+  adresse.sin_port = htons(static_cast<std::uint16_t>(server->port()));
+  adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  for (int i = 0; i < 10000; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0) << i;
+    offen.push_back(fd);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto vorher = std::chrono::steady_clock::now();
+  EXPECT_EQ(holen(server->url("/test/?2")).status, 200);
+  EXPECT_LT(std::chrono::steady_clock::now() - vorher, std::chrono::seconds(1));
+  const long rss = rssKb(server->pid());
+  EXPECT_LT(rss - rssVorher, 64 * 1024) << "RSS grew from " << rssVorher << " to " << rss << " kB";
+  for (const int fd : offen) ::close(fd);
+}
+
+TEST(ServeEinzeln, ReplacedContainerIsOpenedAgainAndRunningResponsesFinishOnTheOld) {
+  Ordner o;
+  std::vector<TestMitglied> alt = testSeite();
+  containerSchreiben(o / "tour.pgx", alt);
+  LaufenderServer server({(o / "tour.pgx").string()});
+  HttpAntwort vorher = holen(server.url("/tour/?2"));
+  ASSERT_EQ(vorher.status, 200);
+
+  // A streamed member is being read while the file is replaced.
+  std::string langsam;
+  std::thread leser([&] { langsam = holen(server.url("/tour/?8")).koerper; });
+  std::vector<TestMitglied> neu = alt;
+  neu[1].inhalt = "<html><head><title>New Tour</title></head><body>replaced</body></html>";
+  containerSchreiben(o / "neu.pgx", neu);
+  fs::rename(o / "neu.pgx", o / "tour.pgx");
+  leser.join();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the server looks every 250 ms
+  EXPECT_EQ(langsam, alt[7].inhalt);
+
+  HttpAntwort nachher = holen(server.url("/tour/?2"));
+  EXPECT_EQ(nachher.koerper, neu[1].inhalt);
+  EXPECT_NE(nachher.kopf["etag"], vorher.kopf["etag"]);
+  EXPECT_NE(holen(server.url("/")).koerper.find("New Tour"), std::string::npos);
+  EXPECT_NE(server.meldungen().find("replaced"), std::string::npos);
+  EXPECT_EQ(server.stoppen(), 0);
+}
+
+TEST(ServeEinzeln, DamagedMemberGives500AndNoWrongBytes) {
+  Ordner o;
+  containerSchreiben(o / "kaputt.pgx", testSeite());
+  // Flip one byte inside member 5's archive, found by its table offset through pgx inspect's
+  // order: members follow the 399-byte front; damage the middle of the file's member 5 region.
+  std::string bytes = dateiLesen(o / "kaputt.pgx");
+  const std::string erwartet = testSeite()[4].inhalt;
+  const std::string marke = "MUELLER.HTM";
+  (void)marke;
+  // The archive of member 5 holds the deflated page; find its local header after member 4.
+  std::size_t kopf = 0;
+  for (int k = 0; k < 5; ++k) kopf = bytes.find("PK\x03\x04", kopf + 1);
+  ASSERT_NE(kopf, std::string::npos);
+  bytes[kopf + 30 + 10 + 8] ^= 0x20;  // inside the deflate data, after the entry name
+  dateiSchreiben(o / "kaputt.pgx", bytes);
+  LaufenderServer server({(o / "kaputt.pgx").string()});
+  for (const char* kodierung : {"Accept-Encoding: identity", "Accept-Encoding: gzip"}) {
+    SCOPED_TRACE(kodierung);
+    HttpAntwort a = holen(server.url("/kaputt/?5"), {{kodierung}});
+    EXPECT_EQ(a.status, 500);
+    EXPECT_EQ(a.kopf["cache-control"], "no-store");
+    EXPECT_EQ(a.koerper.find("Herr"), std::string::npos);
+  }
+  EXPECT_NE(server.meldungen().find("member 5"), std::string::npos);
+  EXPECT_EQ(holen(server.url("/kaputt/?2")).status, 200);
+  EXPECT_EQ(server.stoppen(), 0);
+}
+
+TEST(ServeEinzeln, RefusesWhatIsNoContainerAndBindsLoopbackByDefault) {
+  Ordner o;
+  dateiSchreiben(o / "leer.pgx", "not a container");
+  const std::string fehler = pgxAusgabe({"serve", "--port", "0", (o / "leer.pgx").string()});
+  EXPECT_EQ(fehler, "");  // nothing on the log; the reason goes to the error stream
+  containerSchreiben(o / "a.pgx", testSeite());
+  LaufenderServer server({(o / "a.pgx").string()});
+  EXPECT_NE(server.meldungen().find("http://127.0.0.1:"), std::string::npos);
+  EXPECT_EQ(server.stoppen(), 0);
+}
+
+}  // namespace
+}  // namespace pagora::serve::test
+
+namespace pagora::serve::test {
+namespace {
+
+TEST(ServeEinzeln, ExecutableOutputIsServedAsAContainer) {
+  Ordner o;
+  pgxAusgabe({"build", std::string(PAGORA_SOURCE_DIR) + "/examples/site/index.htm", "-o", (o / "tour").string(), "--exe"});
+  ASSERT_TRUE(fs::exists(o / "tour")) << "pgx needs pagorun beside it to build an executable output";
+  LaufenderServer server({(o / "tour").string()});
+  HttpAntwort a = holen(server.url("/tour/"));
+  EXPECT_EQ(a.status, 200);
+  EXPECT_NE(a.koerper.find("Welcome aboard"), std::string::npos);
+  EXPECT_EQ(server.stoppen(), 0);
+}
+
+// SIGTERM while a large member is being sent: the answer is finished, then the server ends.
+TEST(ServeEinzeln, StopFinishesRunningResponses) {
+  Ordner o;
+  std::string gross;
+  std::uint64_t x = 88172645463325252ull;
+  while (gross.size() < 40u * 1024 * 1024) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    gross += std::to_string(x % 1000000007ull) + (x % 7 == 0 ? "\n" : " ");
+  }
+  containerSchreiben(o / "gross.pgx", {{"", ""}, {"INDEX.HTM", "<title>x</title>"}, {"GROSS.TXT", gross}});
+  LaufenderServer server({(o / "gross.pgx").string()});
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in adresse{};
+  adresse.sin_family = AF_INET;
+  adresse.sin_port = htons(static_cast<std::uint16_t>(server.port()));
+  adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0);
+  const std::string anfrage = "GET /gross/?3 HTTP/1.1\r\nHost: x\r\n\r\n";
+  ASSERT_EQ(::send(fd, anfrage.data(), anfrage.size(), MSG_NOSIGNAL), static_cast<ssize_t>(anfrage.size()));
+  std::string antwort;
+  char puffer[65536];
+  while (antwort.size() < 1024 * 1024) {
+    const ssize_t n = ::recv(fd, puffer, sizeof puffer, 0);
+    ASSERT_GT(n, 0);
+    antwort.append(puffer, static_cast<std::size_t>(n));
+  }
+  ::kill(server.pid(), SIGTERM);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (ssize_t n; (n = ::recv(fd, puffer, sizeof puffer, 0)) > 0;) antwort.append(puffer, static_cast<std::size_t>(n));
+  ::close(fd);
+  const std::size_t kopfEnde = antwort.find("\r\n\r\n");
+  ASSERT_NE(kopfEnde, std::string::npos);
+  EXPECT_EQ(rohStatus(antwort), 200);
+  EXPECT_EQ(antwort.size() - kopfEnde - 4, gross.size());
+  EXPECT_TRUE(antwort.compare(kopfEnde + 4, std::string::npos, gross) == 0);
+  EXPECT_EQ(server.stoppen(), 0);
+}
+
+}  // namespace
+}  // namespace pagora::serve::test
