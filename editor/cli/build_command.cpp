@@ -83,12 +83,14 @@ std::optional<OffenesProjekt> projectFor(const CliCommand& command, const BuildE
     }
     projektPfadeAufloesen(offen, file);
     if (command.output) projekt.Ausgabedatei = absoluteFromHere(*command.output);
+    if (command.portable) projekt.AusgabedateiArt = std::string(1, kAusgabePortabel);
     return offen;
   }
 
   projekt.Startdatei = absoluteFromHere(command.input);
   projekt.Ausgabedatei = absoluteFromHere(command.output.value_or(std::string()));
-  projekt.AusgabedateiArt = std::string(1, command.exe ? kAusgabeProgramm : kAusgabeContainer);
+  projekt.AusgabedateiArt = std::string(
+      1, command.portable ? kAusgabePortabel : command.exe ? kAusgabeProgramm : kAusgabeContainer);
   if (command.logo) {
     projekt.LeistenBrandmarke = absoluteFromHere(*command.logo);
     if (!isFile(projekt.LeistenBrandmarke)) {
@@ -140,6 +142,11 @@ int buildCommand(const CliCommand& command, const BuildEnvironment& env, CliStre
   settings.pagorun = env.programFolder / "pagorun";
   if (projekt.AusgabedateiArt == std::string(1, kAusgabeProgramm) && !isFile(settings.pagorun)) {
     say(io, kTextDateiNichtGefunden, {settings.pagorun.string()});
+    return kExitFailed;
+  }
+  settings.portabel = env.programFolder / "pagorun-portable";
+  if (projekt.AusgabedateiArt == std::string(1, kAusgabePortabel) && !isFile(settings.portabel)) {
+    say(io, kTextDateiNichtGefunden, {settings.portabel.string()});
     return kExitFailed;
   }
 

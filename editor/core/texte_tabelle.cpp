@@ -392,6 +392,9 @@ constexpr std::array<TextEintrag, kTextAnzahl> kTextTabelle{{
     {165,
      "  ... and %s more",
      "  ... und %s weitere"},
+    {180,
+     "portable executable file, runs without Qt (about 80 MB more)",
+     "portable lauffähige Datei, läuft ohne Qt (etwa 80 MB mehr)"},
 }};
 // clang-format on
 

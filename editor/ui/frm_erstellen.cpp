@@ -156,6 +156,17 @@ void TfrmErstellen::AusgabeErstellen() {
     close();
     return;
   }
+  // A portable output needs the runtime front that is installed beside the viewer.
+  einstellungen.portabel = stdPfad(m_programmOrdner + QStringLiteral("/pagorun-portable"));
+  if (p.AusgabedateiArt == std::string(1, kAusgabePortabel) && !QFileInfo(qPfad(einstellungen.portabel)).isFile()) {
+    EditorMeldung m;
+    m.text = kTextDateiFehlt;
+    m.symbol = MeldungSymbol::Fehler;
+    m.argumente = {einstellungen.portabel.string()};
+    meldung(editorMeldungsBox(m, m_sprachIndex));
+    close();
+    return;
+  }
 
   m_thread = QThread::create([this, einstellungen] {
     ErstellenErgebnis ergebnis = pagora::AusgabeErstellen(

@@ -135,6 +135,7 @@ QWidget* TfrmProjektOptionen::startAusgabeSeite() {
   ausgabeLayout->addLayout(pfadZeile(f.edAusgabedatei, f.sbAusgabedateiBrowse));
   ausgabeLayout->addWidget(f.rbAusgabedateiExe);
   ausgabeLayout->addWidget(f.rbAusgabedateiPgx);
+  ausgabeLayout->addWidget(f.rbAusgabedateiPortabel);
 
   auto* sprache = gruppe(seite, "gbSprache", f.text(118) + QStringLiteral(" :"));
   auto* spracheLayout = new QVBoxLayout(sprache);
