@@ -7,7 +7,8 @@
 // at the same level comes from CACHE_DIR, so a rebuild after a change of the viewer packs little
 // more than the viewer again (it is the last record). No frame may contain the container
 // marker: the viewer takes the first marker in its file, so such a frame is packed again at
-// another level until it holds none.
+// another level until it holds none. OUT.kosten lists what each file costs packed (packed bytes,
+// raw bytes, path), each frame's packed size shared out by raw bytes.
 #include <zstd.h>
 
 #include <algorithm>
@@ -70,6 +71,19 @@ class Packer {
     return std::move(m_archiv);
   }
 
+  // Raw stream bytes so far (where the next record starts).
+  std::uint64_t position() const { return m_rohVorher + m_roh.size(); }
+
+  // What the raw range [von, bis) costs packed: each frame's packed size shared out by raw bytes.
+  double kosten(std::uint64_t von, std::uint64_t bis) const {
+    double summe = 0;
+    for (const Rahmen& r : m_rahmen) {
+      const std::uint64_t a = std::max(von, r.rohStart), b = std::min(bis, r.rohStart + r.rohBytes);
+      if (a < b) summe += static_cast<double>(b - a) * static_cast<double>(r.gepacktBytes) / static_cast<double>(r.rohBytes);
+    }
+    return summe;
+  }
+
  private:
   void rahmen() {
     Hasher h;
@@ -96,6 +110,8 @@ class Packer {
     }
     if (frame.empty()) throw std::runtime_error("no level packs a frame without the marker");
     m_archiv += frame;
+    m_rahmen.push_back({m_rohVorher, m_roh.size(), frame.size()});
+    m_rohVorher += m_roh.size();
     m_roh.clear();
   }
 
@@ -112,8 +128,13 @@ class Packer {
     return out;
   }
 
+  struct Rahmen {
+    std::uint64_t rohStart, rohBytes, gepacktBytes;
+  };
   int m_stufe;
   fs::path m_cache;
+  std::vector<Rahmen> m_rahmen;
+  std::uint64_t m_rohVorher = 0;
   std::string m_roh;
   std::string m_archiv;
 };
@@ -140,6 +161,11 @@ int main(int argc, char** argv) {
     while (!kopf.glibc.empty() && (kopf.glibc.back() == '\n' || kopf.glibc.back() == ' ')) kopf.glibc.pop_back();
     packer.hinzu(kStromMagie);
     std::set<std::string> ordner;
+    struct Teil {
+      std::string pfad;
+      std::uint64_t von, bis;
+    };
+    std::vector<Teil> teile;
     std::string zeile;
     while (std::getline(liste, zeile)) {
       const std::size_t t1 = zeile.find('\t');
@@ -159,9 +185,11 @@ int main(int argc, char** argv) {
         packer.hinzu(pfad);
       } else if (art == 'f' || art == 'x') {
         const std::string inhalt = dateiLesen(quelle);
+        const std::uint64_t von = packer.position();
         packer.hinzu(eintragKopf(art, pfad, inhalt.size()));
         packer.hinzu(pfad);
         packer.hinzu(inhalt);
+        teile.push_back({pfad, von, packer.position()});
         kopf.entpacktBytes += inhalt.size();
         ++kopf.dateien;
       } else {
@@ -197,6 +225,14 @@ int main(int argc, char** argv) {
     fs::permissions(tmp, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec);
     fs::rename(tmp, ausgabe);
+    // What each file costs in the output, for the benchmark's account of the size.
+    {
+      std::ofstream kosten(ausgabe.string() + ".kosten", std::ios::trunc);
+      kosten << start.size() << "\t" << start.size() << "\t(launcher)\n";
+      for (const Teil& t : teile) {
+        kosten << static_cast<std::uint64_t>(packer.kosten(t.von, t.bis)) << "\t" << (t.bis - t.von) << "\t" << t.pfad << "\n";
+      }
+    }
     std::cout << "runtime: " << kopf.dateien << " files, " << kopf.entpacktBytes / 1048576 << " MB unpacked, "
               << archiv.size() / 1048576 << " MB packed, glibc " << kopf.glibc << "\n";
     return 0;
