@@ -2,10 +2,10 @@
 # Portable outputs on a machine without Qt: runs them in a mount namespace where every Qt 6
 # library, the WebEngine helper and its resources, ICU and libzip are hidden, and feeds the
 # launcher damaged outputs and unusable caches. Needs root (unshare -m, mounts).
-# Usage: portable_test.sh BIN_DIR SOURCE_DIR
+# Usage: portable_test.sh BIN_DIR SOURCE_DIR BUILD_DIR
 set -uo pipefail
 
-bin=$1 src=$2
+bin=$1 src=$2 build=$3
 export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
 unset DISPLAY WAYLAND_DISPLAY
 work=$(mktemp -d /tmp/pagora-portable-test.XXXXXX)
@@ -148,5 +148,12 @@ cp -r "$bin/pgx" "$bin/Branding" "$work/bin/" && head -c 1000000 "$bin/pagorun-p
 [ $? -ne 0 ] || nein "built with a damaged runtime front"
 grep -q "not a whole portable viewer runtime" "$work/err10" || nein "builder message: $(cat "$work/err10")"
 [ ! -e "$work/schlecht" ] || nein "an output was left"
+
+fall "installed: pgx finds the runtime beside itself"
+cmake --install "$build" --prefix "$work/prefix" > /dev/null || nein "cmake --install"
+"$work/prefix/bin/pgx" build "$site" -o "$work/installiert" --exe --portable > /dev/null 2> "$work/err11" \
+  || nein "installed pgx: $(cat "$work/err11")"
+ergebnis=$(ohne_qt env XDG_CACHE_HOME="$work/c1" PAGORUN_TITEL_AUSGEBEN=1 "$work/installiert" 2> "$work/err11")
+[ "$ergebnis" = "$titel" ] || { nein "installed output: title '$ergebnis'"; cat "$work/err11"; }
 
 exit $fehler
