@@ -27,6 +27,8 @@ ordner() { eintrag d "$1"; }
 # The programs, with their library search path pointing into the runtime. DT_RPATH (not
 # RUNPATH) also covers the libraries' own dependencies and the plug-ins they open.
 install -m 0755 "$pagorun" "$out/pagorun"
+# Debugging information is of no use to a reader and would cost several MB in every output.
+strip --strip-debug "$out/pagorun"
 install -m 0755 "$qtlibexec/QtWebEngineProcess" "$out/libexec/QtWebEngineProcess"
 install -m 0755 "$libdir/gstreamer1.0/gstreamer-1.0/gst-plugin-scanner" "$out/libexec/gst-plugin-scanner"
 patchelf --force-rpath --set-rpath '$ORIGIN/lib' "$out/pagorun"

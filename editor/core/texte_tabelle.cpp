@@ -392,7 +392,7 @@ constexpr std::array<TextEintrag, kTextAnzahl> kTextTabelle{{
     {165,
      "  ... and %s more",
      "  ... und %s weitere"},
-    {180,
+    {166,
      "portable executable file, runs without Qt (about 80 MB more)",
      "portable lauffähige Datei, läuft ohne Qt (etwa 80 MB mehr)"},
 }};

@@ -105,8 +105,8 @@ schlecht() {  # NAME OUTPUT CACHE PATTERN
 groesse=$(stat -c %s "$work/tour")
 head -c $((groesse / 2)) "$work/tour" > "$work/halb" && chmod +x "$work/halb"
 schlecht "truncated output" "$work/halb" "$work/c5" "damaged or incomplete"
-head -c 200000 "$work/tour" > "$work/stummel" && chmod +x "$work/stummel"
-schlecht "output cut inside the launcher" "$work/stummel" "$work/c5b" "damaged or incomplete"
+head -c $(( $(stat -c %s "$bin/pagorun-portable") - 1000 )) "$work/tour" > "$work/ohne_container" && chmod +x "$work/ohne_container"
+schlecht "output cut at the end of its runtime" "$work/ohne_container" "$work/c5b" "damaged or incomplete"
 
 cp "$work/tour" "$work/kippt"
 kopf_ende=$(grep -a -b -o -m1 '^dateien [0-9]*$' "$work/kippt" | cut -d: -f1)
@@ -139,7 +139,8 @@ ausgabe=$(unshare -m bash -c 'c=$1; shift; mount -t tmpfs -o size=20m voll "$c" 
   "$work/c9" env XDG_CACHE_HOME="$work/c9" PAGORUN_TITEL_AUSGEBEN=1 "$work/tour" 2> "$work/err9")
 echo "$ausgabe" | grep -q "^rc=125$" || nein "full disk: $ausgabe"
 grep -q "not enough free space" "$work/err9" || nein "full disk message: $(cat "$work/err9")"
-echo "$ausgabe" | grep -q "runtime-\|\.runtime" && nein "full disk left: $ausgabe"
+# The lock file may stay; no runtime folder and no temporary one may.
+echo "$ausgabe" | grep -q "^runtime-[0-9a-f]*$\|^\.runtime" && nein "full disk left: $ausgabe"
 
 fall "the builder refuses a front that is cut short"
 mkdir -p "$work/bin"

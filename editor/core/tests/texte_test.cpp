@@ -13,7 +13,7 @@
 namespace pagora {
 namespace {
 
-// The numbers that hold a text; all other numbers up to 165 are unused.
+// The numbers that hold a text; all other numbers up to 166 are unused.
 const std::set<int> kNummern = {
     3,   4,   5,   6,   7,   8,   9,   11,  12,  13,  14,  15,  16,  17,  19,  20,  21,  24,
     25,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,  41,  42,  45,
@@ -22,10 +22,10 @@ const std::set<int> kNummern = {
     92,  93,  94,  95,  97,  98,  99,  100, 101, 102, 104, 105, 106, 107, 108, 113, 115, 116,
     117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 128, 131, 133, 134, 135, 137, 138, 139,
     140, 141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 160, 161, 162, 163,
-    164, 165};
+    164, 165, 166};
 
 TEST(TexteTest, EveryNumberHasBothLanguagesAndNoOtherExists) {
-  EXPECT_EQ(kNummern.size(), 129u);
+  EXPECT_EQ(kNummern.size(), 130u);
   for (int n = 0; n <= kLetzteTextNummer + 5; ++n) {
     SCOPED_TRACE(n);
     const bool benutzt = kNummern.count(n) > 0;

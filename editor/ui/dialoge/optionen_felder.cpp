@@ -125,7 +125,7 @@ OptionenFelder::OptionenFelder(QWidget* form, DialogUmgebung& umgebung, FelderAr
   sbAusgabedateiBrowse = knopf("sbAusgabedateiBrowse");
   rbAusgabedateiExe = radio("rbAusgabedateiExe", 89);
   rbAusgabedateiPgx = radio("rbAusgabedateiPgx", 100);
-  rbAusgabedateiPortabel = radio("rbAusgabedateiPortabel", 180);
+  rbAusgabedateiPortabel = radio("rbAusgabedateiPortabel", 166);
   cbSpracheAuswahl = neu<QComboBox>(form, "cbSpracheAuswahl");
 
   rbFensterStandard = radio("rbFensterStandard", 139);
