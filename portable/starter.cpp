@@ -143,6 +143,8 @@ int main(int argc, char** argv) {
   const std::string viewer = ordner + "/pagorun";
   // The viewer shows the container in this file, as if it were the program itself.
   ::setenv("PAGORUN_AUSGABE", selbst.c_str(), 1);
+  // Where the container begins: the packer made sure that nothing before it is a marker.
+  ::setenv("PAGORUN_AUSGABE_AB", std::to_string(laufzeit.archivStart + laufzeit.kopf.archivBytes + 1).c_str(), 1);
   // Sounds play through the bundled GStreamer elements, with a registry of their own.
   ::setenv("GST_PLUGIN_SYSTEM_PATH_1_0", (ordner + "/gstreamer-1.0").c_str(), 1);
   ::setenv("GST_PLUGIN_SCANNER_1_0", (ordner + "/libexec/gst-plugin-scanner").c_str(), 1);

@@ -53,6 +53,9 @@ rc=$?
 [ "$ergebnis" = "$titel" ] || nein "title '$ergebnis', expected '$titel'"
 [ -f "$work/c1/pagora/runtime-$hash/.pagora-laufzeit" ] || nein "no unpacked runtime with its marker"
 grep -q "loader\|error while loading" "$work/err1" && nein "loader error: $(cat "$work/err1")"
+# The start parameter reaches the viewer: page 2 of the tour.
+ergebnis=$(ohne_qt env XDG_CACHE_HOME="$work/c1" PAGORUN_TITEL_AUSGEBEN=1 "$work/tour" 2 2> "$work/err1")
+[ "$ergebnis" = "Moving around" ] || { nein "start parameter 2: title '$ergebnis'"; cat "$work/err1"; }
 
 fall "fresh HOME: the first run unpacks, the second reuses"
 mkdir -p "$work/h2"

@@ -109,7 +109,7 @@ void ViewerSitzung::ProgrammStart(const QStringList& argumente) {
 
   m_meldungen.bewacht(ViewerLocation::kProgrammStart, [&] {
     m_quelldatei = m_programmDatei;
-    if (const auto marke = markeSuchenBewacht(m_quelldatei.toStdString())) {
+    if (const auto marke = markeSuchenBewacht(m_quelldatei.toStdString(), m_optionen.eigeneMarkeAb)) {
       containerZeigen(m_quelldatei, *marke, argument(0));
       return;
     }
