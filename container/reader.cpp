@@ -42,11 +42,15 @@ int regulaereDateiOeffnen(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::optional<std::uint64_t> MarkeSuchen(const std::filesystem::path& file) {
+std::optional<std::uint64_t> MarkeSuchen(const std::filesystem::path& file, std::uint64_t ab) {
   const int fd = regulaereDateiOeffnen(file);
   if (fd < 0) return std::nullopt;
+  if (ab > 0 && ::lseek(fd, static_cast<off_t>(ab), SEEK_SET) < 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
   std::string block(kLeseBlock, '\0');
-  std::uint64_t before = 0;
+  std::uint64_t before = ab;
   Marke state = Marke::leer;
   for (;;) {
     const ssize_t n = ::read(fd, block.data(), block.size());

@@ -16,8 +16,9 @@ namespace pagora {
 // Scans `file` for the first container marker and returns the offset just past it (MarkenEnde),
 // or nothing when the file holds none, cannot be opened, or is not a regular file (a pipe or a
 // device). A '*' directly before the marker
-// hides it. Throws IoFailure on a read error after opening.
-std::optional<std::uint64_t> MarkeSuchen(const std::filesystem::path& file);
+// hides it. Throws IoFailure on a read error after opening. `ab` starts the scan at that offset
+// (a launcher that knows where its container begins); 0 scans the whole file.
+std::optional<std::uint64_t> MarkeSuchen(const std::filesystem::path& file, std::uint64_t ab = 0);
 
 // One opened container. The file stays open for the reader's lifetime, so a fetch costs no
 // open and no path lookup. All reads are bounded by the file's size.

@@ -201,6 +201,17 @@ TEST(MarkerScan, StatesAndBlockEdges) {
   EXPECT_EQ(MarkeSuchen(dir / "missing"), std::nullopt);
 }
 
+TEST(MarkerScan, StartsWhereTheLauncherSays) {
+  // A launcher in front of its container knows where it begins: what lies before is not read.
+  const std::string mk = test::marker();
+  test::TempDir dir;
+  test::writeWholeFile(dir / "f", "ab" + mk + "cdef" + mk + "2A");
+  EXPECT_EQ(MarkeSuchen(dir / "f"), 7u);
+  EXPECT_EQ(MarkeSuchen(dir / "f", 11), 16u);
+  EXPECT_EQ(MarkeSuchen(dir / "f", 12), std::nullopt);
+  EXPECT_EQ(MarkeSuchen(dir / "f", 1000), std::nullopt);  // beyond the end
+}
+
 TEST(MarkerScan, OnlyRegularFilesAreRead) {
   // A pipe would block the open and /dev/zero would never end: both are refused at once.
   test::TempDir dir;

@@ -79,12 +79,14 @@ std::optional<OffenesProjekt> projectFor(const CliCommand& command, const BuildE
     }
     projektPfadeAufloesen(offen, file);
     if (command.output) projekt.Ausgabedatei = absoluteFromHere(*command.output);
+    if (command.portable) projekt.AusgabedateiArt = std::string(1, kAusgabePortabel);
     return offen;
   }
 
   projekt.Startdatei = absoluteFromHere(command.input);
   projekt.Ausgabedatei = absoluteFromHere(command.output.value_or(std::string()));
-  projekt.AusgabedateiArt = std::string(1, command.exe ? kAusgabeProgramm : kAusgabeContainer);
+  projekt.AusgabedateiArt = std::string(
+      1, command.portable ? kAusgabePortabel : command.exe ? kAusgabeProgramm : kAusgabeContainer);
   if (command.logo) {
     projekt.LeistenBrandmarke = absoluteFromHere(*command.logo);
     if (!isFile(projekt.LeistenBrandmarke)) {
@@ -118,6 +120,7 @@ int buildCommand(const CliCommand& command, const BuildEnvironment& env, CliStre
   if (isProjectPath(command.input)) umfeld.weitereEingaben.push_back(absoluteFromHere(command.input));
   if (!env.programFile.empty()) umfeld.weitereEingaben.push_back(env.programFile);
   umfeld.pagorun = env.programFolder / "pagorun";
+  umfeld.portabel = env.programFolder / "pagorun-portable";
   if (const std::optional<VorpruefungsFehler> fehler = erstellenVorpruefen(*offen, umfeld)) {
     io.err << consoleText(vorpruefungsText(*fehler, io.sprachIndex)) << '\n';
     return kExitFailed;
@@ -125,6 +128,7 @@ int buildCommand(const CliCommand& command, const BuildEnvironment& env, CliStre
   settings.weitereEingaben = umfeld.weitereEingaben;
   settings.pagorun = umfeld.pagorun;
   settings.alleTypen = command.typesAuto;
+  settings.portabel = umfeld.portabel;
 
   std::unique_ptr<ProgressLine> progress;
   if (env.terminalColumns) {

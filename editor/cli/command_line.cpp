@@ -135,7 +135,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachInd
       continue;
     }
     const bool needsValue = arg == "-o" || arg == "--output" || arg == "--logo" || arg == "--types";
-    const bool known = needsValue || arg == "--exe" || arg == "--no-nav";
+    const bool known = needsValue || arg == "--exe" || arg == "--no-nav" || arg == "--portable";
     if (!known) return usage(cliText(CliText::UnknownOption, sprachIndex, {arg}));
     const bool belongs = (arg == "-o" || arg == "--output") ? takesOutput(command.kind)
                                                             : command.kind == CliCommandKind::Build;
@@ -158,6 +158,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachInd
       }
     } else if (arg == "--exe") {
       command.exe = true;
+    } else if (arg == "--portable") {
+      command.portable = true;
     } else {
       command.noNav = true;
     }

@@ -16,6 +16,7 @@
 #include "ausgabe_packerei.h"
 #include "ganze_datei.h"
 #include "kopf_pruefen.h"
+#include "laufzeit_format.h"
 #include "lesbar.h"
 #include "pfade.h"
 #include "sammler.h"
@@ -223,6 +224,13 @@ std::filesystem::path pagorunPfad() {
   return (ec ? std::filesystem::current_path(ec) : selbst.parent_path()) / "pagorun";
 }
 
+std::filesystem::path portabelPfad() { return pagorunPfad().parent_path() / "pagorun-portable"; }
+
+bool programmAusgabe(const std::string& ausgabedateiArt) {
+  return ausgabedateiArt == std::string(1, kAusgabeProgramm) ||
+         ausgabedateiArt == std::string(1, kAusgabePortabel);
+}
+
 std::string groesseText(std::uint64_t groesseBytes) {
   return std::to_string(groesseBytes / 1024) + " KB";
 }
@@ -269,9 +277,20 @@ ErstellenErgebnis AusgabeErstellen(const OffenesProjekt& projekt, const std::ato
     }
     schritt(EditorLocation::kAusgabeErstellen, [&] {
       if (ausgabe.empty()) throw IoFailure(ENOENT, "No output file is set");
-      writer = std::make_unique<ContainerWriter>(ausgabe, p.AusgabedateiArt == "0");
+      writer = std::make_unique<ContainerWriter>(ausgabe, programmAusgabe(p.AusgabedateiArt));
     });
     if (fortschritt) fortschritt(std::string(), 0);
+    if (p.AusgabedateiArt == std::string(1, kAusgabePortabel)) {
+      const std::filesystem::path front =
+          einstellungen.portabel.empty() ? portabelPfad() : einstellungen.portabel;
+      pagorunPruefen(front);
+      if (const auto fehler = laufzeit::frontFehler(front.string())) {
+        throw OrtsFehler{EditorLocation::kProgrammKopieren, std::make_exception_ptr(Failure(*fehler))};
+      }
+      nichtDieAusgabe(vorhanden, front.string(), EditorLocation::kProgrammKopieren);
+      schritt(EditorLocation::kProgrammKopieren, [&] { writer->programmKopieren(front); });
+      if (fortschritt) fortschritt(std::string(), writer->groesse());
+    }
     if (p.AusgabedateiArt == "0") {
       const std::filesystem::path pagorun =
           einstellungen.pagorun.empty() ? pagorunPfad() : einstellungen.pagorun;

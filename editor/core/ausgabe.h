@@ -26,6 +26,9 @@ inline constexpr std::uint64_t kStromSchwelleBytes = 16ull << 20;
 struct ErstellenEinstellungen {
   // The viewer program copied in front of an executable output; empty: pagorunPfad().
   std::filesystem::path pagorun;
+  // The launcher with the viewer runtime copied in front of a portable output; empty:
+  // portabelPfad().
+  std::filesystem::path portabel;
   // Threads that pack members: 0 one per core, 1 everything on the calling thread. The output
   // is the same byte for byte whatever the number.
   unsigned threads = 0;
@@ -76,7 +79,9 @@ struct ErstellenErgebnis {
 using FortschrittRueckruf = std::function<void(const std::string& aktuelleDatei, std::uint64_t groesseBytes)>;
 
 // `AusgabeErstellen`: builds `projekt`'s output at `Ausgabedatei` (an executable output when
-// `AusgabedateiArt` is "0", otherwise a bare container). The caller has already asked whether
+// `AusgabedateiArt` is "0", a portable one when it is "2", otherwise a bare container). A
+// portable output starts with the runtime front (launcher and runtime archive) instead of the
+// viewer; a front that is missing or not whole ends in the general report, as a missing viewer. The caller has already asked whether
 // an existing output may be replaced (text 21). The output is written under a temporary name in
 // its folder and takes its name only when complete, so on Cancel or failure no output is left
 // and an existing file at `Ausgabedatei` stays as it was. An output that is one of the build's
@@ -92,6 +97,13 @@ std::string KennungBilden();
 
 // The viewer program file beside the running program ("pagorun" in its folder).
 std::filesystem::path pagorunPfad();
+
+// The portable viewer runtime beside the running program ("pagorun-portable" in its folder):
+// the launcher and the runtime archive that stand in front of a portable output.
+std::filesystem::path portabelPfad();
+
+// True for the output kinds that are programs (`AusgabedateiArt` "0" and "2").
+bool programmAusgabe(const std::string& ausgabedateiArt);
 
 // The size as the build window shows it: whole kilobytes (rounded down) and " KB".
 std::string groesseText(std::uint64_t groesseBytes);

@@ -10,6 +10,7 @@ namespace pagora {
 // Output kinds of `AusgabedateiArt`.
 inline constexpr char kAusgabeProgramm = '0';   // viewer program plus container
 inline constexpr char kAusgabeContainer = '1';  // bare .pgx container
+inline constexpr char kAusgabePortabel = '2';   // launcher, viewer runtime and container
 
 struct TProjektOptionen {
   bool Gespeichert = true;

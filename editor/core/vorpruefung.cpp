@@ -78,10 +78,12 @@ std::optional<VorpruefungsFehler> erstellenVorpruefen(const OffenesProjekt& proj
       return f;
     }
   }
-  if (p.AusgabedateiArt == std::string(1, kAusgabeProgramm)) {
+  const bool programm = p.AusgabedateiArt == std::string(1, kAusgabeProgramm);
+  if (programm || p.AusgabedateiArt == std::string(1, kAusgabePortabel)) {
+    const std::filesystem::path& vorne = programm ? umfeld.pagorun : umfeld.portabel;
     struct stat st;
-    if (::stat(umfeld.pagorun.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-      return fehler(Art::ViewerFehlt, kTextDateiNichtGefunden, {umfeld.pagorun.string()}, MeldungSymbol::Fehler);
+    if (::stat(vorne.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      return fehler(Art::ViewerFehlt, kTextDateiNichtGefunden, {vorne.string()}, MeldungSymbol::Fehler);
     }
   }
   return std::nullopt;

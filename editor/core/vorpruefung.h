@@ -16,6 +16,8 @@ namespace pagora {
 struct VorpruefungsUmfeld {
   // The viewer program an executable output starts with.
   std::filesystem::path pagorun;
+  // The runtime front a portable executable output starts with.
+  std::filesystem::path portabel;
   // Files the output must not replace besides the site's own (the open project file, the
   // running program); the builder refuses them again while it writes.
   std::vector<std::filesystem::path> weitereEingaben;
@@ -41,7 +43,7 @@ struct VorpruefungsFehler {
 
 // The checks in the order the build runs them: start page set, output set, logo when the
 // navigation bar is shown, start page exists and can be read, output not one of the inputs
-// (start page, logo, those named in `umfeld`), viewer program present for an executable output. The first that fails,
+// (start page, logo, those named in `umfeld`), viewer program (or the portable runtime front) present for an executable output. The first that fails,
 // or nothing. Never throws.
 std::optional<VorpruefungsFehler> erstellenVorpruefen(const OffenesProjekt& projekt,
                                                       const VorpruefungsUmfeld& umfeld);

@@ -57,6 +57,7 @@ TfrmErstellen::TfrmErstellen(const OffenesProjekt& projekt, int sprachIndex, Edi
       m_projekt(projekt), m_sprachIndex(sprachIndex), m_dienste(std::move(dienste)),
       m_programmOrdner(std::move(programmOrdner)) {
   m_umfeld.pagorun = stdPfad(m_programmOrdner + QStringLiteral("/pagorun"));
+  m_umfeld.portabel = stdPfad(m_programmOrdner + QStringLiteral("/pagorun-portable"));
   setObjectName(QStringLiteral("frmErstellen"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(text(kTextErstellen) + QStringLiteral("..."));
@@ -148,6 +149,7 @@ void TfrmErstellen::AusgabeErstellen() {
   ErstellenEinstellungen einstellungen;
   einstellungen.pagorun = m_umfeld.pagorun;
   einstellungen.weitereEingaben = m_umfeld.weitereEingaben;
+  einstellungen.portabel = m_umfeld.portabel;
 
   m_thread = QThread::create([this, einstellungen] {
     ErstellenErgebnis ergebnis = pagora::AusgabeErstellen(

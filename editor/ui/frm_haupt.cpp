@@ -469,6 +469,7 @@ void TfrmHaupt::sbErstellenClick() {
 VorpruefungsUmfeld TfrmHaupt::erstellenUmfeld() const {
   VorpruefungsUmfeld umfeld;
   umfeld.pagorun = stdPfad(m_programmOrdner + QStringLiteral("/pagorun"));
+  umfeld.portabel = stdPfad(m_programmOrdner + QStringLiteral("/pagorun-portable"));
   // The open project file and the editor itself are inputs too: no output may replace them.
   if (!m_projekt.Projekt.Projektdatei.empty()) umfeld.weitereEingaben.emplace_back(m_projekt.Projekt.Projektdatei);
   umfeld.weitereEingaben.emplace_back(stdPfad(QCoreApplication::applicationFilePath()));

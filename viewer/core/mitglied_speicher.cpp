@@ -13,12 +13,12 @@
 
 namespace pagora {
 
-std::optional<std::uint64_t> markeSuchenBewacht(const std::filesystem::path& datei) {
+std::optional<std::uint64_t> markeSuchenBewacht(const std::filesystem::path& datei, std::uint64_t ab) {
   // Only a regular file can hold a container: a folder cannot be read as one, a device such as
   // /dev/zero never ends and opening a pipe blocks until someone writes to it.
   std::error_code fehler;
   if (!std::filesystem::is_regular_file(datei, fehler)) return std::nullopt;
-  return bewacht(ViewerLocation::kMarkeSuchen, [&] { return MarkeSuchen(datei); });
+  return bewacht(ViewerLocation::kMarkeSuchen, [&] { return MarkeSuchen(datei, ab); });
 }
 
 MitgliedSpeicher::MitgliedSpeicher(std::filesystem::path quelldatei, std::uint64_t markenEnde)

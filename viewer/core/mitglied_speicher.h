@@ -27,7 +27,7 @@ inline constexpr std::uint64_t kGanzGrenzeBytes = std::uint64_t{256} << 20;
 
 // MarkeSuchen for the viewer: the offset just past the marker, or nothing (no marker, file not
 // readable, not a regular file). Throws EndeMeldung (general report, location 7) on a read error.
-std::optional<std::uint64_t> markeSuchenBewacht(const std::filesystem::path& datei);
+std::optional<std::uint64_t> markeSuchenBewacht(const std::filesystem::path& datei, std::uint64_t ab = 0);
 
 // One opened container: Quelldatei, the decoded header and the member lists DateiPositionen,
 // DateiNamen, DateiPruefsummen. Every failure leaves as EndeMeldung with the report the viewer

@@ -1,24 +1,40 @@
 // pagorun: the viewer's entry.
 #include <QApplication>
+#include <QFile>
 #include <QTextStream>
 
 #include <cstdio>
 #include <utility>
 
+#include "grafik_wahl.h"
 #include "scheme_handler.h"
 #include "signal_ende.h"
 #include "verknuepfung.h"
 #include "viewer_sitzung.h"
 
 int main(int argc, char** argv) {
+  // A portable output's launcher runs this viewer from its runtime on the output's own file,
+  // which then counts as the program file: the container, the captions, no association.
+  const QByteArray ausgabe = qgetenv("PAGORUN_AUSGABE");
+  const QByteArray ausgabeAb = qgetenv("PAGORUN_AUSGABE_AB");
+  qunsetenv("PAGORUN_AUSGABE");
+  qunsetenv("PAGORUN_AUSGABE_AB");
+  if (!ausgabe.isEmpty() && !pagora::glImKindPruefen()) {
+    // The host's GL drivers do not load beside the runtime's libraries: draw in software.
+    pagora::softwareDarstellungEinstellen();
+    QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
+  }
   pagora::schemaRegistrieren();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   // The program ends when its main window closes or a report ends it, not with its last window.
   app.setQuitOnLastWindowClosed(false);
 
-  const QString programm = QCoreApplication::applicationFilePath();
+  const QString programm =
+      ausgabe.isEmpty() ? QCoreApplication::applicationFilePath() : QFile::decodeName(ausgabe);
   pagora::SitzungsOptionen optionen;
+  // The launcher knows where its container begins and spares the scan of its runtime archive.
+  if (!ausgabe.isEmpty()) optionen.eigeneMarkeAb = ausgabeAb.toULongLong();
   // Only a bare viewer that opened a ".pgx" file asks; an executable output never does.
   optionen.assoziationPruefen = [programm] {
     pagora::AssoziationPruefen(pagora::DateiArt::Container, programm, QStringLiteral("Pagorun"),

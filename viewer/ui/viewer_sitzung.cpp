@@ -119,7 +119,7 @@ void ViewerSitzung::ProgrammStart(const QStringList& argumente) {
 
   m_meldungen.bewacht(ViewerLocation::kProgrammStart, [&] {
     m_quelldatei = m_programmDatei;
-    if (const auto marke = markeSuchenBewacht(m_quelldatei.toStdString())) {
+    if (const auto marke = markeSuchenBewacht(m_quelldatei.toStdString(), m_optionen.eigeneMarkeAb)) {
       containerZeigen(m_quelldatei, *marke, argument(0));
       // A page named on the command line is where the reader wants to be.
       if (argument(0).isEmpty()) leseStandAnbieten();

@@ -36,6 +36,9 @@ struct SitzungsOptionen {
   ShellOeffner shell;
   // Ends the process's event loop with the exit status.
   std::function<void(int exitCode)> beiEnde;
+  // Where the scan of the program's own file for its container starts: a portable output's
+  // launcher knows that nothing before its container can be a marker.
+  std::uint64_t eigeneMarkeAb = 0;
   // Checks the ".pgx" association after a bare viewer opened a container.
   std::function<void()> assoziationPruefen;
   // Opens another container from the bare viewer (File > Open..., the recent list, a drop).

@@ -30,6 +30,9 @@ TEST(CommandLine, UsableCallsAndUsageErrors) {
       {"-o on list", {"list", "x.pgx", "-o", "y"}, false, "does not belong to 'list'"},
       {"--exe on verify", {"verify", "x.pgx", "--exe"}, false, "does not belong to 'verify'"},
       {"--exe on a project", {"build", "p.pgj", "--exe"}, false, "does not belong"},
+      {"portable start page", {"build", "i.htm", "-o", "o", "--exe", "--portable"}, true, ""},
+      {"portable project", {"build", "p.pgj", "--portable"}, true, ""},
+      {"--portable on list", {"list", "x.pgx", "--portable"}, false, "does not belong to 'list'"},
       {"--logo with --no-nav", {"build", "i.htm", "-o", "o", "--logo", "l", "--no-nav"}, false,
        "exclude each other"},
       {"types", {"build", "i.htm", "-o", "o", "--types", "png,.SVG css js"}, true, ""},
@@ -64,6 +67,10 @@ TEST(CommandLine, BuildOptionsAreTaken) {
   EXPECT_EQ(result.command->logo, "l.gif");
   EXPECT_TRUE(result.command->exe);
   EXPECT_FALSE(result.command->noNav);
+  EXPECT_FALSE(result.command->portable);
+  const ParseResult portabel = parseCommandLine({"build", "i.htm", "-o", "o", "--exe", "--portable"}, 0);
+  ASSERT_TRUE(portabel.command);
+  EXPECT_TRUE(portabel.command->portable);
 
   const ParseResult types =
       parseCommandLine({"build", "i.htm", "--types", "png,.Svg", "-o", "o", "--types", " woff2 "}, 0);

@@ -116,6 +116,7 @@ QWidget* TfrmProjektOptionen::startAusgabeSeite() {
   ausgabeLayout->addLayout(OptionenFelder::pfadZeile(f.edAusgabedatei, f.sbAusgabedateiBrowse));
   ausgabeLayout->addWidget(f.rbAusgabedateiExe);
   ausgabeLayout->addWidget(f.rbAusgabedateiPgx);
+  ausgabeLayout->addWidget(f.rbAusgabedateiPortabel);
 
   auto* sprache = gruppe(seite, "gbSprache", f.text(118) + QStringLiteral(" :"));
   auto* spracheLayout = new QVBoxLayout(sprache);

@@ -148,6 +148,7 @@ void TfrmWizard::seitenBauen() {
   erklaerung(p, t(36));
   spalte(p)->addWidget(f.rbAusgabedateiExe);
   spalte(p)->addWidget(f.rbAusgabedateiPgx);
+  spalte(p)->addWidget(f.rbAusgabedateiPortabel);
   spalte(p)->addStretch(1);
 
   p = panel(4, "pnlFenster", 73);

@@ -129,6 +129,7 @@ OptionenFelder::OptionenFelder(QWidget* form, DialogUmgebung& umgebung, FelderAr
   sbAusgabedateiBrowse = knopf("sbAusgabedateiBrowse");
   rbAusgabedateiExe = radio("rbAusgabedateiExe", 89);
   rbAusgabedateiPgx = radio("rbAusgabedateiPgx", 100);
+  rbAusgabedateiPortabel = radio("rbAusgabedateiPortabel", 171);
   cbSpracheAuswahl = neu<QComboBox>(form, "cbSpracheAuswahl");
 
   rbFensterStandard = radio("rbFensterStandard", 139);
@@ -189,6 +190,7 @@ OptionenFelder::OptionenFelder(QWidget* form, DialogUmgebung& umgebung, FelderAr
   auto* ausgabeGruppe = new QButtonGroup(this);
   ausgabeGruppe->addButton(rbAusgabedateiExe);
   ausgabeGruppe->addButton(rbAusgabedateiPgx);
+  ausgabeGruppe->addButton(rbAusgabedateiPortabel);
   auto* fensterGruppe = new QButtonGroup(this);
   fensterGruppe->addButton(rbFensterStandard);
   fensterGruppe->addButton(rbFensterMaximiert);
@@ -219,6 +221,7 @@ OptionenFelder::OptionenFelder(QWidget* form, DialogUmgebung& umgebung, FelderAr
   });
   connect(rbAusgabedateiExe, &QRadioButton::clicked, this, &OptionenFelder::ausgabeArtAnwenden);
   connect(rbAusgabedateiPgx, &QRadioButton::clicked, this, &OptionenFelder::ausgabeArtAnwenden);
+  connect(rbAusgabedateiPortabel, &QRadioButton::clicked, this, &OptionenFelder::ausgabeArtAnwenden);
   for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
            rbFensterStandard, rbFensterMaximiert, rbFensterSpezielleGroesse, cbFensterRahmen, cbLeistenNav,
            cbVolltextsucheAktivieren}) {
@@ -274,7 +277,10 @@ void OptionenFelder::fuellen(const OffenesProjekt& offen) {
   edAusgabedatei->setText(getrimmtQ(p.Ausgabedatei));
   edLeistenBrandmarke->setText(getrimmtQ(p.LeistenBrandmarke));
   vorschauZeigen(edLeistenBrandmarke->text());
-  (p.AusgabedateiArt == "0" ? rbAusgabedateiExe : rbAusgabedateiPgx)->setChecked(true);
+  (p.AusgabedateiArt == "0"   ? rbAusgabedateiExe
+   : p.AusgabedateiArt == "2" ? rbAusgabedateiPortabel
+                              : rbAusgabedateiPgx)
+      ->setChecked(true);
 
   const QString art = getrimmtQ(k.FensterArt);
   QRadioButton* fenster[] = {rbFensterStandard, rbFensterMaximiert, rbFensterSpezielleGroesse};
@@ -305,7 +311,7 @@ void OptionenFelder::zurueckschreiben(OffenesProjekt& offen) const {
   TKopfdaten& k = offen.Kopfdaten;
   p.Startdatei = edStartdatei->text().trimmed().toStdString();
   p.Ausgabedatei = edAusgabedatei->text().trimmed().toStdString();
-  p.AusgabedateiArt = rbAusgabedateiExe->isChecked() ? "0" : "1";
+  p.AusgabedateiArt = rbAusgabedateiExe->isChecked() ? "0" : rbAusgabedateiPortabel->isChecked() ? "2" : "1";
   p.LeistenBrandmarke = cbLeistenNav->isChecked() ? edLeistenBrandmarke->text().trimmed().toStdString() : std::string();
 
   if (rbFensterStandard->isChecked()) setzen(k, &TKopfdaten::FensterArt, "0");
@@ -400,7 +406,7 @@ void OptionenFelder::startdateiWaehlen() {
 
 void OptionenFelder::ausgabedateiWaehlen() {
   // An executable output has no extension here, so its filter shows every file.
-  const QString filter = rbAusgabedateiExe->isChecked()
+  const QString filter = !rbAusgabedateiPgx->isChecked()
                              ? namensFilter(QStringLiteral("Exe-") + text(kTextDateien), {QStringLiteral("*")})
                              : namensFilter(QStringLiteral("Pgx-") + text(kTextDateien), {QStringLiteral("*.pgx")});
   const QString gewaehlt = m_umgebung.dateiSpeichern(m_form, edAusgabedatei->text(), filter);

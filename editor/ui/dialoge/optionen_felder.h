@@ -101,6 +101,7 @@ class OptionenFelder : public QObject {
   QPushButton* sbAusgabedateiBrowse;
   QRadioButton* rbAusgabedateiExe;
   QRadioButton* rbAusgabedateiPgx;
+  QRadioButton* rbAusgabedateiPortabel;
   QComboBox* cbSpracheAuswahl;
 
   QRadioButton* rbFensterStandard;

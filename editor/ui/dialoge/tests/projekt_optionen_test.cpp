@@ -68,6 +68,7 @@ class ProjektOptionenTest : public QObject {
     const QMap<QString, QString> erwartet{
         {QStringLiteral("rbAusgabedateiExe"), QStringLiteral("ticked")},
         {QStringLiteral("rbAusgabedateiPgx"), QStringLiteral("unticked")},
+        {QStringLiteral("rbAusgabedateiPortabel"), QStringLiteral("unticked")},
         {QStringLiteral("rbFensterStandard"), QStringLiteral("ticked")},
         {QStringLiteral("rbFensterMaximiert"), QStringLiteral("unticked")},
         {QStringLiteral("rbFensterSpezielleGroesse"), QStringLiteral("unticked")},
@@ -396,6 +397,20 @@ class ProjektOptionenTest : public QObject {
     QCOMPARE_EQ(f.edAusgabedatei->text(), QStringLiteral("/aus/buch2"));
     f.ausgabedateiWaehlen();  // cancelled: nothing changes
     QCOMPARE_EQ(f.edAusgabedatei->text(), QStringLiteral("/aus/buch2"));
+
+    // A portable output is a program too: no extension, every file in the dialog, kind "2".
+    ankreuzen(f.rbAusgabedateiPgx);
+    ankreuzen(f.rbAusgabedateiPortabel);
+    QCOMPARE_EQ(f.edAusgabedatei->text(), QStringLiteral("/aus/buch2"));
+    umgebung.dateiAntworten = {QStringLiteral("/aus/buch3.pgx")};
+    f.ausgabedateiWaehlen();
+    QCOMPARE_EQ(umgebung.dateiFragen.back().second, QStringLiteral("Exe-Files (*)"));
+    QCOMPARE_EQ(f.edAusgabedatei->text(), QStringLiteral("/aus/buch3"));
+    OffenesProjekt portabel = offen;
+    f.zurueckschreiben(portabel);
+    QCOMPARE_EQ(portabel.Projekt.AusgabedateiArt, std::string("2"));
+    f.fuellen(portabel);
+    QVERIFY(f.rbAusgabedateiPortabel->isChecked());
 
     // The logo dialog takes pictures only.
     umgebung.dateiAntworten = {QStringLiteral("/bilder/logo.png"), QStringLiteral("/bilder/logo.JPEG")};

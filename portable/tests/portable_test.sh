@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Portable outputs on a machine without Qt: runs them in a mount namespace where every Qt 6
+# library, the WebEngine helper and its resources, ICU and libzip are hidden, and feeds the
+# launcher damaged outputs and unusable caches. Needs root (unshare -m, mounts).
+# Usage: portable_test.sh BIN_DIR SOURCE_DIR BUILD_DIR
+set -uo pipefail
+
+bin=$1 src=$2 build=$3
+export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
+unset DISPLAY WAYLAND_DISPLAY
+work=$(mktemp -d /tmp/pagora-portable-test.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+fehler=0
+fall() { echo "== $*"; }
+nein() { echo "FAIL: $*"; fehler=1; }
+
+if [ "$(id -u)" -ne 0 ]; then echo "needs root for unshare -m; skipped"; exit 77; fi
+
+site=$src/examples/site/index.htm
+titel=$(grep -io -m1 '<title>[^<]*' "$site" | sed 's/<[^>]*>//')
+"$bin/pgx" build "$site" -o "$work/tour" --exe --portable > /dev/null || { echo "FAIL: portable build"; exit 1; }
+cp "$work/tour" "$work/tour2"
+hash=$(grep -a -o -m1 '^hash [0-9a-f]\{32\}$' "$work/tour" | cut -c6-)
+[ -n "$hash" ] || { echo "FAIL: no runtime hash in the output"; exit 1; }
+
+# Runs "$@" with Qt, the helper, its resources, ICU and libzip hidden.
+ohne_qt() {
+  mkdir -p "$work/leer.d"
+  : > "$work/leer"
+  unshare -m bash -c '
+    set -e
+    leer=$1 leerd=$2; shift 2
+    while IFS= read -r -d "" f; do mount --bind "$leer" "$f"; done < <(
+      find /usr/lib/x86_64-linux-gnu /lib/x86_64-linux-gnu -maxdepth 1 -type f \
+        \( -name "libQt6*" -o -name "libicu*" -o -name "libzip*" \) -print0 2>/dev/null)
+    for d in /usr/lib/x86_64-linux-gnu/qt6 /usr/lib/qt6 /usr/share/qt6; do
+      [ -d "$d" ] && mount --bind "$leerd" "$d"
+    done
+    # The hiding works: the installed viewer cannot start any more.
+    if [ -s /usr/lib/x86_64-linux-gnu/libQt6Core.so.6 ]; then echo "Qt still visible" >&2; exit 99; fi
+    "$@"' ohne_qt "$work/leer" "$work/leer.d" "$@"
+}
+
+laeuft() {  # OUTPUT CACHE [extra env...] -> prints the title
+  local out=$1 cache=$2; shift 2
+  env "$@" XDG_CACHE_HOME="$cache" PAGORUN_TITEL_AUSGEBEN=1 "$out"
+}
+
+fall "runs without Qt, ICU and libzip"
+ergebnis=$(ohne_qt env XDG_CACHE_HOME="$work/c1" PAGORUN_TITEL_AUSGEBEN=1 "$work/tour" 2> "$work/err1")
+rc=$?
+[ $rc -eq 0 ] || { nein "exit code $rc"; cat "$work/err1"; }
+[ "$ergebnis" = "$titel" ] || nein "title '$ergebnis', expected '$titel'"
+[ -f "$work/c1/pagora/runtime-$hash/.pagora-laufzeit" ] || nein "no unpacked runtime with its marker"
+grep -q "loader\|error while loading" "$work/err1" && nein "loader error: $(cat "$work/err1")"
+# The start parameter reaches the viewer: page 2 of the tour.
+ergebnis=$(ohne_qt env XDG_CACHE_HOME="$work/c1" PAGORUN_TITEL_AUSGEBEN=1 "$work/tour" 2 2> "$work/err1")
+[ "$ergebnis" = "Moving around" ] || { nein "start parameter 2: title '$ergebnis'"; cat "$work/err1"; }
+
+fall "fresh HOME: the first run unpacks, the second reuses"
+mkdir -p "$work/h2"
+for lauf in 1 2; do
+  ergebnis=$(ohne_qt env -u XDG_CACHE_HOME HOME="$work/h2" PAGORUN_TITEL_AUSGEBEN=1 "$work/tour" 2> "$work/err2")
+  [ "$ergebnis" = "$titel" ] || { nein "run $lauf: title '$ergebnis'"; cat "$work/err2"; }
+  marke=$work/h2/.cache/pagora/runtime-$hash/.pagora-laufzeit
+  if [ $lauf -eq 1 ]; then
+    vorher=$(stat -c '%i %Y' "$marke" 2>/dev/null) || nein "first run left no runtime in ~/.cache"
+  else
+    [ "$(stat -c '%i %Y' "$marke")" = "$vorher" ] || nein "the second run unpacked again"
+  fi
+done
+[ -z "$(find "$work/h2/.cache/pagora" -maxdepth 1 -name '.runtime-*')" ] || nein "temporary folders left"
+
+fall "read-only cache: a clear message, nothing written"
+mkdir -p "$work/ro"
+ausgabe=$(unshare -m bash -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && shift && "$@"' ro \
+  "$work/ro" env XDG_CACHE_HOME="$work/ro" PAGORUN_TITEL_AUSGEBEN=1 "$work/tour" 2> "$work/err3")
+rc=$?
+[ $rc -ne 0 ] || nein "exit code 0 on a read-only cache"
+[ -z "$ausgabe" ] || nein "the viewer ran: '$ausgabe'"
+grep -q "cannot be unpacked into $work/ro" "$work/err3" || nein "message: $(cat "$work/err3")"
+[ -z "$(ls -A "$work/ro")" ] || nein "something was written into the read-only cache"
+
+fall "two outputs at once unpack once, and both run"
+ohne_qt bash -c '
+  env XDG_CACHE_HOME="$1" PAGORUN_TITEL_AUSGEBEN=1 "$2" > "$4/a.out" 2> "$4/a.err" &
+  env XDG_CACHE_HOME="$1" PAGORUN_TITEL_AUSGEBEN=1 "$3" > "$4/b.out" 2> "$4/b.err" &
+  wait' zwei "$work/c4" "$work/tour" "$work/tour2" "$work"
+[ "$(cat "$work/a.out")" = "$titel" ] || { nein "first output: '$(cat "$work/a.out")'"; cat "$work/a.err"; }
+[ "$(cat "$work/b.out")" = "$titel" ] || { nein "second output: '$(cat "$work/b.out")'"; cat "$work/b.err"; }
+[ "$(find "$work/c4/pagora" -mindepth 1 -maxdepth 1 -type d | wc -l)" -eq 1 ] || nein "not exactly one runtime folder: $(ls -a "$work/c4/pagora")"
+
+# Bad input: each case a clear message and exit code 125, no viewer started, nothing half-written.
+schlecht() {  # NAME OUTPUT CACHE PATTERN
+  local name=$1 out=$2 cache=$3 muster=$4
+  fall "$name"
+  local ausgabe rc
+  ausgabe=$(env XDG_CACHE_HOME="$cache" PAGORUN_TITEL_AUSGEBEN=1 "$out" 2> "$work/err")
+  rc=$?
+  [ $rc -eq 125 ] || nein "$name: exit code $rc"
+  [ -z "$ausgabe" ] || nein "$name: the viewer ran: '$ausgabe'"
+  grep -q "$muster" "$work/err" || nein "$name: message: $(cat "$work/err")"
+  grep -q "Segmentation\|core dumped\|error while loading" "$work/err" && nein "$name: crash or loader error"
+  [ ! -d "$cache/pagora/runtime-$hash" ] || nein "$name: a runtime folder was left"
+  [ -z "$(find "$cache" -name '.runtime-*' 2>/dev/null)" ] || nein "$name: a temporary folder was left"
+}
+
+groesse=$(stat -c %s "$work/tour")
+head -c $((groesse / 2)) "$work/tour" > "$work/halb" && chmod +x "$work/halb"
+schlecht "truncated output" "$work/halb" "$work/c5" "damaged or incomplete"
+head -c $(( $(stat -c %s "$bin/pagorun-portable") - 1000 )) "$work/tour" > "$work/ohne_container" && chmod +x "$work/ohne_container"
+schlecht "output cut at the end of its runtime" "$work/ohne_container" "$work/c5b" "damaged or incomplete"
+
+cp "$work/tour" "$work/kippt"
+kopf_ende=$(grep -a -b -o -m1 '^dateien [0-9]*$' "$work/kippt" | cut -d: -f1)
+mitte=$((kopf_ende + 4000000))
+python3 -c 'import sys
+with open(sys.argv[1], "r+b") as f:
+    f.seek(int(sys.argv[2])); b = f.read(1); f.seek(int(sys.argv[2])); f.write(bytes([b[0] ^ 0x10]))' "$work/kippt" "$mitte"
+schlecht "flipped byte in the runtime archive" "$work/kippt" "$work/c6" "damaged"
+
+fall "a different runtime under the expected name is replaced"
+fremd=$work/c7/pagora/runtime-$hash
+mkdir -p "$fremd"
+printf '#!/bin/sh\necho FOREIGN\n' > "$fremd/pagorun" && chmod +x "$fremd/pagorun"
+printf 'hash %s\n10 pagorun\n' "$(printf '%032d' 0)" > "$fremd/.pagora-laufzeit"
+ergebnis=$(ohne_qt env XDG_CACHE_HOME="$work/c7" PAGORUN_TITEL_AUSGEBEN=1 "$work/tour" 2> "$work/err7")
+[ "$ergebnis" = "$titel" ] || { nein "title '$ergebnis'"; cat "$work/err7"; }
+head -n1 "$fremd/.pagora-laufzeit" | grep -q "$hash" || nein "the foreign folder is still there"
+
+fall "a half-unpacked folder (a file cut short) is replaced"
+bib=$(find "$work/c7/pagora/runtime-$hash/lib" -name 'libQt6Core*' | head -n1)
+truncate -s 1000 "$bib"
+ergebnis=$(ohne_qt env XDG_CACHE_HOME="$work/c7" PAGORUN_TITEL_AUSGEBEN=1 "$work/tour" 2> "$work/err8")
+[ "$ergebnis" = "$titel" ] || { nein "title '$ergebnis'"; cat "$work/err8"; }
+[ "$(stat -c %s "$bib")" -gt 1000 ] || nein "the damaged library was not replaced"
+
+fall "full disk"
+mkdir -p "$work/c9"
+ausgabe=$(unshare -m bash -c 'c=$1; shift; mount -t tmpfs -o size=20m voll "$c" || exit 98
+  "$@"; echo "rc=$?"; ls -A "$c/pagora"' voll \
+  "$work/c9" env XDG_CACHE_HOME="$work/c9" PAGORUN_TITEL_AUSGEBEN=1 "$work/tour" 2> "$work/err9")
+echo "$ausgabe" | grep -q "^rc=125$" || nein "full disk: $ausgabe"
+grep -q "not enough free space" "$work/err9" || nein "full disk message: $(cat "$work/err9")"
+# The lock file may stay; no runtime folder and no temporary one may.
+echo "$ausgabe" | grep -q "^runtime-[0-9a-f]*$\|^\.runtime" && nein "full disk left: $ausgabe"
+
+fall "the builder refuses a front that is cut short"
+mkdir -p "$work/bin"
+cp -r "$bin/pgx" "$bin/Branding" "$work/bin/" && head -c 1000000 "$bin/pagorun-portable" > "$work/bin/pagorun-portable"
+"$work/bin/pgx" build "$site" -o "$work/schlecht" --exe --portable > /dev/null 2> "$work/err10"
+[ $? -ne 0 ] || nein "built with a damaged runtime front"
+grep -q "not a whole portable viewer runtime" "$work/err10" || nein "builder message: $(cat "$work/err10")"
+[ ! -e "$work/schlecht" ] || nein "an output was left"
+
+fall "installed: pgx finds the runtime beside itself"
+cmake --install "$build" --prefix "$work/prefix" > /dev/null || nein "cmake --install"
+"$work/prefix/bin/pgx" build "$site" -o "$work/installiert" --exe --portable > /dev/null 2> "$work/err11" \
+  || nein "installed pgx: $(cat "$work/err11")"
+ergebnis=$(ohne_qt env XDG_CACHE_HOME="$work/c1" PAGORUN_TITEL_AUSGEBEN=1 "$work/installiert" 2> "$work/err11")
+[ "$ergebnis" = "$titel" ] || { nein "installed output: title '$ergebnis'"; cat "$work/err11"; }
+
+exit $fehler
