@@ -21,13 +21,7 @@ phrase_real=${PHRASE_REAL:-virtual table}
 phrase_gen=${PHRASE_GEN:-Page 49}
 
 # The real package; installed here when missing.
-doc=/usr/share/doc/sqlite3
-if [ ! -f "$doc/index.html" ]; then
-  echo "Installing sqlite3-doc ..."
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends sqlite3-doc \
-    || { $SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends sqlite3-doc; }
-fi
+doc=$("$root/bench/real_package.sh")
 
 if [ -n "${BENCH_DIR:-}" ]; then
   work=$BENCH_DIR

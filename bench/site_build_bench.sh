@@ -40,14 +40,9 @@ for mode in $modes; do
   site=$work/site-$mode
   start=index.htm
   case $mode in
-    real)  site=/usr/share/doc/sqlite3
+    real)  site=$("$root/bench/real_package.sh")
            start=index.html
-           types=(--types png,svg,css,js)
-           if [ ! -f "$site/$start" ]; then
-             SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
-             $SUDO apt-get install -y -qq --no-install-recommends sqlite3-doc >/dev/null \
-               || { $SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-recommends sqlite3-doc >/dev/null; }
-           fi ;;
+           types=(--types png,svg,css,js) ;;
     default) gen_args=(--pages "${PAGES:-5000}" --images "${IMAGES:-2000}" --total-mb "${TOTAL_MB:-200}")
              types=() ;;
     dense)   gen_args=(--dense)

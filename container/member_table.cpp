@@ -1,6 +1,8 @@
 // Encoding and decoding of the member table.
 #include "member_table.h"
 
+#include <algorithm>
+
 #include "codec.h"
 #include "failure.h"
 #include "header.h"
@@ -55,6 +57,8 @@ std::vector<VerzeichnisEintrag> verzeichnisDekodieren(std::string_view stored,
   const std::string plain = Entwuerfeln(body, kKopfschluessel);
 
   std::vector<VerzeichnisEintrag> entries;
+  // Three bars per entry: a table of a million members is not moved again and again as it grows.
+  entries.reserve(static_cast<std::size_t>(std::count(plain.begin(), plain.end(), '|')) / 3);
   VerzeichnisEintrag current;
   int part = 0;
   std::size_t start = 0;

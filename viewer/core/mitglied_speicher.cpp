@@ -75,6 +75,7 @@ void MitgliedSpeicher::VerzeichnisLesen() {
       throw DefectFailure(f.what());
     }
     m_dateiNamen.clear();
+    m_dateiNamen.reserve(m_reader->verzeichnis().size());
     for (const VerzeichnisEintrag& e : m_reader->verzeichnis()) m_dateiNamen.push_back(e.name);
   });
 }
