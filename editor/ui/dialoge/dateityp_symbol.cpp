@@ -2,7 +2,9 @@
 #include "dateityp_symbol.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMimeDatabase>
+#include <QStandardPaths>
 #include <QStyle>
 
 namespace pagora {
@@ -28,10 +30,23 @@ QString artSymbol(const QMimeType& typ) {
 QIcon dateitypSymbol(const QString& endung) {
   static const QMimeDatabase datenbank;
   static const bool themaGesetzt = [] {
-    // Without a desktop theme (a bare window manager) the icons come from Adwaita when it is
-    // installed; the desktop's own theme still wins where it has the icon.
-    if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor")) {
-      QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    // Without a desktop theme (a bare window manager, the offscreen platform) the icons come
+    // from Adwaita when it is installed; a desktop's own theme is left as it is. The system's
+    // icon folders are searched even where the platform names none.
+    QStringList pfade = QIcon::themeSearchPaths();
+    for (const QString& ordner :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory)) {
+      if (!pfade.contains(ordner)) pfade << ordner;
+    }
+    QIcon::setThemeSearchPaths(pfade);
+    const QString thema = QIcon::themeName();
+    if (thema.isEmpty() || thema == QLatin1String("hicolor")) {
+      for (const QString& ordner : pfade) {
+        if (QFileInfo::exists(ordner + QStringLiteral("/Adwaita/index.theme"))) {
+          QIcon::setThemeName(QStringLiteral("Adwaita"));
+          break;
+        }
+      }
     }
     return true;
   }();

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QFontMetrics>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -27,6 +28,7 @@ class EditorDialogeTest : public QObject {
   void neuesProjektAbbruchUndLeereVorlage();
   void neuesProjektHilfe();
   void dateiListe();
+  void endungDialogFesteGroesse();
 };
 
 void EditorDialogeTest::endungTippen() {
@@ -130,6 +132,18 @@ void EditorDialogeTest::neuesProjektHilfe() {
   QCOMPARE(lauf.gestartet.size(), 1);
   QCOMPARE(lauf.gestartet[0].mid(1), (QStringList{lauf.programmOrdner() + QStringLiteral("/HILFE.PGX"),
                                                   QStringLiteral("!1|2|24#neu")}));
+}
+
+// The extension dialog has one fixed size in both languages, wide enough for either caption.
+void EditorDialogeTest::endungDialogFesteGroesse() {
+  TfrmDateityp englisch(0);
+  TfrmDateityp deutsch(1);
+  QCOMPARE(englisch.minimumSize(), englisch.maximumSize());
+  QCOMPARE(englisch.size(), deutsch.size());
+  QFont fett = deutsch.font();
+  fett.setBold(true);
+  QVERIFY(deutsch.width() > QFontMetrics(fett).horizontalAdvance(deutsch.windowTitle()));
+  QCOMPARE(deutsch.windowTitle(), QStringLiteral("Dateiendung hinzufügen"));
 }
 
 void EditorDialogeTest::dateiListe() {

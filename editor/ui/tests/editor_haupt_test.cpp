@@ -72,7 +72,8 @@ QStringList captions(TfrmHaupt& h) {
     if (!m->title().isEmpty()) texte << m->objectName() + u'=' + QString(m->title()).remove(u'&');
   }
   for (QAction* a : h.findChildren<QAction*>()) {
-    if (a->isSeparator() || a->text().isEmpty() || a->menu() != nullptr) continue;
+    // The web page's own actions (unnamed) are not the window's captions.
+    if (a->isSeparator() || a->text().isEmpty() || a->menu() != nullptr || a->objectName().isEmpty()) continue;
     if (a->objectName().startsWith(QLatin1String("menProjektLaden"))) continue;
     texte << a->objectName() + u'=' + QString(a->text()).remove(u'&');
   }

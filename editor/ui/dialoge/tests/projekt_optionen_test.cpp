@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
+#include <QSet>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "dateityp_symbol.h"
 #include "frm_projekt_optionen.h"
 #include "klick_label.h"
 #include "optionen_felder.h"
@@ -522,6 +525,31 @@ class ProjektOptionenTest : public QObject {
     QCOMPARE_EQ(dlg.result(), int(QDialog::Rejected));
     QVERIFY(offen.Projekt == vorher.Projekt && offen.Kopfdaten == vorher.Kopfdaten);
     QVERIFY(umgebung.vorschau.empty());
+  }
+
+  // The file-type list shows the icon of each type's kind, not one blank icon for all; the
+  // width and height boxes take digits only.
+  void symboleUndZiffern() {
+    const QString bild = dateitypSymbol(QStringLiteral("PNG")).name();
+    const QString klang = dateitypSymbol(QStringLiteral("WAV")).name();
+    const QString archiv = dateitypSymbol(QStringLiteral("ZIP")).name();
+    const QString text = dateitypSymbol(QStringLiteral("TXT")).name();
+    if (!QIcon::hasThemeIcon(QStringLiteral("image-x-generic"))) QSKIP("no icon theme installed");
+    QVERIFY2(bild.startsWith(QLatin1String("image-")), qPrintable(bild));
+    QVERIFY2(klang.startsWith(QLatin1String("audio-")), qPrintable(klang));
+    QVERIFY2(text.startsWith(QLatin1String("text-")), qPrintable(text));
+    QVERIFY(!archiv.isEmpty());
+    QCOMPARE_EQ(QSet<QString>({bild, klang, archiv, text}).size(), 4);
+
+    OffenesProjekt offen = neuesProjekt();
+    TestUmgebung umgebung(offen);
+    TfrmProjektOptionen dlg(offen, umgebung, OptionenLasche::Fenster);
+    zeigen(dlg);
+    QLineEdit* breite = dlg.felder().edFensterBreite;
+    dlg.felder().rbFensterSpezielleGroesse->setChecked(true);
+    breite->clear();
+    QTest::keyClicks(breite, QStringLiteral("8a0-0x"));
+    QCOMPARE_EQ(breite->text(), QStringLiteral("800"));
   }
 };
 
