@@ -25,6 +25,7 @@
 #include "header.h"
 #include "frm_neues_projekt.h"
 #include "projekt.h"
+#include "verknuepfung.h"
 #include "vorschau.h"
 #include "vorschau_regeln.h"
 
