@@ -168,6 +168,6 @@ int main(int argc, char** argv) {
   std::printf("new (vector, qpdf):     compose %8.3f s, job %6.2f pages/s, %10.0f bytes/page\n", neu,
               seiten / (layout + neu), static_cast<double>(neuBytes) / std::max(1, seiten));
   std::printf("new/old: %.1fx pages/s, %.3fx bytes\n", (layout + alt) / (layout + neu),
-              static_cast<double>(neuBytes) / std::max<qint64>(1, altBytes));
+              static_cast<double>(neuBytes) / static_cast<double>(std::max<qint64>(1, altBytes)));
   return 0;
 }

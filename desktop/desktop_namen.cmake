@@ -2,7 +2,8 @@
 # desktop-entry name each. The association writer and the install rules both take them from here.
 set(PAGORA_CONTAINER_MIME "application/x-pagora-container")
 set(PAGORA_CONTAINER_GLOB "*.pgx")
-set(PAGORA_CONTAINER_MAGIE "*M2E*")
+set(PAGORA_CONTAINER_MAGIE_KERN "M2E")
+set(PAGORA_CONTAINER_MAGIE "*${PAGORA_CONTAINER_MAGIE_KERN}*")
 set(PAGORA_CONTAINER_ICON "application-x-pagora-container")
 set(PAGORA_VIEWER_DESKTOP "pagorun.desktop")
 set(PAGORA_VIEWER_ICON "pagorun")

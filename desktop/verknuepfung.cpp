@@ -260,7 +260,7 @@ bool alteDateienDa(DateiArt art, const VerknuepfungsOrte& orte) {
 const ArtNamen& namenVon(DateiArt art) {
   static const ArtNamen container{QString::fromUtf8(kContainerMimeTyp),
                                   QString::fromUtf8(kContainerGlob),
-                                  QString::fromUtf8(kContainerMagie),
+                                  QLatin1Char('*') + QString::fromUtf8(kContainerMagieKern) + QLatin1Char('*'),
                                   QString::fromUtf8(kContainerIcon),
                                   QString::fromUtf8(kViewerDesktopId),
                                   QString::fromUtf8(kViewerName),

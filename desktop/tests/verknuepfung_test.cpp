@@ -77,6 +77,9 @@ TEST_F(Verknuepfung, WithoutInstallationWritesAllThreeOnceAndVisible) {
   EXPECT_TRUE(paket.contains("<mime-type type=\"application/x-pagora-container\">")) << paket.constData();
   EXPECT_TRUE(paket.contains("<glob pattern=\"*.pgx\"/>"));
   EXPECT_TRUE(paket.contains("<comment>Pagorun</comment>"));
+  // The installed package and the user's declare the same magic.
+  EXPECT_TRUE(lesen(installiert("pagora.xml")).contains("value=\"" + namenVon(DateiArt::Container).magie.toLatin1() + "\""));
+  EXPECT_TRUE(paket.contains("value=\"" + namenVon(DateiArt::Container).magie.toLatin1() + "\""));
   const QByteArray eintrag = lesen(daten(QStringLiteral("applications/pagorun.desktop")));
   EXPECT_TRUE(eintrag.contains("\nExec=\"" + programm.toUtf8() + "\" %f\n")) << eintrag.constData();
   EXPECT_TRUE(eintrag.contains("\nMimeType=application/x-pagora-container;\n"));
@@ -132,7 +135,7 @@ TEST_F(Verknuepfung, InstalledEntryIsPointedAtNotShadowed) {
     ASSERT_EQ(QProcess::execute(werkzeug, {o + QStringLiteral("/mime")}), 0);
   }
   const QString pgx = wurzel + QStringLiteral("/tour.pgx");
-  schreiben(pgx, QByteArray(kContainerMagie) + QByteArray(400, 'x'));
+  schreiben(pgx, namenVon(DateiArt::Container).magie.toLatin1() + QByteArray(400, 'x'));
   EXPECT_EQ(QMimeDatabase().mimeTypeForFile(pgx).name(), QString::fromUtf8(kContainerMimeTyp));
   EXPECT_TRUE(QFileInfo::exists(system(QStringLiteral("applications/pagorun.desktop"))));
 }

@@ -36,6 +36,7 @@
 #include "menue_kuerzel.h"
 #include "projekt.h"
 #include "typen_angebot.h"
+#include "verknuepfung.h"
 #include "vorschau.h"
 #include "vorpruefung.h"
 #include "vorschau_regeln.h"

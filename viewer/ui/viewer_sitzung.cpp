@@ -327,7 +327,15 @@ void ViewerSitzung::blosserViewerEinrichten() {
   m_hauptfenster->dateiOeffnenEinrichten(andere, std::move(oeffnen), m_optionen.dateiWaehlen);
 }
 
-void ViewerSitzung::signalEnde(int signal) { m_meldungen.beenden(128 + signal); }
+void ViewerSitzung::signalEnde(int signal) {
+  if (!m_meldungen.endet()) {
+    m_meldungen.beenden(128 + signal);
+    return;
+  }
+  // Already ending with a report on screen, which nobody may be there to answer.
+  schlussAufraeumen();
+  m_optionen.beiEnde(128 + signal);
+}
 
 void ViewerSitzung::schlussAufraeumen() {
   if (m_aufgeraeumt) {

@@ -555,6 +555,7 @@ void EditorHauptTest::zuordnungPruefenDannSchreiben() {
   // The start writes the project association through the writer the viewer uses too, into the
   // test's XDG folders: the entry under the installed name, the program quoted for the desktop.
   EditorLauf lauf;
+  lauf.haupt().ProgrammStart(QString());
   const QString daten = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
   const QString konfig = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
   QFile eintrag(daten + QStringLiteral("/applications/pagora.desktop"));

@@ -509,7 +509,7 @@ void ViewerGewohnheitenTest::leseStandAngebotenUndGezeigt() {
   t.starten({pgx});
   QCOMPARE(angeboten, QStringList{QStringLiteral("Continue where you left off?")});
   QVERIFY(t.warteAufSeite(QStringLiteral("3")));
-  QCOMPARE(t.fenster()->windowTitle(), QStringLiteral("Three"));
+  QTRY_COMPARE(t.fenster()->windowTitle(), QStringLiteral("Three"));
   QCOMPARE(t.fenster()->HTML()->zoomFactor(), 1.5);
   QCOMPARE(t.fenster()->size(), QSize(700, 500));
 }
