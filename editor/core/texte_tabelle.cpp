@@ -393,8 +393,8 @@ constexpr std::array<TextEintrag, kTextAnzahl> kTextTabelle{{
      "  ... and %s more",
      "  ... und %s weitere"},
     {166,
-     "portable executable file, runs without Qt (about 80 MB more)",
-     "portable lauffähige Datei, läuft ohne Qt (etwa 80 MB mehr)"},
+     "portable executable file, runs without Qt (about 95 MB more)",
+     "portable lauffähige Datei, läuft ohne Qt (etwa 95 MB mehr)"},
 }};
 // clang-format on
 
