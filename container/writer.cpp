@@ -94,7 +94,38 @@ std::uint32_t ContainerWriter::dateiAnhaengen(const std::filesystem::path& sourc
 }
 
 void ContainerWriter::programmKopieren(const std::filesystem::path& program) {
-  dateiAnhaengen(program);
+  // The program (a viewer, or a launcher with its runtime of 100 MB) needs no checksum: the
+  // kernel copies it, sharing the blocks where the file system can. Where it cannot copy between
+  // these two files at all, the bytes go through this process.
+  if (!m_datei) throw IoFailure(EBADF, m_output.string());
+  const int in = ::open(program.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) throw IoFailure::fromErrno(errno, program.string());
+  struct stat st {};
+  if (::fstat(in, &st) != 0) {
+    const int err = errno;
+    ::close(in);
+    throw IoFailure::fromErrno(err, program.string());
+  }
+  auto rest = static_cast<std::uint64_t>(st.st_size);
+  bool kopiert = false;
+  while (rest > 0) {
+    const ssize_t n = ::copy_file_range(in, nullptr, m_datei->fd(), nullptr, rest, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && !kopiert && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+      ::close(in);
+      dateiAnhaengen(program);
+      return;
+    }
+    if (n <= 0) {
+      const int err = n < 0 ? errno : EIO;
+      ::close(in);
+      throw IoFailure::fromErrno(err, m_output.string());
+    }
+    kopiert = true;
+    rest -= static_cast<std::uint64_t>(n);
+    m_size += static_cast<std::uint64_t>(n);
+  }
+  ::close(in);
 }
 
 void ContainerWriter::kopfSchreiben(const TKopfdaten& kopf) {

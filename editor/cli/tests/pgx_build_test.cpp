@@ -386,7 +386,7 @@ TEST_F(PgxBuild, HelpNamesEveryCommand) {
        {std::vector<std::string>{"--help"}, std::vector<std::string>{}}) {
     const RunResult r = runPgx(args);
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* command : {"pgx build PROJECT.pgj", "pgx build START.htm", "--exe",
+    for (const char* command : {"pgx build PROJECT.pgj", "pgx build START.htm", "--exe", "--portable",
                                 "--logo", "--no-nav", "pgx list", "pgx inspect", "pgx verify",
                                 "pgx extract", "Exit status"}) {
       EXPECT_NE(r.out.find(command), std::string::npos) << command;
