@@ -271,8 +271,8 @@ class Server {
   }
   ServierterContainer* finden(const std::string& name);
   Antwort bibliothek();
-  Antwort mitglied(const std::shared_ptr<const ContainerStand>& stand, const ServierterContainer& c,
-                   std::size_t n, const http::request<http::string_body>& req);
+  Antwort mitglied(const std::shared_ptr<const ContainerStand>& stand, std::size_t n,
+                   const http::request<http::string_body>& req);
   Antwort anmeldeSeiteAntwort(const ServierterContainer& c, const ContainerStand& stand, const std::string& ziel,
                               bool falsch);
   void suchen(const std::shared_ptr<const ContainerStand>& stand, const ServierterContainer& c,
@@ -691,8 +691,8 @@ Antwort Server::bibliothek() {
   return seite(http::status::ok, bibliothekSeite(eintraege, m_optionen.sprachIndex), "no-cache");
 }
 
-Antwort Server::mitglied(const std::shared_ptr<const ContainerStand>& stand, const ServierterContainer& c,
-                         std::size_t n, const http::request<http::string_body>& req) {
+Antwort Server::mitglied(const std::shared_ptr<const ContainerStand>& stand, std::size_t n,
+                         const http::request<http::string_body>& req) {
   const bool geschuetzt = stand->startPasswort.has_value();
   const std::string basis = "\"" + stand->tabellenPruefsumme + "-" + std::to_string(n);
   const std::string etagInhalt = basis + "\"";
@@ -705,7 +705,6 @@ Antwort Server::mitglied(const std::shared_ptr<const ContainerStand>& stand, con
             {"Cache-Control", std::string(geschuetzt ? kPrivatImmerGueltig : kImmerGueltig)},
             {"Vary", "Accept-Encoding"},
             {"Accept-Ranges", "bytes"}};
-  (void)c;
   const auto fehlerMitglied = [&](const std::exception& e) {
     meldung("member " + std::to_string(n) + " of " + stand->speicher->quelldatei().string() + " is damaged: " + e.what());
     return fehler(http::status::internal_server_error);
@@ -804,7 +803,6 @@ void Server::suchen(const std::shared_ptr<const ContainerStand>& stand, const Se
                     std::function<void(Antwort)> fertig) {
   const std::optional<std::string> q = formWert(abfrage, "q");
   const std::optional<std::string> fall = formWert(abfrage, "case");
-  if (!formWert(abfrage, "q") && !abfrage.empty() && !fall) return fertig(fehler(http::status::bad_request));
   const QString text = QString::fromUtf8(q.value_or("")).trimmed();
   const std::string textUtf8 = text.toStdString();
   const bool grossKlein = fall.value_or("") == "1";
@@ -942,7 +940,7 @@ void Server::beantworten(const http::request<http::string_body>& req, std::funct
   }
   const std::size_t n = ziel.mitglied == 0 ? stand->startNummer : ziel.mitglied;
   if (n > stand->speicher->mitgliederAnzahl()) return fertig(fehler(http::status::not_found));
-  Antwort a = mitglied(stand, *c, n, req);
+  Antwort a = mitglied(stand, n, req);
   // The start page's address follows a replaced container: it is checked again every time.
   if (ziel.mitglied == 0) {
     for (auto& [name, wert] : a.kopf) {
