@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <QString>
@@ -16,7 +17,6 @@
 #include "meldung.h"
 #include "passwort.h"
 #include "reader.h"
-#include <algorithm>
 #include "seiten_anfrage.h"
 #include "serve_http.h"
 #include "volltext_suche.h"

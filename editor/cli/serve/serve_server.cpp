@@ -223,7 +223,8 @@ class Server {
         m_container(std::move(container)),
         m_err(err),
         m_cache(o.cacheBytes),
-        m_steuerung(net::make_strand(m_ioc)),
+        m_kontexte(kontexteErzeugen(o)),
+        m_steuerung(net::make_strand(*m_kontexte.front())),
         m_acceptor(m_steuerung),
         m_signale(m_steuerung, SIGINT, SIGTERM),
         m_frist(m_steuerung),
@@ -261,10 +262,17 @@ class Server {
   void annehmen();
   void beenden();
   void fristPruefen();
+
+  static std::vector<std::unique_ptr<net::io_context>> kontexteErzeugen(const ServeOptionen& o) {
+    const unsigned n = o.threads > 0 ? o.threads : std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::unique_ptr<net::io_context>> k;
+    for (unsigned i = 0; i < n; ++i) k.push_back(std::make_unique<net::io_context>(1));
+    return k;
+  }
   ServierterContainer* finden(const std::string& name);
   Antwort bibliothek();
-  Antwort mitglied(const std::shared_ptr<const ContainerStand>& stand, const ServierterContainer& c,
-                   std::size_t n, const http::request<http::string_body>& req);
+  Antwort mitglied(const std::shared_ptr<const ContainerStand>& stand, std::size_t n,
+                   const http::request<http::string_body>& req);
   Antwort anmeldeSeiteAntwort(const ServierterContainer& c, const ContainerStand& stand, const std::string& ziel,
                               bool falsch);
   void suchen(const std::shared_ptr<const ContainerStand>& stand, const ServierterContainer& c,
@@ -283,7 +291,11 @@ class Server {
   MitgliedCache m_cache;
   SuchCache m_suchCache;
   Sitzungen m_sitzungen;
-  net::io_context m_ioc;
+  // One io_context per thread, each connection on one of them: no handler ever moves between
+  // threads, so a request costs no wake-up of another thread.
+  std::vector<std::unique_ptr<net::io_context>> m_kontexte;
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> m_arbeit;
+  std::size_t m_naechsterKontext = 0;
   // Accepting, the signals and stopping run on one strand.
   net::strand<net::io_context::executor_type> m_steuerung;
   tcp::acceptor m_acceptor;
@@ -568,7 +580,8 @@ bool Server::binden() {
 }
 
 void Server::annehmen() {
-  m_acceptor.async_accept(net::make_strand(m_ioc), [this](beast::error_code ec, tcp::socket socket) {
+  net::io_context& ziel = *m_kontexte[m_naechsterKontext++ % m_kontexte.size()];
+  m_acceptor.async_accept(net::make_strand(ziel), [this](beast::error_code ec, tcp::socket socket) {
     if (m_endet) return;
     if (ec) {
       // Out of descriptors: wait a moment instead of spinning; idle connections time out.
@@ -614,12 +627,18 @@ void Server::beenden() {
 }
 
 void Server::fristPruefen() {
+  bool leer = false;
   {
     std::lock_guard lock(m_verbindungenMutex);
-    if (m_verbindungen.empty()) return;
+    leer = m_verbindungen.empty();
+  }
+  if (leer) {
+    // Each io_context ends once its last handler has run.
+    m_arbeit.clear();
+    return;
   }
   if (std::chrono::steady_clock::now() >= m_fristEnde) {
-    m_ioc.stop();
+    for (auto& k : m_kontexte) k->stop();
     return;
   }
   m_frist.expires_after(std::chrono::milliseconds(50));
@@ -633,11 +652,13 @@ void Server::laufen() {
   m_signale.async_wait([this](beast::error_code ec, int) {
     if (!ec) beenden();
   });
+  for (auto& k : m_kontexte) m_arbeit.push_back(net::make_work_guard(*k));
   annehmen();
-  const unsigned n = m_optionen.threads > 0 ? m_optionen.threads : std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::thread> faeden;
-  for (unsigned i = 1; i < n; ++i) faeden.emplace_back([this] { m_ioc.run(); });
-  m_ioc.run();
+  for (std::size_t i = 1; i < m_kontexte.size(); ++i) {
+    faeden.emplace_back([k = m_kontexte[i].get()] { k->run(); });
+  }
+  m_kontexte.front()->run();
   for (std::thread& t : faeden) t.join();
   m_suchFaeden->join();
 }
@@ -670,8 +691,8 @@ Antwort Server::bibliothek() {
   return seite(http::status::ok, bibliothekSeite(eintraege, m_optionen.sprachIndex), "no-cache");
 }
 
-Antwort Server::mitglied(const std::shared_ptr<const ContainerStand>& stand, const ServierterContainer& c,
-                         std::size_t n, const http::request<http::string_body>& req) {
+Antwort Server::mitglied(const std::shared_ptr<const ContainerStand>& stand, std::size_t n,
+                         const http::request<http::string_body>& req) {
   const bool geschuetzt = stand->startPasswort.has_value();
   const std::string basis = "\"" + stand->tabellenPruefsumme + "-" + std::to_string(n);
   const std::string etagInhalt = basis + "\"";
@@ -684,7 +705,6 @@ Antwort Server::mitglied(const std::shared_ptr<const ContainerStand>& stand, con
             {"Cache-Control", std::string(geschuetzt ? kPrivatImmerGueltig : kImmerGueltig)},
             {"Vary", "Accept-Encoding"},
             {"Accept-Ranges", "bytes"}};
-  (void)c;
   const auto fehlerMitglied = [&](const std::exception& e) {
     meldung("member " + std::to_string(n) + " of " + stand->speicher->quelldatei().string() + " is damaged: " + e.what());
     return fehler(http::status::internal_server_error);
@@ -783,7 +803,6 @@ void Server::suchen(const std::shared_ptr<const ContainerStand>& stand, const Se
                     std::function<void(Antwort)> fertig) {
   const std::optional<std::string> q = formWert(abfrage, "q");
   const std::optional<std::string> fall = formWert(abfrage, "case");
-  if (!formWert(abfrage, "q") && !abfrage.empty() && !fall) return fertig(fehler(http::status::bad_request));
   const QString text = QString::fromUtf8(q.value_or("")).trimmed();
   const std::string textUtf8 = text.toStdString();
   const bool grossKlein = fall.value_or("") == "1";
@@ -898,7 +917,7 @@ void Server::beantworten(const http::request<http::string_body>& req, std::funct
       }
       // A wrong password is answered only after a pause, without holding a thread.
       Antwort a = anmeldeSeiteAntwort(*c, *stand, weiter, true);
-      auto uhr = std::make_shared<net::steady_timer>(m_ioc, kFalschVerzoegerung);
+      auto uhr = std::make_shared<net::steady_timer>(*m_kontexte.front(), kFalschVerzoegerung);
       uhr->async_wait([uhr, a = std::move(a), fertig = std::move(fertig)](beast::error_code) mutable {
         fertig(std::move(a));
       });
@@ -921,7 +940,7 @@ void Server::beantworten(const http::request<http::string_body>& req, std::funct
   }
   const std::size_t n = ziel.mitglied == 0 ? stand->startNummer : ziel.mitglied;
   if (n > stand->speicher->mitgliederAnzahl()) return fertig(fehler(http::status::not_found));
-  Antwort a = mitglied(stand, *c, n, req);
+  Antwort a = mitglied(stand, n, req);
   // The start page's address follows a replaced container: it is checked again every time.
   if (ziel.mitglied == 0) {
     for (auto& [name, wert] : a.kopf) {

@@ -375,13 +375,8 @@ TEST(ServeEinzeln, ReplacedContainerIsOpenedAgainAndRunningResponsesFinishOnTheO
 TEST(ServeEinzeln, DamagedMemberGives500AndNoWrongBytes) {
   Ordner o;
   containerSchreiben(o / "kaputt.pgx", testSeite());
-  // Flip one byte inside member 5's archive, found by its table offset through pgx inspect's
-  // order: members follow the 399-byte front; damage the middle of the file's member 5 region.
+  // Flip one byte of member 5's deflate data: its archive is the fifth local header in the file.
   std::string bytes = dateiLesen(o / "kaputt.pgx");
-  const std::string erwartet = testSeite()[4].inhalt;
-  const std::string marke = "MUELLER.HTM";
-  (void)marke;
-  // The archive of member 5 holds the deflated page; find its local header after member 4.
   std::size_t kopf = 0;
   for (int k = 0; k < 5; ++k) kopf = bytes.find("PK\x03\x04", kopf + 1);
   ASSERT_NE(kopf, std::string::npos);
