@@ -78,6 +78,7 @@ class ViewerDateienTest : public QObject {
   void klangSeiteEinesKlangMitglieds();
   void startParameterMitDownloadMitglied();
   void getFormularGehtZumBrowserAndereNicht();
+  void getFormularMitTextfeldUndEingabetaste();
   void echterSpielerBleibtStillBeiKeinemTon();
   void echterSpielerSpieltZweimalUndRaeumtAuf();
   void verknuepfungNurVomBlossenViewer();
@@ -308,6 +309,27 @@ void ViewerDateienTest::getFormularGehtZumBrowserAndereNicht() {
   QTest::qWait(500);
   QCOMPARE(t.shellAufrufe().size(), 1);
   QCOMPARE(t.fenster()->seite()->url(), vorher);
+  QCOMPARE(t.fenster()->windowTitle(), QStringLiteral("Forms"));
+}
+
+void ViewerDateienTest::getFormularMitTextfeldUndEingabetaste() {
+  // A form as readers meet it: a visible text field, sent by its button and by Enter in the field.
+  const std::string formular =
+      "<FORM METHOD=\"get\" ACTION=\"https://pagora.example/search\">"
+      "<INPUT TYPE=text NAME=q VALUE=\"abc\" STYLE=\"position:absolute;left:0;top:0;width:200px;height:24px\">"
+      "<INPUT TYPE=submit VALUE=go STYLE=\"position:absolute;left:0;top:40px;width:120px;height:24px\"></FORM>";
+  Lauf lauf({{"", ""}, {"INDEX.HTM", seite("Forms", formular)}});
+  TestSitzung& t = *lauf.t;
+  QVERIFY(t.meldungen().isEmpty());
+  t.klicken(10, 50);
+  QTRY_COMPARE(t.shellAufrufe().size(), 1);
+  QCOMPARE(t.shellAufrufe().first().toString(QUrl::FullyEncoded), QStringLiteral("https://pagora.example/search?q=abc"));
+  t.klicken(10, 10);
+  QTest::keyClick(t.fenster()->windowHandle(), Qt::Key_End);
+  QTest::keyClick(t.fenster()->windowHandle(), Qt::Key_D, Qt::NoModifier);
+  QTest::keyClick(t.fenster()->windowHandle(), Qt::Key_Return);
+  QTRY_COMPARE(t.shellAufrufe().size(), 2);
+  QCOMPARE(t.shellAufrufe().at(1).toString(QUrl::FullyEncoded), QStringLiteral("https://pagora.example/search?q=abcd"));
   QCOMPARE(t.fenster()->windowTitle(), QStringLiteral("Forms"));
 }
 
