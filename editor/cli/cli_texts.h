@@ -49,6 +49,7 @@ enum class CliText {
   EmptyOptionValue,      // %s: the option
   EmptyArgument,         // %s: the command
   HeaderFieldUnreadable, // %s: the field's name, %s: its value
+  StdoutWriteFailed,     // %s: the system's reason
 };
 
 // Text `text` in `sprachIndex` (0 English, any other value German), UTF-8.
