@@ -60,8 +60,9 @@ constexpr std::string_view kHelpEnglish =
     "  pgx extract OUTPUT N [-o FILE]\n"
     "      Writes member N (numbered as 'pgx inspect' shows: 1 is the logo, 2 the\n"
     "      start page) to FILE, or under its own name into the current folder.\n"
-    "      An existing FILE is replaced; an existing file of the member's own\n"
-    "      name is not. \"-o -\" writes to standard output.\n"
+    "      An existing FILE is replaced; a device or pipe as FILE is written\n"
+    "      into; an existing file of the member's own name is not replaced.\n"
+    "      \"-o -\" writes to standard output.\n"
     "\n"
     "  pgx serve [--port N] [--bind ADDR] [--threads N] [--timeout S] [--quiet]\n"
     "            CONTAINER...\n"
@@ -82,8 +83,8 @@ constexpr std::string_view kHelpEnglish =
     "\n"
     "On a terminal, building shows the file being worked on and the output's size.\n"
     "An existing output is replaced only once the new one is complete; a failed or\n"
-    "interrupted build leaves nothing behind. Texts are German when LANG starts\n"
-    "with \"de\".\n"
+    "interrupted build leaves nothing behind; an OUTPUT that is a device or pipe\n"
+    "is refused, never replaced. Texts are German when LANG starts with \"de\".\n"
     "\n"
     "Exit status: 0 success; 1 the build or the command failed (verify: the\n"
     "container is not sound); 2 wrong use of the command line.\n";
@@ -134,9 +135,10 @@ constexpr std::string_view kHelpGerman =
     "  pgx extract AUSGABE N [-o DATEI]\n"
     "      Schreibt Mitglied N (gezählt wie 'pgx inspect' zeigt: 1 ist das Logo,\n"
     "      2 die Startseite) in DATEI oder unter seinem eigenen Namen in den\n"
-    "      aktuellen Ordner. Eine vorhandene DATEI wird ersetzt, eine vorhandene\n"
-    "      Datei mit dem Namen des Mitglieds nicht. \"-o -\" schreibt auf die\n"
-    "      Standardausgabe.\n"
+    "      aktuellen Ordner. Eine vorhandene DATEI wird ersetzt, in ein Gerät\n"
+    "      oder eine Pipe als DATEI wird hineingeschrieben; eine vorhandene Datei\n"
+    "      mit dem Namen des Mitglieds wird nicht ersetzt. \"-o -\" schreibt auf\n"
+    "      die Standardausgabe.\n"
     "\n"
     "  pgx serve [--port N] [--bind ADRESSE] [--threads N] [--timeout S] [--quiet]\n"
     "            CONTAINER...\n"
@@ -158,7 +160,8 @@ constexpr std::string_view kHelpGerman =
     "Auf einem Terminal zeigt das Erstellen die aktuelle Datei und die Größe der\n"
     "Ausgabedatei. Eine vorhandene Ausgabedatei wird erst ersetzt, wenn die neue\n"
     "vollständig ist; ein fehlgeschlagenes oder abgebrochenes Erstellen hinterlässt\n"
-    "nichts. Die Texte sind deutsch, wenn LANG mit \"de\" beginnt.\n"
+    "nichts; eine AUSGABE, die ein Gerät oder eine Pipe ist, wird abgelehnt, nie\n"
+    "ersetzt. Die Texte sind deutsch, wenn LANG mit \"de\" beginnt.\n"
     "\n"
     "Rückgabewert: 0 Erfolg; 1 Erstellen oder Befehl fehlgeschlagen (verify: der\n"
     "Container ist nicht in Ordnung); 2 falscher Aufruf.\n";
@@ -247,6 +250,8 @@ constexpr std::array kEntries{
     Entry{CliText::OutsideTypeOne, "  %s: 1 file, %s", "  %s: 1 Datei, %s"},
     Entry{CliText::BadNumber, "pgx: the option '%s' takes no '%s'.",
           "pgx: die Option '%s' nimmt kein '%s'."},
+    Entry{CliText::StdoutWriteFailed, "pgx: the standard output could not be written: %s",
+          "pgx: die Standardausgabe konnte nicht geschrieben werden: %s"},
 };
 
 constexpr bool tableInEnumOrder() {
@@ -256,7 +261,7 @@ constexpr bool tableInEnumOrder() {
   return true;
 }
 static_assert(tableInEnumOrder(), "the text table must list every CliText in enum order");
-static_assert(kEntries.size() == static_cast<std::size_t>(CliText::BadNumber) + 1);
+static_assert(kEntries.size() == static_cast<std::size_t>(CliText::StdoutWriteFailed) + 1);
 
 }  // namespace
 

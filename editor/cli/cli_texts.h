@@ -52,6 +52,7 @@ enum class CliText {
   TypesTakenIn,          // %s: the types that --types auto took in
   OutsideTypeOne,        // OutsideType for one file: %s: extension, %s: the file
   BadNumber,             // %s: the option, %s: the value that is no number in its range
+  StdoutWriteFailed,     // %s: the system's reason
 };
 
 // Text `text` in `sprachIndex` (0 English, any other value German), UTF-8.

@@ -163,6 +163,25 @@ class ArchivFolge {
 
 }  // namespace
 
+int standardausgabeAbschliessen(int code, std::ostream& out, std::FILE* datei, CliStreams& io) {
+  errno = 0;
+  out.flush();
+  bool ok = static_cast<bool>(out);
+  int grund = errno;
+  // What stdio still holds is written now, and closing shows what the device reports last.
+  if (std::fflush(datei) != 0 || std::ferror(datei) != 0) {
+    ok = false;
+    if (errno != 0) grund = errno;
+  }
+  if (std::fclose(datei) != 0) {
+    ok = false;
+    if (errno != 0) grund = errno;
+  }
+  if (ok) return code;
+  io.err << cliText(CliText::StdoutWriteFailed, io.sprachIndex, {std::strerror(grund != 0 ? grund : EIO)}) << '\n';
+  return kExitFailed;
+}
+
 int listCommand(const std::string& container, CliStreams& io) {
   const auto reader = open(container, true, io);
   if (!reader) return kExitFailed;
@@ -306,8 +325,17 @@ int extractCommand(const std::string& container, std::size_t member,
   if (output && *output == "-") {
     try {
       streamCopy(*strom, [&](std::string_view block) {
+        errno = 0;
         binaryOut.write(block.data(), static_cast<std::streamsize>(block.size()));
+        // Stop at the first failed write: a full disk or a closed pipe takes nothing more.
+        if (!binaryOut) throw IoFailure(errno != 0 ? errno : EIO, "standard output");
       });
+      errno = 0;
+      binaryOut.flush();
+      if (!binaryOut) throw IoFailure(errno != 0 ? errno : EIO, "standard output");
+    } catch (const IoFailure& e) {
+      io.err << cliText(CliText::StdoutWriteFailed, lang, {std::strerror(e.errorCode())}) << '\n';
+      return kExitFailed;
     } catch (const Failure&) {
       binaryOut.flush();
       return report(container, std::current_exception(), io);
@@ -346,7 +374,8 @@ int extractCommand(const std::string& container, std::size_t member,
   std::uint64_t size = 0;
   try {
     // Whole or not at all, as the builder writes its outputs.
-    GanzeDatei file(target, 0666);
+    // A device or pipe named as the target is written into, never replaced.
+    GanzeDatei file(target, 0666, FremdesZiel::Hineinschreiben);
     try {
       size = streamCopy(*strom, [&](std::string_view block) { file.schreiben(block); });
     } catch (const IoFailure&) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -20,6 +21,11 @@ struct CliStreams {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+
+// Ends a command's writing to standard output: flushes `out` and then `datei` (the stdio stream
+// under it) and closes `datei`, so that a full device or a failed write anywhere shows. Returns
+// `code`, or kExitFailed after naming the system's reason on `io.err`.
+int standardausgabeAbschliessen(int code, std::ostream& out, std::FILE* datei, CliStreams& io);
 
 // `pgx list`: for every member from StartNummer on, "page<TAB>name<TAB>size" where page is the
 // number the viewer's start parameter takes for it (1 = the start page) and size the member
@@ -40,7 +46,9 @@ int verifyCommand(const std::string& container, CliStreams& io);
 // `pgx extract`: writes member `member`'s file to `output` ("-" for `out`), or without `output`
 // to the member's name in lower case in the current folder, which must be a plain file name
 // and must not exist yet. Never overwrites the container itself; writes through a temporary
-// file so that a failure leaves no partial file. `binaryOut` receives the bytes for "-".
+// file so that a failure leaves no partial file; a device or pipe as `output` is written into,
+// never replaced. `binaryOut` receives the bytes for "-"; its first failed write ends the
+// command with the reason.
 int extractCommand(const std::string& container, std::size_t member,
                    const std::optional<std::string>& output, std::ostream& binaryOut,
                    CliStreams& io);

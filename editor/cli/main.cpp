@@ -30,6 +30,9 @@ void catchInterrupts() {
   struct sigaction action {};
   action.sa_handler = onInterrupt;
   sigemptyset(&action.sa_mask);
+  // A second signal ends the program at once; the temporaries a build then leaves are no
+  // longer locked, and the next build in their folder removes them.
+  action.sa_flags = SA_RESETHAND;
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
@@ -55,10 +58,11 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   const CliCommand& command = *parsed.command;
+  const auto fertig = [&io](int code) { return standardausgabeAbschliessen(code, std::cout, stdout, io); };
   switch (command.kind) {
     case CliCommandKind::Help:
       std::cout << cliText(CliText::Help, sprachIndex);
-      return kExitOk;
+      return fertig(kExitOk);
     case CliCommandKind::Build: {
       catchInterrupts();
       BuildEnvironment env;
@@ -66,16 +70,16 @@ int main(int argc, char** argv) {
       env.programFile = QCoreApplication::applicationFilePath().toStdString();
       env.interrupt = &g_interrupted;
       if (::isatty(STDERR_FILENO) == 1) env.terminalColumns = terminalColumns(STDERR_FILENO);
-      return buildCommand(command, env, io);
+      return fertig(buildCommand(command, env, io));
     }
     case CliCommandKind::List:
-      return listCommand(command.input, io);
+      return fertig(listCommand(command.input, io));
     case CliCommandKind::Inspect:
-      return inspectCommand(command.input, io);
+      return fertig(inspectCommand(command.input, io));
     case CliCommandKind::Verify:
-      return verifyCommand(command.input, io);
+      return fertig(verifyCommand(command.input, io));
     case CliCommandKind::Extract:
-      return extractCommand(command.input, command.member, command.output, std::cout, io);
+      return fertig(extractCommand(command.input, command.member, command.output, std::cout, io));
     case CliCommandKind::Serve: {
       serve::ServeOptionen o;
       o.container = command.inputs;
@@ -85,7 +89,7 @@ int main(int argc, char** argv) {
       o.timeout = std::chrono::seconds(command.timeoutSeconds);
       o.quiet = command.quiet;
       o.sprachIndex = sprachIndex;
-      return serve::serve(o, std::cerr);
+      return fertig(serve::serve(o, std::cerr));
     }
   }
   return kExitUsage;

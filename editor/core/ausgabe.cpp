@@ -113,10 +113,9 @@ class Bau final : public MitgliedSchreiber {
     if (a.abgebrochen || abbruchAngefordert()) throw PackenAbgebrochen{};
     const std::string name = grossAscii(dateinameVon(a.pfad));
     try {
-      if (!a.ergebnis.archivDatei.empty()) {
-        m_writer.mitgliedSchreibenAusDatei(a.ergebnis.archivDatei, name);
-        ::unlink(a.ergebnis.archivDatei.c_str());
-        a.ergebnis.archivDatei.clear();
+      if (a.ergebnis.archivDatei) {
+        m_writer.mitgliedSchreibenAusDatei(a.ergebnis.archivDatei->pfad(), name);
+        a.ergebnis.archivDatei.reset();
       } else {
         m_writer.mitgliedSchreiben(a.ergebnis.archiv, name, a.ergebnis.pruefsumme);
         a.ergebnis.archiv = std::string();
@@ -167,7 +166,7 @@ void einordnen(ErstellenErgebnis& erg, int ort, const std::exception_ptr& fehler
 
 // The viewer program must be a readable file; otherwise the build ends in the general report.
 void pagorunPruefen(const std::filesystem::path& pagorun) {
-  const int fd = ::open(pagorun.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(pagorun.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   int err = 0;
   if (fd < 0) {
     err = errno;
@@ -309,10 +308,9 @@ ErstellenErgebnis AusgabeErstellen(const OffenesProjekt& projekt, const std::ato
 
     unsigned threads = einstellungen.threads;
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-    // Named after this process, so that a later build can tell them stale once it has ended.
-    const std::string vorlage =
-        ordnerVon(absolutOderSo(ausgabe)) + "/" + tempPraefix("m-") + "XXXXXX";
-    packerei = std::make_unique<Packerei>(threads, einstellungen.stromSchwelleBytes, vorlage, abbruch);
+    // Streamed members wait beside the output, each locked while this build lives.
+    packerei = std::make_unique<Packerei>(threads, einstellungen.stromSchwelleBytes,
+                                          ordnerVon(absolutOderSo(ausgabe)), abbruch);
     bau = std::make_unique<Bau>(*writer, *packerei, abbruch, fortschritt,
                                 einstellungen.stromSchwelleBytes, vorhanden);
     sammler = std::make_unique<Sammler>(p, *bau);

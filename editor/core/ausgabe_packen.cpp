@@ -8,8 +8,10 @@
 
 #include <cerrno>
 #include <exception>
+#include <memory>
 
 #include "codec.h"
+#include "ganze_datei.h"
 #include "failure.h"
 #include "member_zip.h"
 #include "sammler.h"
@@ -119,6 +121,85 @@ zip_int64_t quelleRueckruf(void* userdata, void* data, zip_uint64_t len, zip_sou
   }
 }
 
+// The temporary archive file that libzip writes the packed member into: our own descriptor,
+// locked for the build's life, rather than a file libzip names and renames by itself.
+struct Ziel {
+  int fd;
+  zip_error_t fehler;
+  int schreibfehler = 0;  // errno of a failed write
+};
+
+zip_int64_t zielRueckruf(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+  auto* z = static_cast<Ziel*>(userdata);
+  const auto systemFehler = [z](int err) -> zip_int64_t {
+    z->schreibfehler = err;
+    zip_error_set(&z->fehler, ZIP_ER_WRITE, err);
+    return -1;
+  };
+  switch (cmd) {
+    case ZIP_SOURCE_STAT:
+      // No archive there yet: libzip starts a new one without reading anything.
+      zip_error_set(&z->fehler, ZIP_ER_READ, ENOENT);
+      return -1;
+    case ZIP_SOURCE_BEGIN_WRITE:
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+    case ZIP_SOURCE_REMOVE:
+      if (::ftruncate(z->fd, 0) != 0 || ::lseek(z->fd, 0, SEEK_SET) < 0) return systemFehler(errno);
+      return 0;
+    case ZIP_SOURCE_COMMIT_WRITE:
+    case ZIP_SOURCE_OPEN:
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+      return 0;
+    case ZIP_SOURCE_WRITE: {
+      const char* p = static_cast<const char*>(data);
+      zip_uint64_t rest = len;
+      while (rest > 0) {
+        const ssize_t n = ::write(z->fd, p, static_cast<std::size_t>(rest));
+        if (n < 0) {
+          if (errno == EINTR) continue;
+          return systemFehler(errno);
+        }
+        p += n;
+        rest -= static_cast<zip_uint64_t>(n);
+      }
+      return static_cast<zip_int64_t>(len);
+    }
+    case ZIP_SOURCE_SEEK:
+    case ZIP_SOURCE_SEEK_WRITE: {
+      auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, len, &z->fehler);
+      if (args == nullptr) return -1;
+      if (::lseek(z->fd, static_cast<off_t>(args->offset), args->whence) < 0) return systemFehler(errno);
+      return 0;
+    }
+    case ZIP_SOURCE_TELL:
+    case ZIP_SOURCE_TELL_WRITE: {
+      const off_t pos = ::lseek(z->fd, 0, SEEK_CUR);
+      if (pos < 0) return systemFehler(errno);
+      return static_cast<zip_int64_t>(pos);
+    }
+    case ZIP_SOURCE_READ: {
+      ssize_t n;
+      do {
+        n = ::read(z->fd, data, static_cast<std::size_t>(len));
+      } while (n < 0 && errno == EINTR);
+      if (n < 0) return systemFehler(errno);
+      return n;
+    }
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&z->fehler, data, len);
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                            ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+                                            ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_SEEK_WRITE,
+                                            ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
+    default:
+      zip_error_set(&z->fehler, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
+}
+
 // The failure that a libzip error stands for: a cancel, a read or write error with its errno, or
 // a packing failure.
 [[noreturn]] void zipFehlerWerfen(const Quelle& q, zip_error_t* fehler, const std::string& ziel) {
@@ -133,27 +214,42 @@ zip_int64_t quelleRueckruf(void* userdata, void* data, zip_uint64_t len, zip_sou
 
 }  // namespace
 
-void mitgliedPackenStrom(int fd, std::uint64_t groesseBytes, const std::string& ziel,
+void mitgliedPackenStrom(int fd, std::uint64_t groesseBytes, int zielFd, const std::string& ziel,
                          const std::function<bool()>& abgebrochen) {
+  libzipVorbereiten();
   Quelle q{fd, groesseBytes, 0, &abgebrochen, {}, 0, false, false};
   zip_error_init(&q.fehler);
-  int code = 0;
-  zip_t* za = zip_open(ziel.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-  if (za == nullptr) {
-    zip_error_t e;
-    zip_error_init_with_code(&e, code);
-    const std::string text = zip_error_strerror(&e);
-    const int sys = zip_error_system_type(&e) == ZIP_ET_SYS ? errno : 0;
-    zip_error_fini(&e);
-    zip_error_fini(&q.fehler);
-    if (sys != 0) throw IoFailure::fromErrno(sys, ziel);
+  Ziel z{zielFd, {}, 0};
+  zip_error_init(&z.fehler);
+  struct FehlerFrei {
+    Quelle& q;
+    Ziel& z;
+    ~FehlerFrei() {
+      zip_error_fini(&q.fehler);
+      zip_error_fini(&z.fehler);
+    }
+  } frei{q, z};
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* zielQuelle = zip_source_function_create(zielRueckruf, &z, &error);
+  if (zielQuelle == nullptr) {
+    const std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
     throw ZipFailure(text);
   }
+  zip_t* za = zip_open_from_source(zielQuelle, ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (za == nullptr) {
+    zip_source_free(zielQuelle);
+    const std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    if (z.schreibfehler != 0) throw IoFailure::fromErrno(z.schreibfehler, ziel);
+    throw ZipFailure(text);
+  }
+  zip_error_fini(&error);
   zip_source_t* quelle = zip_source_function(za, quelleRueckruf, &q);
   if (quelle == nullptr) {
     const std::string text = zip_strerror(za);
     zip_discard(za);
-    zip_error_fini(&q.fehler);
     throw ZipFailure(text);
   }
   const zip_int64_t index = zip_file_add(za, kEintragName.data(), quelle, ZIP_FL_ENC_UTF_8);
@@ -161,7 +257,6 @@ void mitgliedPackenStrom(int fd, std::uint64_t groesseBytes, const std::string& 
     zip_source_free(quelle);
     const std::string text = zip_strerror(za);
     zip_discard(za);
-    zip_error_fini(&q.fehler);
     throw ZipFailure(text);
   }
   const auto idx = static_cast<zip_uint64_t>(index);
@@ -169,20 +264,18 @@ void mitgliedPackenStrom(int fd, std::uint64_t groesseBytes, const std::string& 
       zip_file_set_dostime(za, idx, kDosZeit, kDosDatum, 0) != 0) {
     const std::string text = zip_strerror(za);
     zip_discard(za);
-    zip_error_fini(&q.fehler);
     throw ZipFailure(text);
   }
   if (zip_close(za) != 0) {
     zip_error_t* fehler = zip_get_error(za);
     try {
+      if (z.schreibfehler != 0 && !q.abbruch) throw IoFailure::fromErrno(z.schreibfehler, ziel);
       zipFehlerWerfen(q, fehler, ziel);
     } catch (...) {
       zip_discard(za);
-      zip_error_fini(&q.fehler);
       throw;
     }
   }
-  zip_error_fini(&q.fehler);
 }
 
 GepacktesMitglied seitePacken(std::string text) {
@@ -197,10 +290,11 @@ GepacktesMitglied seitePacken(std::string text) {
 }
 
 GepacktesMitglied dateiPacken(const std::string& pfad, std::uint64_t schwelleBytes,
-                              const std::string& tempVorlage, const std::function<bool()>& abgebrochen) {
+                              const std::string& tempOrdner, const std::function<bool()>& abgebrochen) {
   constexpr int kOrt = EditorLocation::kDateiAnhaengen;
   Deskriptor in;
-  in.fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
+  // Never blocks: a pipe or device that took a file's place opens at once and is refused below.
+  in.fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (in.fd < 0) throw OrtsFehler{kOrt, std::make_exception_ptr(IoFailure::beimLesen(errno, pfad))};
   struct stat st;
   if (::fstat(in.fd, &st) != 0) {
@@ -213,25 +307,18 @@ GepacktesMitglied dateiPacken(const std::string& pfad, std::uint64_t schwelleByt
   const auto groesse = static_cast<std::uint64_t>(st.st_size);
   GepacktesMitglied m;
   if (groesse > schwelleBytes) {
-    std::string name = tempVorlage;
-    Deskriptor temp;
-    temp.fd = ::mkstemp(name.data());
-    if (temp.fd < 0) throw OrtsFehler{kOrt, std::make_exception_ptr(IoFailure::fromErrno(errno, tempVorlage))};
+    std::shared_ptr<TempDatei> temp;
     try {
-      mitgliedPackenStrom(in.fd, groesse, name, abgebrochen);
+      temp = std::make_shared<TempDatei>(tempOrdner, "m-");
+      mitgliedPackenStrom(in.fd, groesse, temp->fd(), temp->pfad(), abgebrochen);
+    } catch (const PackenAbgebrochen&) {
+      throw;
+    } catch (const IoFailure&) {
+      throw OrtsFehler{kOrt, std::current_exception()};
     } catch (...) {
-      ::unlink(name.c_str());
-      try {
-        throw;
-      } catch (const PackenAbgebrochen&) {
-        throw;
-      } catch (const IoFailure&) {
-        throw OrtsFehler{kOrt, std::current_exception()};
-      } catch (...) {
-        throw OrtsFehler{EditorLocation::kMitgliedPacken, std::current_exception()};
-      }
+      throw OrtsFehler{EditorLocation::kMitgliedPacken, std::current_exception()};
     }
-    m.archivDatei = std::move(name);
+    m.archivDatei = std::move(temp);
     return m;
   }
   std::string inhalt;

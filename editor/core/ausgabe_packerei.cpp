@@ -6,16 +6,17 @@
 #include <system_error>
 
 #include "failure.h"
+#include "member_zip.h"
 
 namespace pagora {
 
-PackAuftrag::~PackAuftrag() {
-  if (!ergebnis.archivDatei.empty()) ::unlink(ergebnis.archivDatei.c_str());
-}
+PackAuftrag::~PackAuftrag() = default;
 
-Packerei::Packerei(unsigned threads, std::uint64_t schwelleBytes, std::string tempVorlage,
+Packerei::Packerei(unsigned threads, std::uint64_t schwelleBytes, std::string tempOrdner,
                    const std::atomic<bool>& abbruch)
-    : m_schwelleBytes(schwelleBytes), m_tempVorlage(std::move(tempVorlage)), m_abbruch(abbruch) {
+    : m_schwelleBytes(schwelleBytes), m_tempOrdner(std::move(tempOrdner)), m_abbruch(abbruch) {
+  // libzip's first archive opened here, before any worker can race it.
+  libzipVorbereiten();
   if (threads > 1) {
     m_threads.reserve(threads);
     try {
@@ -43,7 +44,7 @@ void Packerei::bearbeiten(PackAuftrag& a) {
     if (a.seite) {
       a.ergebnis = seitePacken(std::move(a.text));
     } else {
-      a.ergebnis = dateiPacken(a.pfad, m_schwelleBytes, m_tempVorlage, abgebrochen);
+      a.ergebnis = dateiPacken(a.pfad, m_schwelleBytes, m_tempOrdner, abgebrochen);
     }
   } catch (const OrtsFehler& f) {
     a.fehler = f;

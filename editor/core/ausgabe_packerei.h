@@ -33,7 +33,7 @@ struct PackAuftrag {
   GepacktesMitglied ergebnis;
   OrtsFehler fehler;         // `fehler.fehler` set when packing failed
 
-  ~PackAuftrag();            // removes a temporary archive file that was never written
+  ~PackAuftrag();
 };
 
 class Packerei {
@@ -41,8 +41,8 @@ class Packerei {
   using Schreiben = std::function<void(PackAuftrag&)>;
 
   // `threads` workers (1: packing happens on the calling thread). Large files are streamed through
-  // temporary files named after `tempVorlage`. `abbruch` is the build's Cancel.
-  Packerei(unsigned threads, std::uint64_t schwelleBytes, std::string tempVorlage,
+  // temporary files in the folder `tempOrdner`. `abbruch` is the build's Cancel.
+  Packerei(unsigned threads, std::uint64_t schwelleBytes, std::string tempOrdner,
            const std::atomic<bool>& abbruch);
   ~Packerei();  // stops the workers, drops every pending member
   Packerei(const Packerei&) = delete;
@@ -63,7 +63,7 @@ class Packerei {
   void kopfSchreiben(const Schreiben& schreiben);
 
   std::uint64_t m_schwelleBytes;
-  std::string m_tempVorlage;
+  std::string m_tempOrdner;
   const std::atomic<bool>& m_abbruch;
   std::atomic<bool> m_stop{false};
   std::mutex m_mutex;

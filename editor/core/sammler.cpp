@@ -91,9 +91,10 @@ std::string getrimmtText(std::string_view text) {
   throw OrtsFehler{ort, std::make_exception_ptr(IoFailure::beimLesen(code, was))};
 }
 
-// Reads the whole page; every byte is kept.
+// Reads the whole page; every byte is kept. Opening never blocks: a pipe or device that took
+// the page's place is refused as no regular file.
 std::string seiteLesen(const std::string& pfad) {
-  const int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) ioFehler(EditorLocation::kSeiteVerarbeiten, errno, pfad);
   struct stat st;
   if (::fstat(fd, &st) != 0) {

@@ -69,6 +69,11 @@ void KlangSteuerung::HTMLSoundRequest(std::string_view quelle, int loop, bool st
     if (n < 1) throw RangeFailure("member " + std::to_string(n) + " does not exist");
     const std::string name(ohneRand(m_speicher.DateiName(static_cast<std::size_t>(n))));
     if (!endetAuf(name, ".MID") && !endetAuf(name, ".WAV")) return;
+    // A sound is played from a copy made in memory: one larger than the viewer holds is no damage.
+    if (m_speicher.istGross(static_cast<std::size_t>(n))) {
+      if (m_zuGross) m_zuGross(QString::fromStdString(name));
+      return;
+    }
     const QByteArray daten = m_speicher.DateiLaden(static_cast<std::size_t>(n));
     KlangStoppen();
     QString kopie = QString::fromStdString(name);

@@ -69,6 +69,10 @@ class KlangSteuerung {
   int KlangWiederholungen() const noexcept { return m_wiederholungen; }
   const QString& KlangQuelle() const noexcept { return m_quelle; }
 
+  // Called with the member's name (as stored) instead of playing a sound that is too large to
+  // hold in memory (more than kGanzGrenzeBytes): the reader is told so, the viewer goes on.
+  void beiZuGross(std::function<void(const QString& name)> melden) { m_zuGross = std::move(melden); }
+
  private:
   KlangGeraet& m_geraet;
   const MitgliedSpeicher& m_speicher;
@@ -76,6 +80,7 @@ class KlangSteuerung {
   QString m_klangDatei;
   int m_wiederholungen = 0;
   QString m_quelle;
+  std::function<void(const QString& name)> m_zuGross;
 };
 
 }  // namespace pagora

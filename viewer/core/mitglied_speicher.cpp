@@ -132,6 +132,26 @@ QIODevice* MitgliedSpeicher::stromGeraet(std::size_t n, std::function<void()> be
   });
 }
 
+bool MitgliedSpeicher::DateiStreamen(std::size_t n,
+                                     const std::function<bool(std::string_view)>& schreiben) const {
+  bewacht(ViewerLocation::kDateiLaden, [&] { m_reader->archivPruefen(n); });
+  std::optional<MitgliedStrom> strom;
+  bewacht(ViewerLocation::kDateiLaden, [&] { strom.emplace(m_reader->strom(n)); });
+  std::string block(256 * 1024, '\0');
+  for (;;) {
+    const std::size_t gelesen = bewacht(ViewerLocation::kEntpacken, [&] {
+      try {
+        return strom->lesen(block.data(), block.size());
+      } catch (const ZipFailure& f) {
+        // The checksum vouched for the archive's bytes: what they unpack to is the container's fault.
+        throw DefectFailure(f.what());
+      }
+    });
+    if (gelesen == 0) return true;
+    if (!schreiben(std::string_view(block.data(), gelesen))) return false;
+  }
+}
+
 QByteArray MitgliedSpeicher::DateiLaden(std::size_t n) const {
   const auto pruefen = [n](const std::optional<std::uint64_t>& g) {
     if (g && *g > kGanzGrenzeBytes) {

@@ -75,6 +75,12 @@ class MitgliedSpeicher {
   // Members that declare more than kGanzGrenzeBytes are refused with DefektAnzeigen.
   QByteArray DateiLaden(std::size_t n) const;
 
+  // Streams member n's file into `schreiben` block by block, in bounded memory whatever its size:
+  // the member's checksum is checked first, the entry's CRC-32 and size at the end. `schreiben`
+  // answers false when it could not write a block; then this answers false at once. Throws
+  // EndeMeldung as DateiLaden, with DefektAnzeigen also for damage found while streaming.
+  bool DateiStreamen(std::size_t n, const std::function<bool(std::string_view)>& schreiben) const;
+
   // Whether member n declares more than kGanzGrenzeBytes (read from its archive's directory
   // alone). Throws EndeMeldung as DateiLaden (location 10).
   bool istGross(std::size_t n) const;

@@ -11,10 +11,20 @@ namespace {
 
 constexpr int kWeitereVersuche = 100;
 
-bool schreiben(const QString& pfad, const QByteArray& daten) {
+bool schreiben(const QString& pfad, const DateiFueller& fuellen) {
   QFile f(pfad);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  const bool ok = f.write(daten) == daten.size() && f.flush();
+  bool ok = false;
+  try {
+    ok = fuellen([&f](std::string_view block) {
+      return f.write(block.data(), static_cast<qint64>(block.size())) == static_cast<qint64>(block.size());
+    });
+    ok = ok && f.flush();
+  } catch (...) {
+    f.close();
+    f.remove();
+    throw;
+  }
   f.close();
   if (!ok) f.remove();
   return ok;
@@ -29,6 +39,11 @@ QString TempVerzeichnis() {
 }
 
 bool TempSpeichern(const QByteArray& daten, QString& name, const QString& ordner) {
+  return TempSpeichern(ausSpeicher(std::string_view(daten.constData(), static_cast<std::size_t>(daten.size()))),
+                       name, ordner);
+}
+
+bool TempSpeichern(const DateiFueller& daten, QString& name, const QString& ordner) {
   // Only the name's file part counts: a member name from a container must not pick the folder.
   const QString datei = QFileInfo(name.trimmed().replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
   if (datei.isEmpty() || datei == QLatin1String(".") || datei == QLatin1String("..")) return false;

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "datei_schreiben.h"
+
 namespace pagora {
 
 // TempVerzeichnis: the system's temporary folder (QDir::tempPath) ending in "/".
@@ -15,5 +17,8 @@ QString TempVerzeichnis();
 // Only the file-name part of `name` (blanks trimmed) is used, so a name that carries folders
 // never writes outside `ordner`; a name with no file part fails.
 bool TempSpeichern(const QByteArray& daten, QString& name, const QString& ordner = TempVerzeichnis());
+// TempSpeichern of the bytes `fuellen` hands over in blocks (each attempt asks for them anew).
+// A file left unfinished (a failed write, damage thrown by `fuellen`) is removed.
+bool TempSpeichern(const DateiFueller& fuellen, QString& name, const QString& ordner = TempVerzeichnis());
 
 }  // namespace pagora

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include "datei_schreiben.h"
 #include "failure.h"
 #include "frm_download.h"
 #include "klang_spieler.h"
@@ -28,29 +29,22 @@ QString dateiTeil(const QString& name) {
   return QFileInfo(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
 }
 
-// Writes `daten` as the file `ziel`. A regular file is written beside the target and renamed
-// at the end, so a full disk or a refused folder leaves neither a half file nor a damaged older
-// one. A device or pipe chosen as the target is written into, never replaced.
-bool dateiSchreiben(const QString& ziel, const QByteArray& daten) {
-  const QFileInfo info(ziel);
-  if (info.exists() && !info.isFile()) {
-    if (info.isDir()) return false;
-    QFile direkt(ziel);
-    if (!direkt.open(QIODevice::WriteOnly)) return false;
-    const bool ok = direkt.write(daten) == daten.size() && direkt.flush();
-    direkt.close();
-    return ok && direkt.error() == QFileDevice::NoError;
-  }
-  QSaveFile datei(ziel);
-  if (!datei.open(QIODevice::WriteOnly)) return false;
-  if (datei.write(daten) != daten.size()) {
-    datei.cancelWriting();
-    return false;
-  }
-  return datei.commit();
+// Streams member n as the viewer's downloads do: in bounded memory, checked at the end.
+DateiFueller mitgliedFueller(const MitgliedSpeicher& speicher, std::size_t n) {
+  return [&speicher, n](const std::function<bool(std::string_view)>& schreiben) {
+    return speicher.DateiStreamen(n, schreiben);
+  };
 }
 
 }  // namespace
+
+void mitgliedSpeichernUnter(const MitgliedSpeicher& speicher, std::size_t n, const QString& vorschlag,
+                            const SpeichernDialog& dialog, const Sprache& sprache, Meldungen& meldungen,
+                            QWidget* besitzer) {
+  const QString ziel = dialog(besitzer, vorschlag);
+  if (ziel.isEmpty() || meldungen.endet()) return;
+  if (!dateiSchreiben(ziel, mitgliedFueller(speicher, n))) meldungen.ausrufWarnung(sprache.text(48), besitzer);
+}
 
 QString speichernDialogZeigen(QWidget* besitzer, const QString& vorschlag) {
   QFileDialog dialog(besitzer);
@@ -83,6 +77,11 @@ DateiDienste::DateiDienste(const MitgliedSpeicher& speicher, const Sprache& spra
     m_geraet = std::make_unique<KlangSpieler>(beiEnde);
   }
   m_klang = std::make_unique<KlangSteuerung>(*m_geraet, m_speicher, m_tempOrdner);
+  m_klang->beiZuGross([this](const QString& name) {
+    QString text = m_sprache.text(kTextZuGrossZumAbspielen);
+    text.replace(QLatin1String("%s"), name.toLower());
+    m_meldungen.ausrufWarnung(text, nullptr);
+  });
   if (!m_optionen.downloadZeigen) {
     m_optionen.downloadZeigen = [](TfrmDownload& fenster) { return fenster.exec() == QDialog::Accepted; };
   }
@@ -127,10 +126,9 @@ void DateiDienste::herunterladen(int n, const QString& name, QWidget* besitzer) 
 }
 
 void DateiDienste::oeffnen(int n, const QString& name, QWidget* besitzer) {
-  const QByteArray daten = m_speicher.DateiLaden(static_cast<std::size_t>(n));
   QString kopie = name;
   const QString ordner = m_tempOrdner.pfad();
-  if (ordner.isEmpty() || !TempSpeichern(daten, kopie, ordner)) {
+  if (ordner.isEmpty() || !TempSpeichern(mitgliedFueller(m_speicher, static_cast<std::size_t>(n)), kopie, ordner)) {
     QString text = m_sprache.text(47);
     text.replace(QLatin1String("%s"), name);
     m_meldungen.ausrufWarnung(text, besitzer);
@@ -146,12 +144,8 @@ void DateiDienste::oeffnen(int n, const QString& name, QWidget* besitzer) {
 }
 
 void DateiDienste::speichern(int n, const QString& name, QWidget* besitzer) {
-  const QString ziel = m_optionen.speichernDialog(besitzer, dateiTeil(name));
-  if (ziel.isEmpty()) return;
-  const QByteArray daten = m_speicher.DateiLaden(static_cast<std::size_t>(n));
-  if (!dateiSchreiben(ziel, daten)) {
-    m_meldungen.ausrufWarnung(m_sprache.text(48), besitzer);
-  }
+  mitgliedSpeichernUnter(m_speicher, static_cast<std::size_t>(n), dateiTeil(name), m_optionen.speichernDialog,
+                         m_sprache, m_meldungen, besitzer);
 }
 
 void DateiDienste::formularGesendet(const QUrl& adresse) {

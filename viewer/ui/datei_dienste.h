@@ -20,6 +20,12 @@ class OffeneKopien;
 class Sprache;
 class TfrmDownload;
 
+// The viewer's text for a sound too large to play ("The file %s is too large to be played.").
+inline constexpr int kTextZuGrossZumAbspielen = 77;
+
+// The save dialog, preset to `vorschlag`: the chosen path, or empty when cancelled.
+using SpeichernDialog = std::function<QString(QWidget* besitzer, const QString& vorschlag)>;
+
 // What tests replace: the sound device, the modal windows and the temporary folder's place.
 struct DateiDiensteOptionen {
   // Makes the sound device; `beiEnde` reports each complete play. Empty: a KlangSpieler.
@@ -27,7 +33,7 @@ struct DateiDiensteOptionen {
   // Shows the download window modally; true for OK. Empty: exec().
   std::function<bool(TfrmDownload& fenster)> downloadZeigen;
   // The save dialog preset to `vorschlag`: the chosen path, or empty when cancelled.
-  std::function<QString(QWidget* besitzer, const QString& vorschlag)> speichernDialog;
+  SpeichernDialog speichernDialog;
   // Where the run's private folder goes; empty: QDir::tempPath().
   QString tempBasis;
 };
@@ -81,5 +87,12 @@ class DateiDienste : public QObject {
 
 // The save dialog of the main window (dlgSave), preset to `vorschlag`.
 QString speichernDialogZeigen(QWidget* besitzer, const QString& vorschlag);
+
+// The one saving of a member the reader asked for (a download, a picture): asks `dialog` for the
+// target, then streams member n there in bounded memory (dateiSchreiben). A write that fails
+// warns with text 48 and loses nothing; damage found on the way ends the viewer (EndeMeldung).
+void mitgliedSpeichernUnter(const MitgliedSpeicher& speicher, std::size_t n, const QString& vorschlag,
+                            const SpeichernDialog& dialog, const Sprache& sprache, Meldungen& meldungen,
+                            QWidget* besitzer);
 
 }  // namespace pagora

@@ -2,7 +2,6 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDate>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -13,6 +12,7 @@
 #include <QSaveFile>
 #include <QWebEngineView>
 
+#include "datei_dienste.h"
 #include "drucken.h"
 #include "frm_info.h"
 #include "frm_viewer.h"
@@ -40,33 +40,10 @@ std::size_t mitgliedAusQuelle(const QString& quelle) {
   return ok ? static_cast<std::size_t>(n) : 0;
 }
 
-QString speichernDialog(QWidget* besitzer, const QString& name) {
-  QFileDialog dialog(besitzer);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.selectFile(name);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-  return dialog.selectedFiles().constFirst();
-}
-
-// Writes `daten` to `ziel`. A file is written whole or not at all (a full disk leaves no half
-// picture behind); a symbolic link is written through to its target; a device or pipe that
-// exists there is written to as it is, never replaced.
-bool dateiSchreiben(const QString& ziel, const QByteArray& daten) {
-  const QFileInfo info(ziel);
-  if (info.exists() && !info.isFile()) {
-    QFile geraet(ziel);
-    return geraet.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-           geraet.write(daten) == daten.size() && geraet.flush();
-  }
-  QSaveFile datei(info.isSymLink() ? info.symLinkTarget() : ziel);
-  return datei.open(QIODevice::WriteOnly) && datei.write(daten) == daten.size() && datei.commit();
-}
-
 }  // namespace
 
 void TfrmViewer::bearbeitenVerbinden() {
-  m_dateiSpeichernDialog = speichernDialog;
+  m_dateiSpeichernDialog = speichernDialogZeigen;
   connect(this, &TfrmViewer::druckenAngefordert, this, [this] { sbDruckenClick(); });
   connect(this, &TfrmViewer::textsucheAngefordert, this, [this] { menTextsuchenClick(); });
   connect(this, &TfrmViewer::ueberAngefordert, this, [this] { menUeberClick(); });
@@ -159,10 +136,7 @@ void TfrmViewer::popBildSpeichernUnterClick() {
   if (n == 0) return;
   m_meldungen.bewacht(ViewerLocation::kBildSpeichern, [&] {
     const QString name = QString::fromStdString(m_speicher->DateiName(n)).toLower();
-    const QString ziel = m_dateiSpeichernDialog(this, name);
-    if (ziel.isEmpty() || m_meldungen.endet()) return;
-    const QByteArray daten = m_speicher->DateiLaden(n);
-    if (!dateiSchreiben(ziel, daten)) m_meldungen.ausrufWarnung(m_sprache.text(48), this);
+    mitgliedSpeichernUnter(*m_speicher, n, name, m_dateiSpeichernDialog, m_sprache, m_meldungen, this);
   });
 }
 

@@ -1,6 +1,10 @@
 // pgx build as a child process: outputs, options, projects, and failures that leave nothing behind.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <random>
@@ -37,6 +41,25 @@ class PgxBuild : public ::testing::Test {
     auto reader = std::make_unique<ContainerReader>(output, *markenEnde);
     reader->VerzeichnisLesen();
     return reader;
+  }
+
+  // Starts pgx building `index` (which links big.wav, `megabytes` of random bytes that deflate
+  // gains nothing on, streamed through a temporary) into out/b.pgx beside an older output; returns
+  // once the build's first file beside the old output exists, or the build has ended.
+  void startLargeBuild(QProcess& pgx, unsigned seed, std::size_t megabytes, const std::string& index) {
+    std::mt19937 gen(seed);
+    std::string sound(megabytes << 20, '\0');
+    for (auto& c : sound) c = static_cast<char>(gen() & 0xFF);
+    writeFile(site / "big.wav", sound);
+    writeFile(site / "index.htm", index);
+    fs::create_directories(out);
+    writeFile(out / "b.pgx", "an older output");
+    pgx.start(QString::fromStdString(PAGORA_PGX),
+              {"build", QString::fromStdString((site / "index.htm").string()), "-o",
+               QString::fromStdString((out / "b.pgx").string())});
+    ASSERT_TRUE(pgx.waitForStarted());
+    while (listing(out).size() < 2 && !pgx.waitForFinished(5)) {
+    }
   }
 
   TempFolder temp;
@@ -218,6 +241,8 @@ TEST_F(PgxBuild, FailuresReportAndLeaveNothingBehind) {
       if (std::string_view(f.name) == name) feldSetzen(o.Kopfdaten, f, wert);
     }
   };
+  // A pipe as the output: never replaced by a file, never opened (which would wait for a reader).
+  ASSERT_EQ(::mkfifo((temp / "pipe.pgx").c_str(), 0600), 0);
   const std::string nulProjekt = projekt("nul.pgj", [&](OffenesProjekt& o) {
     o.Projekt.Ausgabedatei = (out / "nu").string() + std::string(1, '\0') + "l.pgx";
   });
@@ -243,6 +268,8 @@ TEST_F(PgxBuild, FailuresReportAndLeaveNothingBehind) {
        "The output file could not be created."},
       {"output is the start page", {"build", start, "-o", start},
        "The output file would replace this input file: " + start},
+      {"output is a pipe", {"build", start, "-o", (temp / "pipe.pgx").string()},
+       "Not a regular file (a device, a pipe or a socket), so it is not replaced: " + (temp / "pipe.pgx").string()},
       {"output is pgx itself", {"build", start, "-o", (bin / "pgx").string()},
        "The output file would replace this input file: " + (bin / "pgx").string(), bin / "pgx"},
       {"output is the project file", {"build", selbstProjekt},
@@ -281,23 +308,10 @@ TEST_F(PgxBuild, FailuresReportAndLeaveNothingBehind) {
 }
 
 TEST_F(PgxBuild, AKilledBuildLeavesNoOutputAndTheNextBuildClearsItsTemporaries) {
-  // A large sound of random bytes streams through a temporary archive beside the output.
-  std::mt19937 gen(11);
-  std::string sound(96u << 20, '\0');
-  for (auto& c : sound) c = static_cast<char>(gen() & 0xFF);
-  writeFile(site / "big.wav", sound);
-  writeFile(site / "index.htm", "<a href=\"big.wav\">sound</a>");
-  fs::create_directories(out);
-  writeFile(out / "b.pgx", "an older output");
-
+  // A large sound of random bytes streams through a temporary archive beside the output; kill
+  // the build once that is being packed, well into the build.
   QProcess pgx;
-  pgx.start(QString::fromStdString(PAGORA_PGX),
-            {"build", QString::fromStdString((site / "index.htm").string()), "-o",
-             QString::fromStdString((out / "b.pgx").string())});
-  ASSERT_TRUE(pgx.waitForStarted());
-  // Kill it once the streamed member is being packed, well into the build.
-  while (listing(out).size() < 2 && !pgx.waitForFinished(5)) {
-  }
+  startLargeBuild(pgx, 11, 96, "<a href=\"big.wav\">sound</a>");
   pgx.waitForFinished(300);
   ASSERT_EQ(pgx.state(), QProcess::Running) << "the build ended before it could be killed";
   ::kill(static_cast<pid_t>(pgx.processId()), SIGKILL);
@@ -318,24 +332,11 @@ TEST_F(PgxBuild, AKilledBuildLeavesNoOutputAndTheNextBuildClearsItsTemporaries) 
 }
 
 TEST_F(PgxBuild, AnInterruptedBuildLeavesNothingBehind) {
-  // A large sound of random bytes (deflate gains nothing on it) keeps the build busy long enough.
-  std::mt19937 gen(7);
-  std::string sound(64u << 20, '\0');
-  for (auto& c : sound) c = static_cast<char>(gen() & 0xFF);
-  writeFile(site / "big.wav", sound);
-  writeFile(site / "index.htm", "<a href=\"big.wav\">sound</a>");
-  fs::create_directories(out);
-  writeFile(out / "b.pgx", "an older output");
-
+  // A large sound keeps the build busy long enough; interrupt it once the unfinished output
+  // exists beside the old one.
   QProcess pgx;
   pgx.setProcessChannelMode(QProcess::SeparateChannels);
-  pgx.start(QString::fromStdString(PAGORA_PGX),
-            {"build", QString::fromStdString((site / "index.htm").string()), "-o",
-             QString::fromStdString((out / "b.pgx").string())});
-  ASSERT_TRUE(pgx.waitForStarted());
-  // Interrupt once the unfinished output exists beside the old one.
-  while (listing(out).size() < 2 && !pgx.waitForFinished(5)) {
-  }
+  startLargeBuild(pgx, 7, 64, "<a href=\"big.wav\">sound</a>");
   ASSERT_EQ(pgx.state(), QProcess::Running) << "the build ended before it could be interrupted";
   pgx.terminate();
   ASSERT_TRUE(pgx.waitForFinished(60000));
@@ -345,6 +346,54 @@ TEST_F(PgxBuild, AnInterruptedBuildLeavesNothingBehind) {
             "The build was interrupted; no output was written.\n");
   EXPECT_EQ(listing(out), std::vector<std::string>{"b.pgx"});
   EXPECT_EQ(readFile(out / "b.pgx"), "an older output");
+}
+
+// A picture replaced by a pipe while a large sound streams, then SIGTERM: the build neither waits
+// on the pipe nor outlives the signal by more than a second, and leaves nothing behind.
+TEST_F(PgxBuild, APipeSwappedInMidBuildAndASignalEndItAtOnce) {
+  // The sound streams through its temporary beside the output: the scan is done.
+  QProcess pgx;
+  startLargeBuild(pgx, 5, 64, "<a href=\"big.wav\">sound</a><img src=\"pic.gif\">");
+  fs::remove(site / "pic.gif");
+  ASSERT_EQ(::mkfifo((site / "pic.gif").c_str(), 0600), 0);
+  pgx.waitForFinished(200);
+  const auto signalled = std::chrono::steady_clock::now();
+  if (pgx.state() == QProcess::Running) ::kill(static_cast<pid_t>(pgx.processId()), SIGTERM);
+  ASSERT_TRUE(pgx.waitForFinished(5000));
+  EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(1));
+  EXPECT_EQ(pgx.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(pgx.exitCode(), 1);
+  EXPECT_EQ(listing(out), std::vector<std::string>{"b.pgx"});
+  EXPECT_EQ(readFile(out / "b.pgx"), "an older output");
+}
+
+// A build clears only temporaries that no process holds and that bear exactly the temporaries'
+// names: a user's file of a similar name, and a running build's temporary in another PID
+// namespace (which no process number here could tell alive), survive.
+TEST_F(PgxBuild, OnlyUnheldTemporariesOfTheExactNameAreCleared) {
+  fs::create_directories(out);
+  writeFile(out / ".pagora-99999-notes", "a user's notes");
+  writeFile(out / ".pagora-m-4000000-heldByOther1", "a running build's member");
+  writeFile(out / ".pagora-m-4000001-leftByKill12", "a killed build's member");
+  QProcess holder;
+  holder.start("flock", {"-x", QString::fromStdString((out / ".pagora-m-4000000-heldByOther1").string()),
+                         "sleep", "60"});
+  ASSERT_TRUE(holder.waitForStarted());
+  // Wait until the other process holds its lock.
+  for (int i = 0; i < 500; ++i) {
+    const int fd = ::open((out / ".pagora-m-4000000-heldByOther1").c_str(), O_RDONLY);
+    const bool frei = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    if (!frei) break;
+    ::usleep(10000);
+  }
+  const RunResult r = runPgx({"build", (site / "index.htm").string(), "-o", (out / "a.pgx").string()});
+  holder.kill();
+  holder.waitForFinished();
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(listing(out),
+            (std::vector<std::string>{".pagora-99999-notes", ".pagora-m-4000000-heldByOther1", "a.pgx"}));
+  EXPECT_EQ(readFile(out / ".pagora-99999-notes"), "a user's notes");
 }
 
 TEST_F(PgxBuild, MessagesAreGermanWhenLangSaysSo) {

@@ -5,6 +5,10 @@
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <thread>
 
 #include "feindliche_container.h"
 
@@ -283,6 +287,54 @@ TEST_F(PgxContainer, ExtractWritesMembersSafely) {
   EXPECT_EQ(r.err, "Member 5 does not exist; the container has 4 members.\n");
   EXPECT_FALSE(fs::exists(temp / "five"));
   EXPECT_EQ(runPgx({"extract", container.string(), "0"}).exitCode, 2);
+}
+
+// Targets that are no regular files are written into and stay what they are; a full device
+// and a failed standard output end the command with the reason.
+TEST_F(PgxContainer, DevicesPipesAndAFullStandardOutput) {
+  const fs::path nodes = temp / "nodes";
+  fs::create_directories(nodes);
+  ASSERT_EQ(::mkfifo((nodes / "pipe").c_str(), 0600), 0);
+  // Nodes like /dev/full and /dev/null, made here where this process may make them.
+  const bool devices = ::mknod((nodes / "full").c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0 &&
+                       ::mknod((nodes / "null").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+  std::string fromPipe;
+  std::thread reader([&] { fromPipe = readFile(nodes / "pipe"); });
+  RunResult r = runPgx({"extract", container.string(), "3", "-o", (nodes / "pipe").string()});
+  reader.join();
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(fromPipe, kPage);
+  EXPECT_TRUE(fs::is_fifo(nodes / "pipe"));
+  if (devices) {
+    r = runPgx({"extract", container.string(), "3", "-o", (nodes / "null").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    r = runPgx({"extract", container.string(), "3", "-o", (nodes / "full").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_character_file(nodes / "null"));
+    EXPECT_TRUE(fs::is_character_file(nodes / "full"));
+  }
+
+  // Standard output on a full device: the system's /dev/full, written to, never replaced.
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"extract to standard output", {"extract", container.string(), "2", "-o", "-"}},
+      {"list", {"list", container.string()}},
+      {"inspect", {"inspect", container.string()}},
+      {"verify", {"verify", container.string()}},
+      {"help", {"--help"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    r = runPgx(c.args, withStdoutTo("/dev/full"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("the standard output could not be written: No space left on device"), std::string::npos)
+        << r.err;
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
 TEST(PgxForeignContainer, NamesFromTheFileNeitherPickPathsNorDriveTheTerminal) {

@@ -27,6 +27,9 @@ RunResult runPgx(const std::vector<std::string>& args, const RunOptions& options
     process.setWorkingDirectory(QString::fromStdString(options.workDir.string()));
   }
   process.setStandardInputFile(QProcess::nullDevice());
+  if (!options.stdoutFile.empty()) {
+    process.setStandardOutputFile(QString::fromStdString(options.stdoutFile.string()), QIODevice::Append);
+  }
   process.start(QString::fromStdString(options.program.string()), arguments);
   RunResult result;
   if (!process.waitForStarted() || !process.waitForFinished(120000)) {
@@ -48,6 +51,12 @@ RunOptions inFolder(const fs::path& workDir) {
 RunOptions withLang(const std::string& lang) {
   RunOptions options;
   options.lang = lang;
+  return options;
+}
+
+RunOptions withStdoutTo(const fs::path& file) {
+  RunOptions options;
+  options.stdoutFile = file;
   return options;
 }
 

@@ -18,12 +18,14 @@ struct RunOptions {
   std::filesystem::path workDir;             // empty: the test's current folder
   std::string lang = "C.UTF-8";              // the child's LANG
   std::filesystem::path program = PAGORA_PGX;
+  std::filesystem::path stdoutFile;          // empty: captured into RunResult::out
 };
 
 // RunOptions with one thing changed.
 RunOptions inFolder(const std::filesystem::path& workDir);
 RunOptions withLang(const std::string& lang);
 RunOptions withProgram(const std::filesystem::path& program);
+RunOptions withStdoutTo(const std::filesystem::path& file);
 
 // Runs `program` with `args`, no standard input, and waits for it to end.
 RunResult runPgx(const std::vector<std::string>& args, const RunOptions& options = {});

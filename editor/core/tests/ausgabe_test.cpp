@@ -6,6 +6,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -179,7 +180,10 @@ TEST(AusgabeTest, StromGepacktWieImSpeicherGerahmt) {
     writeWholeFile(t / "quelle", inhaltN);
     const int fd = ::open((t / "quelle").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
-    mitgliedPackenStrom(fd, inhaltN.size(), (t / "archiv").string(), [] { return false; });
+    const int ziel = ::open((t / "archiv").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(ziel, 0);
+    mitgliedPackenStrom(fd, inhaltN.size(), ziel, (t / "archiv").string(), [] { return false; });
+    ::close(ziel);
     ::close(fd);
     const std::string strom = readWholeFile(t / "archiv");
     const std::string speicher = mitgliedPacken(inhaltN);
@@ -327,13 +331,22 @@ TEST(AusgabeTest, SchlechteEingaben) {
   fs::create_directories(t / "out/ordner.pgx");
 
   const std::string index = (site / "index.htm").string();
-  // Replaces a file by a folder (or removes it) when the build reports `wann` for the `mal`th time.
-  auto ersetzen = [](std::string wann, int mal, fs::path was, bool entfernen) {
+  // Targets that are no regular files, made here: a pipe, and (where this process may make one)
+  // a device node like the system's null device.
+  fs::create_directories(t / "knoten");
+  ASSERT_EQ(::mkfifo((t / "knoten/rohr.pgx").c_str(), 0600), 0);
+  const bool geraet = ::mknod((t / "knoten/null.pgx").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+
+  enum class Statt { Ordner, Nichts, Rohr };
+  // Replaces a file by a folder, a pipe or nothing when the build reports `wann` for the `mal`th
+  // time.
+  auto ersetzen = [](std::string wann, int mal, fs::path was, Statt statt) {
     auto zaehler = std::make_shared<int>(0);
     return [=](const std::string& datei, std::uint64_t) {
       if (datei != wann || ++*zaehler != mal) return;
       fs::remove(was);
-      if (!entfernen) fs::create_directories(was);
+      if (statt == Statt::Ordner) fs::create_directories(was);
+      if (statt == Statt::Rohr) ::mkfifo(was.c_str(), 0600);
     };
   };
   struct Case {
@@ -362,14 +375,25 @@ TEST(AusgabeTest, SchlechteEingaben) {
        ErstellenStatus::AusgabeFehler, 8, EACCES, ""},
       {"output is a folder", index, t / "out/ordner.pgx", {},
        ErstellenStatus::AusgabeFehler, 7, EISDIR, ""},
+      {"output is a pipe", index, t / "knoten/rohr.pgx", {},
+       ErstellenStatus::AusgabeFehler, 8, EINVAL, "Not a regular file"},
+      {"output is a device", index, t / "knoten/null.pgx", {},
+       ErstellenStatus::AusgabeFehler, 8, EINVAL, "Not a regular file"},
       {"image turns into a folder", index, t / "out/site.pgx",
-       ersetzen((site / "b.htm").string(), 1, site / "a.gif", false),
+       ersetzen((site / "b.htm").string(), 1, site / "a.gif", Statt::Ordner),
        ErstellenStatus::AusgabeFehler, 5, EISDIR, "a.gif"},
-      {"page vanishes", index, t / "out/site.pgx", ersetzen(index, 2, site / "b.htm", true),
+      // Opening a pipe for reading would wait for a writer for ever.
+      {"image turns into a pipe", index, t / "out/site.pgx",
+       ersetzen((site / "b.htm").string(), 1, site / "a.gif", Statt::Rohr),
+       ErstellenStatus::AusgabeFehler, 5, EINVAL, "a.gif"},
+      {"page turns into a pipe", index, t / "out/site.pgx", ersetzen(index, 2, site / "b.htm", Statt::Rohr),
+       ErstellenStatus::AusgabeFehler, 6, EINVAL, "b.htm"},
+      {"page vanishes", index, t / "out/site.pgx", ersetzen(index, 2, site / "b.htm", Statt::Nichts),
        ErstellenStatus::AusgabeFehler, 6, ENOENT, "b.htm"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.ausgabe.filename() == "null.pgx" && !geraet) continue;
     ErstellenEinstellungen e;
     e.threads = 1;  // the injected failures rely on the order of progress reports
     const ErstellenErgebnis erg = bauen(projektFuer(c.start, c.ausgabe), e, c.fortschritt);
@@ -380,8 +404,16 @@ TEST(AusgabeTest, SchlechteEingaben) {
     EXPECT_EQ(inhalt(t / "out"), (std::vector<std::string>{"ordner.pgx", "site.pgx"}));
     EXPECT_EQ(readWholeFile(t / "out/site.pgx"), "old output");
     EXPECT_TRUE(fs::is_directory(t / "out/ordner.pgx"));
-    if (!fs::exists(site / "b.htm")) writeWholeFile(site / "b.htm", "<p>b</p>");
-    if (fs::is_directory(site / "a.gif")) {
+    // The nodes stay what they were.
+    EXPECT_TRUE(fs::is_fifo(t / "knoten/rohr.pgx"));
+    if (geraet) {
+      EXPECT_TRUE(fs::is_character_file(t / "knoten/null.pgx"));
+    }
+    if (!fs::is_regular_file(site / "b.htm")) {
+      fs::remove(site / "b.htm");
+      writeWholeFile(site / "b.htm", "<p>b</p>");
+    }
+    if (!fs::is_regular_file(site / "a.gif")) {
       fs::remove(site / "a.gif");
       writeWholeFile(site / "a.gif", "GIF89a-a");
     }

@@ -72,6 +72,7 @@ class ViewerDateienTest : public QObject {
   void oeffnenStartetKeinProgramm();
   void speichernSchreibtDieGenauenBytes();
   void speichernDasScheitertWarnt();
+  void speichernEinesGrossenMitglieds();
   void tempOrdnerNichtSchreibbarWarnt();
   void downloadFensterZeigtNameUndTexte();
   void klangSpieltUndEndetMitNeuerSeite();
@@ -193,6 +194,31 @@ void ViewerDateienTest::speichernDasScheitertWarnt() {
     QVERIFY(!t.sitzung().endet());
   }
   QCOMPARE(QDir(ziel.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kein-ordner")});
+}
+
+// A member larger than the viewer holds whole (300 MB, sound to the builder) is saved as it is,
+// streamed, and the viewer goes on: no report that the file is defective.
+void ViewerDateienTest::speichernEinesGrossenMitglieds() {
+  std::string gross;
+  gross.reserve(std::size_t{300} << 20);
+  while (gross.size() < (std::size_t{300} << 20)) gross += kBericht;
+  const QByteArray anfang = QByteArray::fromStdString(gross.substr(0, 4096));
+  const auto groesse = static_cast<qint64>(gross.size());
+  QTemporaryDir ziel;
+  const QString pfad = ziel.filePath(QStringLiteral("gross.bin"));
+  Lauf lauf({{"", ""}, {"INDEX.HTM", seite("Start", linkAn(0, 0, "?3", "big"))}, {"GROSS.BIN", std::move(gross)}},
+            {}, [&](SitzungsOptionen& o) {
+              o.dateiDienste.downloadZeigen = [](TfrmDownload&) { return true; };
+              o.dateiDienste.speichernDialog = [&](QWidget*, const QString&) { return pfad; };
+            });
+  TestSitzung& t = *lauf.t;
+  t.klicken(10, 10);
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pfad).size() == groesse, 60000);
+  QFile f(pfad);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.read(4096), anfang);
+  QVERIFY(t.meldungen().isEmpty());
+  QVERIFY(!t.sitzung().endet());
 }
 
 void ViewerDateienTest::tempOrdnerNichtSchreibbarWarnt() {
