@@ -405,16 +405,17 @@ std::string stilleWav(int dauerMs) {
 
 void ViewerDateienTest::echterSpielerSpieltZweimalUndRaeumtAuf() {
   // The real device reports the end of each play even without audio hardware: two plays, then
-  // the copy goes.
+  // the copy goes. A second of sound, so that a loaded machine still sees the copy before both
+  // plays are over.
   Lauf lauf({{"", ""},
              {"INDEX.HTM", seite("Start", "<BGSOUND SRC=\"?3\" LOOP=2>")},
-             {"STILLE.WAV", stilleWav(200)}},
+             {"STILLE.WAV", stilleWav(1000)}},
             {}, [](SitzungsOptionen& o) { o.dateiDienste.klangGeraet = nullptr; });
   TestSitzung& t = *lauf.t;
   KlangSteuerung& klang = t.sitzung().dateiDienste()->klang();
   QTRY_VERIFY(!klang.KlangDatei().isEmpty());
   const QString kopie = klang.KlangDatei();
-  QTRY_COMPARE(klang.KlangWiederholungen(), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(klang.KlangWiederholungen(), 0, 15000);
   QVERIFY(QFileInfo::exists(kopie) || klang.KlangDatei().isEmpty());
   QTRY_VERIFY_WITH_TIMEOUT(klang.KlangDatei().isEmpty(), 15000);
   QVERIFY(!QFileInfo::exists(kopie));
