@@ -142,7 +142,7 @@ void TfrmViewer::popBildSpeichernUnterClick() {
   const std::size_t n = mitgliedAusQuelle(m_bildQuelle);
   if (n == 0) return;
   m_meldungen.bewacht(ViewerLocation::kBildSpeichern, [&] {
-    const QString name = QString::fromStdString(m_speicher->DateiName(n)).toLower();
+    const QString name = QString::fromUtf8(m_speicher->DateiName(n)).toLower();
     const QString ziel = m_dateiSpeichernDialog(this, name);
     if (ziel.isEmpty() || m_meldungen.endet()) return;
     const QByteArray daten = m_speicher->DateiLaden(n);
