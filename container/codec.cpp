@@ -27,14 +27,21 @@ std::string Verwuerfeln(std::string_view input, std::uint16_t key) {
   return out;
 }
 
-std::string Entwuerfeln(std::string_view input, std::uint16_t key) {
-  std::string out(input.size(), '\0');
-  std::uint16_t state = key;
-  for (std::size_t i = 0; i < input.size(); ++i) {
-    const auto x = static_cast<unsigned char>(input[i]);
-    out[i] = static_cast<char>(x ^ (state >> 8));
-    state = nextState(state, x);
+void EntwuerfelnAn(char* data, std::size_t length, std::uint16_t key) noexcept {
+  // The state is kept in 32 bits and cut to 16 only where its high byte is used: the chain of
+  // one add, one multiply and one add per byte is all the loop does.
+  auto* p = reinterpret_cast<unsigned char*>(data);
+  std::uint32_t state = key;
+  for (std::size_t i = 0; i < length; ++i) {
+    const std::uint32_t x = p[i];
+    p[i] = static_cast<unsigned char>(x ^ ((state >> 8) & 0xFFu));
+    state = ((state + x) * kScramblerMultiplier + kScramblerAddend) & 0xFFFFu;
   }
+}
+
+std::string Entwuerfeln(std::string_view input, std::uint16_t key) {
+  std::string out(input);
+  EntwuerfelnAn(out.data(), out.size(), key);
   return out;
 }
 

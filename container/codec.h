@@ -23,6 +23,9 @@ std::string Verwuerfeln(std::string_view input, std::uint16_t key);
 // Inverse of Verwuerfeln under the same key: the stored (input) byte feeds the state.
 std::string Entwuerfeln(std::string_view input, std::uint16_t key);
 
+// Entwuerfeln over `length` bytes at `data`, in place.
+void EntwuerfelnAn(char* data, std::size_t length, std::uint16_t key) noexcept;
+
 // Adler-32 of `data` as 8 upper-case hex digits, summed in 65001-byte blocks that carry the sums
 // from block to block. Equals PruefsummeHexEinzeln for every input.
 std::string PruefsummeHex(std::string_view data);

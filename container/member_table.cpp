@@ -2,6 +2,7 @@
 #include "member_table.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "codec.h"
 #include "failure.h"
@@ -46,56 +47,80 @@ std::string verzeichnisKodieren(const std::vector<VerzeichnisEintrag>& members,
   return stored;
 }
 
-std::vector<VerzeichnisEintrag> verzeichnisDekodieren(std::string_view stored,
-                                                      std::uint64_t firstMemberOffset,
-                                                      std::uint64_t tableOffset) {
-  if (stored.size() < kPruefsummeZeichen) throw DefectFailure("member table is too short");
-  const std::string_view body = stored.substr(0, stored.size() - kPruefsummeZeichen);
-  if (PruefsummeHex(body) != stored.substr(body.size())) {
-    throw DefectFailure("member table checksum does not match");
-  }
-  const std::string plain = Entwuerfeln(body, kKopfschluessel);
+VerzeichnisSicht Verzeichnis::at(std::size_t i) const {
+  if (i >= size()) throw RangeFailure("entry " + std::to_string(i) + " is not in the member table");
+  return (*this)[i];
+}
 
-  std::vector<VerzeichnisEintrag> entries;
+std::vector<VerzeichnisEintrag> Verzeichnis::eintraege() const {
+  std::vector<VerzeichnisEintrag> out;
+  out.reserve(size());
+  for (std::size_t i = 0; i < size(); ++i) {
+    const VerzeichnisSicht e = (*this)[i];
+    out.push_back({e.offset, std::string(e.name), std::string(e.checksum)});
+  }
+  return out;
+}
+
+Verzeichnis verzeichnisAusKlartext(std::string text, std::uint64_t firstMemberOffset,
+                                   std::uint64_t tableOffset) {
+  Verzeichnis table;
   // Three bars per entry: a table of a million members is not moved again and again as it grows.
-  entries.reserve(static_cast<std::size_t>(std::count(plain.begin(), plain.end(), '|')) / 3);
-  VerzeichnisEintrag current;
-  int part = 0;
-  std::size_t start = 0;
-  for (std::size_t bar = plain.find('|'); bar != std::string::npos; bar = plain.find('|', start)) {
-    const std::string_view text = std::string_view(plain).substr(start, bar - start);
-    start = bar + 1;
-    switch (part) {
-      case 0:
-        if (!dezimalLesen(text, current.offset)) {
-          throw DefectFailure("member table offset is not a number");
-        }
-        break;
-      case 1:
-        current.name = std::string(text);
-        break;
-      default:
-        current.checksum = std::string(text);
-        entries.push_back(std::move(current));
-        current = {};
-        break;
+  table.m_plaetze.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '|')) / 3);
+  const char* const anfang = text.data();
+  const char* const ende = anfang + text.size();
+  const auto naechsterStrich = [ende](const char* von) {
+    const void* p = std::memchr(von, '|', static_cast<std::size_t>(ende - von));
+    return static_cast<const char*>(p);
+  };
+  const char* p = anfang;
+  for (const char* bar = naechsterStrich(p); bar != nullptr; bar = naechsterStrich(p)) {
+    std::uint64_t offset = 0;
+    if (!dezimalLesen(std::string_view(p, static_cast<std::size_t>(bar - p)), offset)) {
+      throw DefectFailure("member table offset is not a number");
     }
-    part = (part + 1) % 3;
+    const char* const name = bar + 1;
+    const char* const nameEnde = naechsterStrich(name);
+    if (nameEnde == nullptr) throw DefectFailure("member table is incomplete");
+    const char* const pruef = nameEnde + 1;
+    const char* const pruefEnde = naechsterStrich(pruef);
+    if (pruefEnde == nullptr) throw DefectFailure("member table is incomplete");
+    if (nameEnde - name > 0xFFFFFFFF || pruefEnde - pruef > 0xFFFFFFFF) {
+      throw DefectFailure("member table entry is too long");
+    }
+    table.m_plaetze.push_back({offset, static_cast<std::uint64_t>(name - anfang),
+                               static_cast<std::uint32_t>(nameEnde - name),
+                               static_cast<std::uint32_t>(pruefEnde - pruef)});
+    p = pruefEnde + 1;
   }
-  if (part != 0 || entries.size() < 2) throw DefectFailure("member table is incomplete");
-
+  // Text after the last bar belongs to no part and is not read.
+  if (table.m_plaetze.size() < 2) throw DefectFailure("member table is incomplete");
   std::uint64_t previous = firstMemberOffset;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const std::uint64_t offset = entries[i].offset;
+  for (std::size_t i = 0; i < table.m_plaetze.size(); ++i) {
+    const std::uint64_t offset = table.m_plaetze[i].offset;
     if (i == 0 ? offset != firstMemberOffset : offset <= previous) {
       throw DefectFailure("member table offsets do not increase");
     }
     previous = offset;
   }
-  if (entries.back().offset != tableOffset) {
+  if (table.m_plaetze.back().offset != tableOffset) {
     throw DefectFailure("member table does not end at its own offset");
   }
-  return entries;
+  table.m_text = std::move(text);
+  return table;
+}
+
+Verzeichnis verzeichnisDekodieren(std::string stored, std::uint64_t firstMemberOffset,
+                                  std::uint64_t tableOffset) {
+  if (stored.size() < kPruefsummeZeichen) throw DefectFailure("member table is too short");
+  const std::size_t body = stored.size() - kPruefsummeZeichen;
+  if (PruefsummeHex(std::string_view(stored).substr(0, body)) !=
+      std::string_view(stored).substr(body)) {
+    throw DefectFailure("member table checksum does not match");
+  }
+  stored.resize(body);
+  EntwuerfelnAn(stored.data(), stored.size(), kKopfschluessel);
+  return verzeichnisAusKlartext(std::move(stored), firstMemberOffset, tableOffset);
 }
 
 }  // namespace pagora

@@ -162,7 +162,7 @@ std::string ContainerReader::archivLesen(std::size_t n) const {
   if (n < 1 || n > mitgliederAnzahl()) {
     throw RangeFailure("member " + std::to_string(n) + " does not exist");
   }
-  const VerzeichnisEintrag& entry = m_verzeichnis[n - 1];
+  const VerzeichnisSicht entry = m_verzeichnis[n - 1];
   std::string bytes = lesen(entry.offset, m_verzeichnis[n].offset - entry.offset);
   if (PruefsummeHexEinzeln(bytes) != entry.checksum) {
     throw DefectFailure("member " + std::to_string(n) + " checksum does not match");

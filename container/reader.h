@@ -42,7 +42,7 @@ class ContainerReader {
   void VerzeichnisLesen();
 
   // Every table entry, the end entry last (empty before VerzeichnisLesen).
-  const std::vector<VerzeichnisEintrag>& verzeichnis() const noexcept { return m_verzeichnis; }
+  const Verzeichnis& verzeichnis() const noexcept { return m_verzeichnis; }
   // Number of members: table entries without the end entry.
   std::size_t mitgliederAnzahl() const noexcept {
     return m_verzeichnis.empty() ? 0 : m_verzeichnis.size() - 1;
@@ -82,7 +82,7 @@ class ContainerReader {
   std::uint64_t m_markenEnde = 0;
   char m_version = '2';
   TKopfdaten m_kopf;
-  std::vector<VerzeichnisEintrag> m_verzeichnis;
+  Verzeichnis m_verzeichnis;
 };
 
 }  // namespace pagora

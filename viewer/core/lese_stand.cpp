@@ -23,7 +23,7 @@ QString leseStandSchluessel(const MitgliedSpeicher& speicher) {
   QCryptographicHash hash(QCryptographicHash::Sha1);
   hash.addData(QByteArray::fromStdString(speicher.kopf().Pruefsumme));
   for (std::size_t n = 1; n <= speicher.mitgliederAnzahl(); ++n) {
-    hash.addData(QByteArray::fromStdString(speicher.DateiName(n)));
+    hash.addData(QByteArrayView(speicher.DateiName(n)));
     hash.addData(QByteArray::number(static_cast<qulonglong>(speicher.gespeicherteGroesse(n))));
     hash.addData(QByteArrayView("|"));
   }

@@ -78,10 +78,10 @@ LinkAktion mitgliedLink(std::string_view link, std::string_view ziel, const Link
   const std::string_view nummer = link.substr(1, raute == std::string_view::npos ? link.npos : raute - 1);
   const std::string_view anker = raute == std::string_view::npos ? std::string_view{} : link.substr(raute + 1);
   const int n = zahlAusText(nummer);
-  if (u.dateiNamen == nullptr || n < 1 || static_cast<std::size_t>(n) > u.dateiNamen->size()) {
+  if (!u.dateiNamen.vorhanden() || n < 1 || static_cast<std::size_t>(n) > u.dateiNamen.size()) {
     throw RangeFailure("member " + std::to_string(n) + " is not in the member table");
   }
-  const std::string name(ohneRand(kleinAscii((*u.dateiNamen)[static_cast<std::size_t>(n) - 1])));
+  const std::string name(ohneRand(kleinAscii(u.dateiNamen[static_cast<std::size_t>(n) - 1])));
   LinkAktion a;
   a.mitglied = static_cast<std::size_t>(n);
   if (istAnzeigeendung(name)) {

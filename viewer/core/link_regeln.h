@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "header.h"
+#include "member_table.h"
 
 namespace pagora {
 
@@ -77,11 +78,32 @@ struct LinkAktion {
   bool operator==(const LinkAktion&) const = default;
 };
 
+// The stored names the link handler looks up: the opened member table, or a plain list.
+class DateiNamenSicht {
+ public:
+  DateiNamenSicht() = default;
+  // Implicit, so either is assigned as a pointer to it.
+  DateiNamenSicht(const std::vector<std::string>* liste) : m_liste(liste) {}
+  DateiNamenSicht(const Verzeichnis* tabelle) : m_tabelle(tabelle) {}
+  bool vorhanden() const noexcept { return m_liste != nullptr || m_tabelle != nullptr; }
+  std::size_t size() const noexcept {
+    return m_tabelle != nullptr ? m_tabelle->size() : m_liste != nullptr ? m_liste->size() : 0;
+  }
+  // The name of entry i (from 0); i below size().
+  std::string_view operator[](std::size_t i) const noexcept {
+    return m_tabelle != nullptr ? m_tabelle->name(i) : std::string_view((*m_liste)[i]);
+  }
+
+ private:
+  const std::vector<std::string>* m_liste = nullptr;
+  const Verzeichnis* m_tabelle = nullptr;
+};
+
 // What the link handler reads besides the link.
 struct LinkUmgebung {
   static constexpr int kSprachEintraegeStandard = 8;
   const TKopfdaten* kopf = nullptr;                 // StartNummer and the restriction flags
-  const std::vector<std::string>* dateiNamen = nullptr;  // DateiNamen, end entry included
+  DateiNamenSicht dateiNamen;      // DateiNamen, end entry included
   QString ordner;                  // the container's folder, ending in "/"
   bool zurueckAktiv = false;       // sbZurueck enabled
   bool vorwaertsAktiv = false;     // sbVorwaerts enabled

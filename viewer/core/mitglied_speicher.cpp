@@ -74,25 +74,25 @@ void MitgliedSpeicher::VerzeichnisLesen() {
     } catch (const ConvertFailure& f) {
       throw DefectFailure(f.what());
     }
-    m_dateiNamen.clear();
-    m_dateiNamen.reserve(m_reader->verzeichnis().size());
-    for (const VerzeichnisEintrag& e : m_reader->verzeichnis()) m_dateiNamen.push_back(e.name);
   });
 }
 
 std::size_t MitgliedSpeicher::mitgliederAnzahl() const noexcept { return m_reader->mitgliederAnzahl(); }
 
-const std::string& MitgliedSpeicher::DateiName(std::size_t n) const {
-  if (n < 1 || n > m_dateiNamen.size()) {
+std::string_view MitgliedSpeicher::DateiName(std::size_t n) const {
+  const Verzeichnis& v = m_reader->verzeichnis();
+  if (n < 1 || n > v.size()) {
     throw RangeFailure("member " + std::to_string(n) + " is not in the member table");
   }
-  return m_dateiNamen[n - 1];
+  return v.name(n - 1);
 }
 
+const Verzeichnis& MitgliedSpeicher::DateiNamen() const noexcept { return m_reader->verzeichnis(); }
+
 std::uint64_t MitgliedSpeicher::gespeicherteGroesse(std::size_t n) const noexcept {
-  const std::vector<VerzeichnisEintrag>& v = m_reader->verzeichnis();
-  if (n < 1 || n >= v.size() || v[n].offset < v[n - 1].offset) return 0;
-  return v[n].offset - v[n - 1].offset;
+  const Verzeichnis& v = m_reader->verzeichnis();
+  if (n < 1 || n >= v.size() || v.offset(n) < v.offset(n - 1)) return 0;
+  return v.offset(n) - v.offset(n - 1);
 }
 
 namespace {

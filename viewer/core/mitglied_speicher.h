@@ -16,6 +16,7 @@
 #include <QString>
 
 #include "header.h"
+#include "member_table.h"
 
 namespace pagora {
 
@@ -62,9 +63,11 @@ class MitgliedSpeicher {
 
   // DateiNamen[n − 1]: the stored upper-case name of member n; n = members + 1 gives the end
   // entry's "STOP". Throws RangeFailure for other n (callers guard it with their location).
-  const std::string& DateiName(std::size_t n) const;
-  // DateiNamen: every stored name in table order, the end entry's last.
-  const std::vector<std::string>& DateiNamen() const noexcept { return m_dateiNamen; }
+  // A view into the member table, valid while this store lives.
+  std::string_view DateiName(std::size_t n) const;
+  // DateiNamen: the member table, whose names are every stored name in table order, the end
+  // entry's last (the reader's own table: a million names are not copied again).
+  const Verzeichnis& DateiNamen() const noexcept;
 
   // Member n's stored size: the next member's start offset minus its own; 0 for other n.
   std::uint64_t gespeicherteGroesse(std::size_t n) const noexcept;
@@ -93,7 +96,6 @@ class MitgliedSpeicher {
  private:
   std::filesystem::path m_quelldatei;
   std::unique_ptr<ContainerReader> m_reader;
-  std::vector<std::string> m_dateiNamen;
 };
 
 }  // namespace pagora

@@ -235,13 +235,13 @@ Antwort SeitenAnfragen::HTMLImageRequest(std::string_view quelle) {
       // Served as a stream; Seitenstrom keeps what it holds.
       Antwort strom;
       strom.beantwortet = true;
-      strom.mimeTyp = mimeTypFuer(QString::fromStdString(m_speicher.DateiName(n)));
+      strom.mimeTyp = mimeTypFuer(QString::fromUtf8(m_speicher.DateiName(n)));
       strom.stromMitglied = n;
       return strom;
     }
     QByteArray bytes = m_speicher.DateiLaden(n);
     m_seitenstrom = {true, std::move(bytes),
-                     mimeTypFuer(QString::fromStdString(m_speicher.DateiName(n)))};
+                     mimeTypFuer(QString::fromUtf8(m_speicher.DateiName(n)))};
     return m_seitenstrom;
   }
   if (m_externeLinksGesperrt) return {};
@@ -256,7 +256,7 @@ Antwort SeitenAnfragen::logoBildAnfrage(std::string_view quelle) {
       bewacht(ViewerLocation::kLogoBildAnfrage, [&] { return mitgliedsNummer(quelle); });
   QByteArray bytes = m_speicher.DateiLaden(n);
   m_seitenstrom = {true, std::move(bytes),
-                   mimeTypFuer(QString::fromStdString(m_speicher.DateiName(n)))};
+                   mimeTypFuer(QString::fromUtf8(m_speicher.DateiName(n)))};
   return m_seitenstrom;
 }
 

@@ -15,10 +15,10 @@ constexpr auto kHoechsterVerzug = std::chrono::milliseconds(30);
 
 }  // namespace
 
-bool istSeitenName(const std::string& name) {
+bool istSeitenName(std::string_view name) {
   const std::size_t punkt = name.rfind('.');
-  if (punkt == std::string::npos) return false;
-  std::string endung = name.substr(punkt);
+  if (punkt == std::string_view::npos) return false;
+  std::string endung(name.substr(punkt));
   for (char& c : endung) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
   return endung == ".HTM" || endung == ".HTML" || endung == ".SHTM" || endung == ".SHTML";
 }

@@ -29,7 +29,7 @@ struct SuchSeite {
 };
 
 // Whether a member name ends in .HTM, .HTML, .SHTM or .SHTML (any case).
-bool istSeitenName(const std::string& name);
+bool istSeitenName(std::string_view name);
 
 // The searchable members of `speicher`: from `startNummer` to the last member, those whose name
 // ends in .HTM, .HTML, .SHTM or .SHTML (any case), in ascending order.

@@ -135,7 +135,7 @@ void TfrmViewer::popBildSpeichernUnterClick() {
   const std::size_t n = mitgliedAusQuelle(m_bildQuelle);
   if (n == 0) return;
   m_meldungen.bewacht(ViewerLocation::kBildSpeichern, [&] {
-    const QString name = QString::fromStdString(m_speicher->DateiName(n)).toLower();
+    const QString name = QString::fromUtf8(m_speicher->DateiName(n)).toLower();
     mitgliedSpeichernUnter(*m_speicher, n, name, m_dateiSpeichernDialog, m_sprache, m_meldungen, this);
   });
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "codec.h"
 #include "failure.h"
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       try {
         std::string stored = pagora::Verwuerfeln(rest, pagora::kKopfschluessel);
         stored += pagora::PruefsummeHex(stored);
-        pagora::verzeichnisDekodieren(stored, 399, 1000);
+        pagora::verzeichnisDekodieren(std::move(stored), 399, 1000);
       } catch (const pagora::Failure&) {
       }
       break;

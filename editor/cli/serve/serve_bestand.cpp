@@ -121,7 +121,7 @@ std::shared_ptr<const ContainerStand> ServierterContainer::aktuell(std::string* 
 }
 
 std::string mimeTypVon(const ContainerStand& stand, std::size_t n) {
-  return mimeTypFuer(QString::fromStdString(stand.speicher->DateiName(n))).toStdString();
+  return mimeTypFuer(QString::fromUtf8(stand.speicher->DateiName(n))).toStdString();
 }
 
 std::optional<FertigesMitglied> mitgliedFertigen(const ContainerStand& stand, std::size_t n) {

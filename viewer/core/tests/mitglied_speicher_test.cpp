@@ -47,7 +47,9 @@ TEST_F(Speicher, ReadsTheTableAndEveryMember) {
   const auto s = oeffnen();
   EXPECT_EQ(s->mitgliederAnzahl(), 3u);
   EXPECT_EQ(s->tabellenEintraege(), 4u);
-  EXPECT_EQ(s->DateiNamen(), (std::vector<std::string>{"LOGO.GIF", "INDEX.HTM", "README.TXT", "STOP"}));
+  std::vector<std::string> namen;
+  for (std::size_t i = 0; i < s->DateiNamen().size(); ++i) namen.emplace_back(s->DateiNamen().name(i));
+  EXPECT_EQ(namen, (std::vector<std::string>{"LOGO.GIF", "INDEX.HTM", "README.TXT", "STOP"}));
   EXPECT_EQ(s->DateiName(4), "STOP");
   EXPECT_THROW(s->DateiName(0), RangeFailure);
   EXPECT_THROW(s->DateiName(5), RangeFailure);

@@ -84,7 +84,7 @@ Lage lageLesen(const std::filesystem::path& pgx) {
   ContainerReader reader(pgx, 5);
   reader.VerzeichnisLesen();
   Lage lage;
-  lage.eintraege = reader.verzeichnis();
+  lage.eintraege = reader.verzeichnis().eintraege();
   lage.tabelle = lage.eintraege.back().offset;
   lage.eintraege.pop_back();
   for (const VerzeichnisEintrag& e : lage.eintraege) lage.mitglied.push_back(e.offset);
