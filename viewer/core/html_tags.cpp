@@ -2,6 +2,7 @@
 #include "html_tags.h"
 
 #include <algorithm>
+#include <array>
 
 #include "ascii.h"
 
@@ -11,7 +12,19 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-bool istLeer(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+// Byte classes, looked up once per byte: most of a page's head is tags.
+enum Klasse : unsigned char { kLeer = 1, kNamensende = 2, kWertende = 4 };
+
+constexpr std::array<unsigned char, 256> kKlassen = [] {
+  std::array<unsigned char, 256> k{};
+  for (unsigned char c : {' ', '\t', '\r', '\n', '\f'}) k[c] = kLeer | kNamensende | kWertende;
+  k['>'] = kNamensende | kWertende;
+  k['/'] = kNamensende;
+  return k;
+}();
+
+bool ist(char c, Klasse k) { return (kKlassen[static_cast<unsigned char>(c)] & k) != 0; }
+bool istLeer(char c) { return ist(c, kLeer); }
 
 bool istBuchstabe(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -78,7 +91,7 @@ std::size_t TagLeser::tagLesen(std::size_t i, StartTag& tag) const {
   const std::string_view s = m_seite;
   const std::size_t n = s.size();
   const std::size_t nameAnfang = i;
-  while (i < n && !istLeer(s[i]) && s[i] != '>' && s[i] != '/') ++i;
+  while (i < n && !ist(s[i], kNamensende)) ++i;
   tag.name = s.substr(nameAnfang, i - nameAnfang);
   tag.attribute.clear();
   for (;;) {
@@ -86,7 +99,7 @@ std::size_t TagLeser::tagLesen(std::size_t i, StartTag& tag) const {
     if (i >= n || s[i] == '>') break;
     TagAttribut a;
     const std::size_t anfang = i++;  // a first "=" or quote belongs to the name
-    while (i < n && !istLeer(s[i]) && s[i] != '=' && s[i] != '>' && s[i] != '/') ++i;
+    while (i < n && !ist(s[i], kNamensende) && s[i] != '=') ++i;
     a.name = s.substr(anfang, i - anfang);
     while (i < n && istLeer(s[i])) ++i;
     if (i < n && s[i] == '=') {
@@ -100,7 +113,7 @@ std::size_t TagLeser::tagLesen(std::size_t i, StartTag& tag) const {
         i = ende < n ? ende + 1 : n;
       } else {
         const std::size_t wertAnfang = i;
-        while (i < n && !istLeer(s[i]) && s[i] != '>') ++i;
+        while (i < n && !ist(s[i], kWertende)) ++i;
         a.wert = s.substr(wertAnfang, i - wertAnfang);
       }
     }

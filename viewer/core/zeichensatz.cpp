@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringDecoder>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -56,6 +60,39 @@ std::string charsetImText(std::string_view text) {
     if (!name.empty()) return name;
   }
   return {};
+}
+
+constexpr std::string_view kWort = "charset";
+
+// Whether "charset" (any case) stands in the first kMetaSuchbereich bytes or in the rest of the
+// tag that runs over that bound: a declaration can stand nowhere else. Looks for a "c" sixteen
+// bytes at a time where SSE2 is there, as most bytes of a head are other letters.
+bool charsetImKopf(const QByteArray& seite) {
+  const std::string_view text(seite.constData(), static_cast<std::size_t>(seite.size()));
+  std::size_t ende = std::min(text.size(), kMetaSuchbereich);
+  if (ende < text.size()) {
+    const std::size_t zu = text.find('>', ende);
+    ende = zu == std::string_view::npos ? text.size() : zu;
+  }
+  const auto steht = [&](std::size_t j) {
+    return j + kWort.size() <= ende && gleichOhneFall(text.substr(j, kWort.size()), kWort);
+  };
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i klein = _mm_set1_epi8(0x20);
+  const __m128i c = _mm_set1_epi8('c');
+  for (; i + 16 <= ende; i += 16) {
+    const __m128i block = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i)), klein);
+    for (auto maske = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, c))); maske != 0;
+         maske &= maske - 1) {
+      if (steht(i + static_cast<std::size_t>(__builtin_ctz(maske)))) return true;
+    }
+  }
+#endif
+  for (; i < ende; ++i) {
+    if (kleinZeichen(text[i]) == 'c' && steht(i)) return true;
+  }
+  return false;
 }
 
 bool istWindows1252(const std::string& satz) {
@@ -142,7 +179,9 @@ std::string seitenZeichensatz(const QByteArray& seite) {
   if (seite.startsWith("\xEF\xBB\xBF")) return "UTF-8";
   if (seite.startsWith("\xFF\xFE")) return "UTF-16LE";
   if (seite.startsWith("\xFE\xFF")) return "UTF-16BE";
-  // Only the page's head is read: this runs for every page a search goes through.
+  // Only the page's head is read: this runs for every page a search goes through, and most
+  // pages declare nothing, so the head is first searched for the word alone.
+  if (!charsetImKopf(seite)) return {};
   TagLeser leser(std::string_view(seite.constData(), static_cast<std::size_t>(seite.size())), kMetaSuchbereich);
   StartTag tag;
   while (leser.naechster(tag)) {
