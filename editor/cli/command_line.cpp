@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ascii.h"
+#include "dateiarten.h"
 #include "cli_texts.h"
 #include "member_table.h"
 
@@ -77,8 +78,8 @@ bool typesLesen(std::string_view liste, std::vector<std::string>& types) {
 }  // namespace
 
 bool isProjectPath(const std::string& path) {
-  if (path.size() < 4) return false;
-  return kleinAscii(std::string_view(path).substr(path.size() - 4)) == ".pgj";
+  const std::size_t punkt = path.rfind('.');
+  return punkt != std::string::npos && dateiartVon(std::string_view(path).substr(punkt)) == Dateiart::Projekt;
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachIndex) {

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "dateiarten.h"
 #include "failure.h"
 #include "pfade.h"
 #include "stil_referenzen.h"
@@ -21,8 +22,6 @@
 namespace pagora {
 namespace {
 
-constexpr std::string_view kFesteEndungen[] = {".HTM", ".HTML", ".SHTM", ".SHTML",
-                                               ".GIF", ".JPG",  ".JPEG", ".BMP"};
 constexpr std::size_t kLeseblockBytes = 65001;
 
 bool istZeilenZeichen(char c) { return c == '\t' || c == '\n' || c == '\r'; }
@@ -149,7 +148,10 @@ std::string startOrdner(const std::string& pfad) {
 }  // namespace
 
 std::vector<std::string> EndungenFestlegen(std::string_view dateitypen) {
-  std::vector<std::string> out(std::begin(kFesteEndungen), std::end(kFesteEndungen));
+  std::vector<std::string> out;
+  for (const Dateiendung& e : dateiendungen()) {
+    if (e.angezeigt) out.emplace_back(e.endung);
+  }
   std::size_t i = 0;
   while (i <= dateitypen.size()) {
     std::size_t j = dateitypen.find('/', i);
@@ -164,7 +166,7 @@ std::vector<std::string> EndungenFestlegen(std::string_view dateitypen) {
 }
 
 bool istSeitenEndung(std::string_view endung) {
-  return endung == ".HTM" || endung == ".HTML" || endung == ".SHTM" || endung == ".SHTML";
+  return dateiartVon(endung) == Dateiart::Seite;
 }
 
 bool referenzenScannen(std::string& text, std::string_view attribut,
@@ -302,7 +304,7 @@ std::string Sammler::mitgliedVerweis(Fund& f, const std::string& endung, std::st
         m_zusaetzlicheTypen.push_back(endung);
       }
       // Style sheets are read like pages: what they import and name is collected in its turn.
-      if (istSeitenEndung(endung) || endung == kStilEndung) m_seitenWarteschlange.push_back(f.nummer);
+      if (istSeitenEndung(endung) || dateiartVon(endung) == Dateiart::Stil) m_seitenWarteschlange.push_back(f.nummer);
     } else {
       f.nummer = it->second + 1;
     }
@@ -444,7 +446,7 @@ bool Sammler::SeiteSammeln() {
     const std::string seitenOrdner = ordnerVon(pfad);
     const auto regel = [&](const std::string& wert) { return referenzRegel(wert, seitenOrdner); };
     const auto abgebrochen = [&] { return m_schreiber.abbruchAngefordert(); };
-    if (endungGross(pfad) == kStilEndung) {
+    if (dateiartVon(endungGross(pfad)) == Dateiart::Stil) {
       if (!stilReferenzenScannen(text, regel, abgebrochen)) return false;
     } else {
       for (std::string_view attribut : {"HREF", "SRC", "BACKGROUND"}) {

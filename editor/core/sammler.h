@@ -47,16 +47,14 @@ class MitgliedSchreiber {
   virtual bool abbruchAngefordert() const = 0;
 };
 
-// `EndungenFestlegen`: ".HTM", ".HTML", ".SHTM", ".SHTML", ".GIF", ".JPG", ".JPEG", ".BMP", then
+// `EndungenFestlegen`: the shown extensions of the table (".HTM", ".HTML", ".SHTM", ".SHTML",
+// ".GIF", ".JPG", ".JPEG", ".BMP"), then
 // for each "/"-separated entry of `dateitypen` whose first character is "1": "." and the rest of
 // the entry, upper-cased and trimmed.
 std::vector<std::string> EndungenFestlegen(std::string_view dateitypen);
 
 // True for the page extensions ".HTM", ".HTML", ".SHTM", ".SHTML" (upper case).
 bool istSeitenEndung(std::string_view endungGross);
-
-// Style sheets: read like pages when taken in (their @import and url() references).
-inline constexpr std::string_view kStilEndung = ".CSS";
 
 // Whether `endung` (upper case with its dot) can stand in a project's list of file types:
 // one to five letters, digits, "_" or "-", as the options dialog takes them.

@@ -1,19 +1,14 @@
 // The preview's link and form rules, the help page argument, and a project's relative paths.
 #include "vorschau_regeln.h"
 
-#include <algorithm>
-#include <array>
-
 #include "ascii.h"
+#include "dateiarten.h"
 #include "header.h"
 #include "pfade.h"
 
 namespace pagora {
 
 namespace {
-
-constexpr std::array<std::string_view, 8> kVorschauEndungen = {".HTML", ".HTM", ".SHTM", ".SHTML",
-                                                                ".GIF",  ".JPG", ".JPEG", ".BMP"};
 
 bool hatSchema(std::string_view link) {
   // A colon after the second character marks a scheme; "c:" alone would be a drive letter.
@@ -31,7 +26,7 @@ VorschauAktion vorschauLinkAktion(std::string_view link,
   std::string_view datei = link.substr(0, link.find('#'));
   if (!hatSchema(link)) datei = datei.substr(0, datei.find('?'));
   const std::string endung = endungGross(datei);
-  if (std::find(kVorschauEndungen.begin(), kVorschauEndungen.end(), endung) == kVorschauEndungen.end()) {
+  if (!istAngezeigteEndung(endung)) {
     return VorschauAktion::ShellOeffnen;
   }
   if (!hatSchema(link) && dateiExistiert && dateiExistiert(std::string(datei))) {

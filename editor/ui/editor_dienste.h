@@ -24,7 +24,7 @@ struct EditorMeldungsBox {
 };
 
 // One file dialog: open (an existing file) or save (an existing folder), caption, preset file
-// name and the single name filter ("Pagora-Projects (*.pgj)").
+// name and the single name filter ("Pagora-Projects (*.pgj *.PGJ)").
 struct DateiDialog {
   enum class Art { Oeffnen, Speichern };
   Art art = Art::Oeffnen;

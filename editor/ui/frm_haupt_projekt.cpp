@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QToolButton>
 
+#include "dateiarten.h"
 #include "frm_haupt.h"
 #include "frm_neues_projekt.h"
 #include "optionen_regeln.h"
@@ -21,10 +22,7 @@ constexpr int kTextDateien = 68;
 constexpr int kTextProjekte = 134;
 constexpr int kTextKeineSeite = 168;
 
-bool istHtmlEndung(const QString& pfad) {
-  const std::string endung = endungGross(stdPfad(pfad));
-  return endung == ".HTM" || endung == ".HTML" || endung == ".SHTM" || endung == ".SHTML";
-}
+bool istHtmlEndung(const QString& pfad) { return dateiartVon(endungGross(stdPfad(pfad))) == Dateiart::Seite; }
 
 }  // namespace
 
@@ -86,7 +84,7 @@ void TfrmHaupt::sbOeffnenClick() {
   DateiDialog dialog;
   dialog.art = DateiDialog::Art::Oeffnen;
   dialog.titel = text(101);
-  dialog.filter = QStringLiteral("Pagora-") + text(kTextProjekte) + QStringLiteral(" (*.pgj)");
+  dialog.filter = namensFilter(QStringLiteral("Pagora-") + text(kTextProjekte), Dateiart::Projekt);
   const QString gewaehlt = m_dienste.dateiWaehlen ? m_dienste.dateiWaehlen(this, dialog) : QString();
   if (gewaehlt.isEmpty()) return;
   NeuesProjekt();
@@ -117,7 +115,7 @@ void TfrmHaupt::menSpeichernUnterClick() {
   } else {
     dialog.ordner = QDir::homePath();
   }
-  dialog.filter = QStringLiteral("Pagora-") + text(kTextProjekte) + QStringLiteral(" (*.pgj)");
+  dialog.filter = namensFilter(QStringLiteral("Pagora-") + text(kTextProjekte), Dateiart::Projekt);
   QString gewaehlt = m_dienste.dateiWaehlen ? m_dienste.dateiWaehlen(this, dialog) : QString();
   if (gewaehlt.isEmpty()) return;
   if (!QFileInfo(gewaehlt).fileName().contains(u'.')) gewaehlt += QStringLiteral(".pgj");
@@ -130,8 +128,7 @@ void TfrmHaupt::sbStartseiteClick() {
   dialog.art = DateiDialog::Art::Oeffnen;
   dialog.titel = text(122);
   dialog.vorgabe = qPfad(m_projekt.Projekt.Startdatei);
-  dialog.filter = QStringLiteral("HTML-") + text(kTextDateien) +
-                  QStringLiteral(" (*.htm *.html *.shtml *.shtm *.HTM *.HTML *.SHTML *.SHTM)");
+  dialog.filter = namensFilter(QStringLiteral("HTML-") + text(kTextDateien), Dateiart::Seite);
   const QString gewaehlt = m_dienste.dateiWaehlen ? m_dienste.dateiWaehlen(this, dialog) : QString();
   if (gewaehlt.isEmpty()) return;
   if (!istHtmlEndung(gewaehlt)) {

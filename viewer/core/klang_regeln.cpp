@@ -3,7 +3,7 @@
 
 #include <QFile>
 
-#include "ascii.h"
+#include "dateiarten.h"
 #include "failure.h"
 #include "feld_zahl.h"
 #include "html_tags.h"
@@ -18,9 +18,10 @@ namespace {
 
 constexpr int kEndlos = 9999;
 
-bool endetAuf(std::string_view name, std::string_view endung) {
-  return name.size() >= endung.size() &&
-         gleichOhneFall(name.substr(name.size() - endung.size()), endung);
+// The name's extension from its last "." on (empty without one).
+std::string_view endungVon(std::string_view name) {
+  const std::size_t punkt = name.rfind('.');
+  return punkt == std::string_view::npos ? std::string_view{} : name.substr(punkt);
 }
 
 int loopWert(const std::string& text) {
@@ -68,7 +69,7 @@ void KlangSteuerung::HTMLSoundRequest(std::string_view quelle, int loop, bool st
     const int n = zahlAusText(s.substr(1));
     if (n < 1) throw RangeFailure("member " + std::to_string(n) + " does not exist");
     const std::string name(ohneRand(m_speicher.DateiName(static_cast<std::size_t>(n))));
-    if (!endetAuf(name, ".MID") && !endetAuf(name, ".WAV")) return;
+    if (dateiartVon(endungVon(name)) != Dateiart::Klang) return;
     // A sound is played from a copy made in memory: one larger than the viewer holds is no damage.
     if (m_speicher.istGross(static_cast<std::size_t>(n))) {
       if (m_zuGross) m_zuGross(QString::fromStdString(name));
@@ -90,14 +91,11 @@ void KlangSteuerung::KlangSpielen(const QString& pfad, int anzahl) {
     m_klangDatei = pfad;
     m_wiederholungen = anzahl;
     const std::string p = pfad.trimmed().toStdString();
-    KlangGeraet::Typ typ;
-    if (endetAuf(p, ".WAV")) {
-      typ = KlangGeraet::Typ::WaveAudio;
-    } else if (endetAuf(p, ".MID")) {
-      typ = KlangGeraet::Typ::Sequencer;
-    } else {
-      return;
-    }
+    const std::string_view endung = endungVon(p);
+    if (dateiartVon(endung) != Dateiart::Klang) return;
+    // MIDI goes to the sequencer, every other sound to the wave device.
+    const KlangGeraet::Typ typ =
+        mimeTypVon(endung) == "audio/midi" ? KlangGeraet::Typ::Sequencer : KlangGeraet::Typ::WaveAudio;
     m_geraet.oeffnenUndSpielen(pfad.trimmed(), typ);
     --m_wiederholungen;
   });

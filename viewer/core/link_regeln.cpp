@@ -1,13 +1,13 @@
 // The link handler's rules: member, anchor, command and external links.
 #include "link_regeln.h"
 
-#include <array>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QRegularExpression>
 
+#include "dateiarten.h"
 #include "feld_zahl.h"
 #include "meldung.h"
 #include "seiten_anfrage.h"
@@ -37,15 +37,6 @@ std::string dateiEndung(std::string_view pfad) {
   if (punkt == std::string_view::npos) return {};
   if (pfad.find_first_of("\\:/", punkt) != std::string_view::npos) return {};
   return grossAscii(ohneRand(pfad.substr(punkt)));
-}
-
-bool anzeigbar(const std::string& endung) {
-  static constexpr std::array<std::string_view, 8> kAnzeigeendungen{
-      ".HTML", ".HTM", ".SHTML", ".SHTM", ".GIF", ".JPG", ".JPEG", ".BMP"};
-  for (std::string_view e : kAnzeigeendungen) {
-    if (endung == e) return true;
-  }
-  return false;
 }
 
 bool beginntMitKlein(std::string_view text, std::string_view praefix) {
@@ -158,7 +149,7 @@ LinkAktion externerLink(std::string_view link, const LinkUmgebung& u) {
   if (beginntMitKlein(link, "http://") || beginntMitKlein(link, "https://")) {
     a.art = LinkAktion::Art::ShellOeffnen;
     a.text = std::string(link);
-  } else if (anzeigbar(dateiEndung(pfad))) {
+  } else if (istAngezeigteEndung(dateiEndung(pfad))) {
     // The existence test uses the path without the anchor, so a disk page with an anchor opens.
     if (QFileInfo(aufgeloest(pfad, u.ordner)).isFile()) a.art = LinkAktion::Art::SelbstFolgen;
   } else {
@@ -198,7 +189,7 @@ BefehlsLink befehlLesen(std::string_view link) {
   return b;
 }
 
-bool istAnzeigeendung(std::string_view name) { return anzeigbar(dateiEndung(ohneRand(name))); }
+bool istAnzeigeendung(std::string_view name) { return istAngezeigteEndung(dateiEndung(ohneRand(name))); }
 
 LinkAktion HTMLHotSpotTargetClick(std::string_view link, std::string_view ziel,
                                   const LinkUmgebung& umgebung, bool& ladenAktiv) {

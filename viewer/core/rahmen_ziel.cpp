@@ -1,8 +1,11 @@
-// Frame definitions found by a small tag reader: tag name, then attributes as name=value pairs.
+// Frame definitions, found by the page tag reader, and where a search hit opens.
 #include "rahmen_ziel.h"
 
 #include <algorithm>
+
+#include "ascii.h"
 #include "header.h"
+#include "html_tags.h"
 #include "mitglied_speicher.h"
 #include "volltext_lauf.h"
 
@@ -10,78 +13,15 @@ namespace pagora {
 
 namespace {
 
-char klein(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
 bool leer(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-// One attribute of a tag: where its value stands in the page (for replacing it).
-struct Attribut {
-  std::string name;
-  std::string wert;
-  qsizetype wertAnfang = -1;  // first byte of the value, quotes excluded; -1 without a value
-  qsizetype wertEnde = -1;
-};
-
-struct Tag {
-  std::string name;
-  std::vector<Attribut> attribute;
-  qsizetype ende = 0;  // position of the closing ">" (or the page's end)
-};
-
-// Reads the tag that starts with "<" at `pos`.
-Tag tagLesen(const QByteArray& s, qsizetype pos) {
-  Tag tag;
-  qsizetype i = pos + 1;
-  const qsizetype n = s.size();
-  while (i < n && !leer(s[i]) && s[i] != '>' && s[i] != '/') tag.name.push_back(klein(s[i++]));
-  for (;;) {
-    while (i < n && (leer(s[i]) || s[i] == '/')) ++i;
-    if (i >= n || s[i] == '>') break;
-    Attribut a;
-    while (i < n && !leer(s[i]) && s[i] != '=' && s[i] != '>') a.name.push_back(klein(s[i++]));
-    while (i < n && leer(s[i])) ++i;
-    if (i < n && s[i] == '=') {
-      ++i;
-      while (i < n && leer(s[i])) ++i;
-      if (i < n && (s[i] == '"' || s[i] == '\'')) {
-        const char q = s[i++];
-        a.wertAnfang = i;
-        while (i < n && s[i] != q) ++i;
-        a.wertEnde = i;
-        if (i < n) ++i;
-      } else {
-        a.wertAnfang = i;
-        while (i < n && !leer(s[i]) && s[i] != '>') ++i;
-        a.wertEnde = i;
-      }
-      a.wert = s.mid(a.wertAnfang, a.wertEnde - a.wertAnfang).toStdString();
-    }
-    if (a.name.empty()) {
-      ++i;  // a stray character such as "=" or a quote: skip it
-      continue;
-    }
-    tag.attribute.push_back(std::move(a));
-  }
-  tag.ende = i;
-  return tag;
-}
-
-const Attribut* attribut(const Tag& tag, std::string_view name) {
-  for (const Attribut& a : tag.attribute) {
-    if (a.name == name) return &a;
-  }
-  return nullptr;
-}
-
-// Calls `jeder` for each frame tag with its start; stops when it returns false.
+// Calls `jeder` for each frame tag; stops when it returns false.
 template <class F>
 void rahmenTags(const QByteArray& seite, F&& jeder) {
-  for (qsizetype i = seite.indexOf('<'); i >= 0; i = seite.indexOf('<', i + 1)) {
-    const Tag tag = tagLesen(seite, i);
-    if (tag.name == "frame" || tag.name == "iframe") {
-      if (!jeder(tag, i)) return;
-    }
-    i = std::max(i, tag.ende - 1);
+  TagLeser leser(std::string_view(seite.constData(), static_cast<std::size_t>(seite.size())));
+  StartTag tag;
+  while (leser.naechster(tag)) {
+    if ((tag.heisst("frame") || tag.heisst("iframe")) && !jeder(tag)) return;
   }
 }
 
@@ -89,44 +29,38 @@ void rahmenTags(const QByteArray& seite, F&& jeder) {
 
 std::vector<RahmenEintrag> rahmenDerSeite(const QByteArray& seite) {
   std::vector<RahmenEintrag> rahmen;
-  rahmenTags(seite, [&](const Tag& tag, qsizetype) {
+  rahmenTags(seite, [&](const StartTag& tag) {
     RahmenEintrag e;
-    if (const Attribut* a = attribut(tag, "name")) e.name = a->wert;
-    if (const Attribut* a = attribut(tag, "src")) e.quelle = a->wert;
+    if (const TagAttribut* a = tag.attribut("name")) e.name = a->wert;
+    if (const TagAttribut* a = tag.attribut("src")) e.quelle = a->wert;
     rahmen.push_back(std::move(e));
     return true;
   });
   return rahmen;
 }
 
-bool gleicherRahmenName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (klein(a[i]) != klein(b[i])) return false;
-  }
-  return true;
-}
+bool gleicherRahmenName(std::string_view a, std::string_view b) { return gleichOhneFall(a, b); }
 
 QByteArray rahmenQuelleSetzen(const QByteArray& seite, std::string_view name, std::string_view quelle,
                               bool& ersetzt) {
   ersetzt = false;
   QByteArray aus = seite;
   const QByteArray neu = "\"" + QByteArray(quelle.data(), static_cast<qsizetype>(quelle.size())) + "\"";
-  rahmenTags(seite, [&](const Tag& tag, qsizetype anfang) {
-    const Attribut* n = attribut(tag, "name");
+  rahmenTags(seite, [&](const StartTag& tag) {
+    const TagAttribut* n = tag.attribut("name");
     if (n == nullptr || !gleicherRahmenName(n->wert, name)) return true;
-    const Attribut* s = attribut(tag, "src");
-    if (s != nullptr && s->wertAnfang >= 0) {
+    const TagAttribut* s = tag.attribut("src");
+    if (s != nullptr && s->hatWert) {
       // The value with its quotes, if it had any.
-      qsizetype von = s->wertAnfang;
-      qsizetype bis = s->wertEnde;
+      qsizetype von = s->wert.data() - seite.constData();
+      qsizetype bis = von + static_cast<qsizetype>(s->wert.size());
       if (von > 0 && (seite[von - 1] == '"' || seite[von - 1] == '\'')) {
         --von;
         if (bis < seite.size()) ++bis;
       }
       aus.replace(von, bis - von, neu);
     } else {
-      const qsizetype nachName = anfang + 1 + static_cast<qsizetype>(tag.name.size());
+      const qsizetype nachName = static_cast<qsizetype>(tag.anfang + 1 + tag.name.size());
       aus.insert(nachName, " SRC=" + neu);
     }
     ersetzt = true;

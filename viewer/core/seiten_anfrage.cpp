@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "dateiarten.h"
 #include "feld_zahl.h"
 #include "meldung.h"
 #include "mitglied_speicher.h"
@@ -27,14 +28,6 @@ std::string endung(std::string_view name) {
   if (punkt == std::string_view::npos || name[punkt] != '.') return {};
   return grossAscii(name.substr(punkt));
 }
-
-bool istSeite(const std::string& e) {
-  return e == ".HTM" || e == ".HTML" || e == ".SHTM" || e == ".SHTML";
-}
-bool istBild(const std::string& e) {
-  return e == ".GIF" || e == ".JPG" || e == ".JPEG" || e == ".BMP" || e == ".PNG";
-}
-bool istKlang(const std::string& e) { return e == ".WAV" || e == ".MID"; }
 
 // The member number after the "?"; a negative number names no member.
 std::size_t mitgliedsNummer(std::string_view quelle) {
@@ -75,15 +68,8 @@ QByteArray klangSeite(std::size_t n) {
 }
 
 QByteArray mimeTypFuer(const QString& name) {
-  const std::string e = endung(name.toStdString());
-  if (istSeite(e)) return kHtmlTyp;
-  // Web fonts by their registered types: the MIME database also knows ".OTF" as an office
-  // formula template, and a style sheet's @font-face must get the font.
-  static constexpr std::pair<std::string_view, const char*> kSchriften[] = {
-      {".WOFF", "font/woff"}, {".WOFF2", "font/woff2"}, {".TTF", "font/ttf"}, {".OTF", "font/otf"}};
-  for (const auto& [schriftEndung, typ] : kSchriften) {
-    if (e == schriftEndung) return QByteArray(typ);
-  }
+  const std::string_view tabelle = mimeTypVon(endung(name.toStdString()));
+  if (!tabelle.empty()) return QByteArray(tabelle.data(), static_cast<qsizetype>(tabelle.size()));
   const QMimeType typ = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
   if (!typ.isValid() || typ.isDefault()) return QByteArrayLiteral("application/octet-stream");
   return typ.name().toLatin1();
@@ -195,12 +181,12 @@ Antwort SeitenAnfragen::HTMLStreamRequest(std::string_view quelle) {
     return datei;
   }
   std::size_t n = 0;
-  std::string art;
+  Dateiart art = Dateiart::Sonstige;
   bewacht(ViewerLocation::kSeitenAnfrage, [&] {
     n = mitgliedsNummer(quelle);
-    art = endung(m_speicher.DateiName(n));
+    art = dateiartVon(endung(m_speicher.DateiName(n)));
   });
-  if (istSeite(art)) {
+  if (art == Dateiart::Seite) {
     QByteArray seite = m_speicher.DateiLaden(n);
     if (!m_startRahmen.empty() && m_startRahmenAktiv) {
       seite = bewacht(ViewerLocation::kRahmenEinsetzen, [&] {
@@ -215,9 +201,9 @@ Antwort SeitenAnfragen::HTMLStreamRequest(std::string_view quelle) {
       if (ersetzt) m_rahmenZielName.clear();
     }
     m_seitenstrom = {true, std::move(seite), kHtmlTyp};
-  } else if (istBild(art)) {
+  } else if (art == Dateiart::Bild) {
     m_seitenstrom = {true, bildSeite(n), kHtmlTyp};
-  } else if (istKlang(art)) {
+  } else if (art == Dateiart::Klang) {
     m_seitenstrom = {true, klangSeite(n), kHtmlTyp};
   } else {
     // Any other kind: Seitenstrom goes out as the previous request left it.

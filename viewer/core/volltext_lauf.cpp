@@ -1,6 +1,7 @@
 // The full-text search's worker threads and their in-order delivery.
 #include "volltext_lauf.h"
 
+#include "dateiarten.h"
 #include "failure.h"
 #include "mitglied_speicher.h"
 
@@ -17,10 +18,7 @@ constexpr auto kHoechsterVerzug = std::chrono::milliseconds(30);
 
 bool istSeitenName(std::string_view name) {
   const std::size_t punkt = name.rfind('.');
-  if (punkt == std::string_view::npos) return false;
-  std::string endung(name.substr(punkt));
-  for (char& c : endung) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  return endung == ".HTM" || endung == ".HTML" || endung == ".SHTM" || endung == ".SHTML";
+  return punkt != std::string_view::npos && dateiartVon(name.substr(punkt)) == Dateiart::Seite;
 }
 
 std::vector<SuchSeite> durchsuchbareSeiten(const MitgliedSpeicher& speicher, std::size_t startNummer) {

@@ -6,9 +6,16 @@
 #include <QString>
 #include <QStringDecoder>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#include "ascii.h"
+#include "html_tags.h"
 
 namespace pagora {
 
@@ -21,39 +28,71 @@ constexpr std::array<char16_t, 32> kWindows1252Hoch = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-constexpr qsizetype kMetaSuchbereich = 4096;
+constexpr std::size_t kMetaSuchbereich = 4096;
 
-char asciiKlein(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-bool beginntOhneFall(const QByteArray& text, qsizetype pos, std::string_view wort) {
-  if (pos + static_cast<qsizetype>(wort.size()) > text.size()) return false;
-  for (std::size_t i = 0; i < wort.size(); ++i) {
-    if (asciiKlein(text[pos + static_cast<qsizetype>(i)]) != wort[i]) return false;
+// The charset name at the start of `wert` (blanks, quotes and apostrophes before it passed over),
+// lower-cased; empty when none stands there.
+std::string charsetName(std::string_view wert) {
+  std::size_t p = 0;
+  while (p < wert.size() && (wert[p] == ' ' || wert[p] == '"' || wert[p] == '\'')) ++p;
+  std::string name;
+  for (; p < wert.size(); ++p) {
+    const char c = wert[p];
+    const bool teil = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '_' || c == ':' || c == '.';
+    if (!teil) break;
+    name.push_back(kleinZeichen(c));
   }
-  return true;
+  return name;
 }
 
-// The charset named inside the tag that starts at `anfang` and ends before `ende`, if any.
-std::string charsetImTag(const QByteArray& text, qsizetype anfang, qsizetype ende) {
-  for (qsizetype i = anfang; i + 7 <= ende; ++i) {
-    if (!beginntOhneFall(text, i, "charset")) continue;
-    qsizetype p = i + 7;
+// The charset named after the first "charset" (any case) and "=" in `text` that names one:
+// blanks, quotes and apostrophes before it are passed over. Empty when there is none.
+std::string charsetImText(std::string_view text) {
+  const std::size_t ende = text.size();
+  for (std::size_t i = 0; i + 7 <= ende; ++i) {
+    if (!gleichOhneFall(text.substr(i, 7), "charset")) continue;
+    std::size_t p = i + 7;
     while (p < ende && (text[p] == ' ' || text[p] == '\t' || text[p] == '\n' || text[p] == '\r')) ++p;
     if (p >= ende || text[p] != '=') continue;
     ++p;
-    while (p < ende && (text[p] == ' ' || text[p] == '"' || text[p] == '\'')) ++p;
-    std::string name;
-    while (p < ende) {
-      const char c = text[p];
-      const bool teil = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '-' || c == '_' || c == ':' || c == '.';
-      if (!teil) break;
-      name.push_back(asciiKlein(c));
-      ++p;
-    }
+    std::string name = charsetName(text.substr(p));
     if (!name.empty()) return name;
   }
   return {};
+}
+
+constexpr std::string_view kWort = "charset";
+
+// Whether "charset" (any case) stands in the first kMetaSuchbereich bytes or in the rest of the
+// tag that runs over that bound: a declaration can stand nowhere else. Looks for a "c" sixteen
+// bytes at a time where SSE2 is there, as most bytes of a head are other letters.
+bool charsetImKopf(const QByteArray& seite) {
+  const std::string_view text(seite.constData(), static_cast<std::size_t>(seite.size()));
+  std::size_t ende = std::min(text.size(), kMetaSuchbereich);
+  if (ende < text.size()) {
+    const std::size_t zu = text.find('>', ende);
+    ende = zu == std::string_view::npos ? text.size() : zu;
+  }
+  const auto steht = [&](std::size_t j) {
+    return j + kWort.size() <= ende && gleichOhneFall(text.substr(j, kWort.size()), kWort);
+  };
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i klein = _mm_set1_epi8(0x20);
+  const __m128i c = _mm_set1_epi8('c');
+  for (; i + 16 <= ende; i += 16) {
+    const __m128i block = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i)), klein);
+    for (auto maske = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, c))); maske != 0;
+         maske &= maske - 1) {
+      if (steht(i + static_cast<std::size_t>(__builtin_ctz(maske)))) return true;
+    }
+  }
+#endif
+  for (; i < ende; ++i) {
+    if (kleinZeichen(text[i]) == 'c' && steht(i)) return true;
+  }
+  return false;
 }
 
 bool istWindows1252(const std::string& satz) {
@@ -140,17 +179,22 @@ std::string seitenZeichensatz(const QByteArray& seite) {
   if (seite.startsWith("\xEF\xBB\xBF")) return "UTF-8";
   if (seite.startsWith("\xFF\xFE")) return "UTF-16LE";
   if (seite.startsWith("\xFE\xFF")) return "UTF-16BE";
-  const qsizetype ende = std::min(seite.size(), kMetaSuchbereich);
-  const char* daten = seite.constData();
-  for (qsizetype i = 0; i + 5 < ende; ++i) {
-    const void* tag = std::memchr(daten + i, '<', static_cast<std::size_t>(ende - i));
-    if (tag == nullptr) break;
-    i = static_cast<const char*>(tag) - daten;
-    if (i + 5 >= ende || !beginntOhneFall(seite, i + 1, "meta")) continue;
-    qsizetype tagEnde = seite.indexOf('>', i);
-    if (tagEnde < 0) tagEnde = seite.size();
-    const std::string name = charsetImTag(seite, i + 5, tagEnde);
-    if (!name.empty()) return name;
+  // Only the page's head is read: this runs for every page a search goes through, and most
+  // pages declare nothing, so the head is first searched for the word alone.
+  if (!charsetImKopf(seite)) return {};
+  TagLeser leser(std::string_view(seite.constData(), static_cast<std::size_t>(seite.size())), kMetaSuchbereich);
+  StartTag tag;
+  while (leser.naechster(tag)) {
+    if (!tag.heisst("meta")) continue;
+    for (const TagAttribut& a : tag.attribute) {
+      std::string name;
+      if (gleichOhneFall(a.name, "charset")) {
+        name = charsetName(a.wert);
+      } else if (gleichOhneFall(a.name, "content")) {
+        name = charsetImText(a.wert);
+      }
+      if (!name.empty()) return name;
+    }
   }
   return {};
 }

@@ -15,6 +15,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include "dateiarten.h"
 #include "datei_links.h"
 #include "lese_stand.h"
 #include "dunkle_seiten.h"
@@ -36,7 +37,8 @@ constexpr int kTextFortsetzen = 76;
 QString containerWaehlen(QWidget* parent) {
   QFileDialog dialog(parent);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilter(QStringLiteral("*.PGX (*.pgx *.PGX)"));
+  dialog.setNameFilter(QStringLiteral("*.PGX (") + QString::fromStdString(dateiMuster(Dateiart::Container)) +
+                       QLatin1Char(')'));
   dialog.setDefaultSuffix(QStringLiteral("pgx"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return QString();

@@ -7,15 +7,19 @@
 #include <QStandardPaths>
 #include <QStyle>
 
+#include "dateiarten.h"
+
 namespace pagora {
 
 namespace {
 
-// The generic icon of the kind of `typ`: picture, sound, video, archive, text; empty for others.
-QString artSymbol(const QMimeType& typ) {
+// The generic icon of the kind of `typ` (the table's kind `art` first): picture, sound, font,
+// video, archive, text; empty for others.
+QString artSymbol(const QMimeType& typ, Dateiart art) {
   const QString name = typ.name();
-  if (name.startsWith(QLatin1String("image/"))) return QStringLiteral("image-x-generic");
-  if (name.startsWith(QLatin1String("audio/"))) return QStringLiteral("audio-x-generic");
+  if (art == Dateiart::Bild || name.startsWith(QLatin1String("image/"))) return QStringLiteral("image-x-generic");
+  if (art == Dateiart::Klang || name.startsWith(QLatin1String("audio/"))) return QStringLiteral("audio-x-generic");
+  if (art == Dateiart::Schrift || name.startsWith(QLatin1String("font/"))) return QStringLiteral("font-x-generic");
   if (name.startsWith(QLatin1String("video/"))) return QStringLiteral("video-x-generic");
   if (typ.genericIconName() == QLatin1String("package-x-generic") || typ.inherits(QStringLiteral("application/zip")) ||
       typ.inherits(QStringLiteral("application/x-tar")) || typ.inherits(QStringLiteral("application/gzip"))) {
@@ -51,9 +55,14 @@ QIcon dateitypSymbol(const QString& endung) {
     return true;
   }();
   (void)themaGesetzt;
+  // The table's type where it names one (".OTF" is a font here, not an office template).
+  const std::string mitPunkt = "." + endung.toStdString();
+  const std::string_view tabelle = mimeTypVon(mitPunkt);
   const QMimeType typ =
-      datenbank.mimeTypeForFile(QStringLiteral("datei.") + endung.toLower(), QMimeDatabase::MatchExtension);
-  for (const QString& name : {typ.iconName(), typ.genericIconName(), artSymbol(typ)}) {
+      !tabelle.empty()
+          ? datenbank.mimeTypeForName(QString::fromLatin1(tabelle.data(), static_cast<qsizetype>(tabelle.size())))
+          : datenbank.mimeTypeForFile(QStringLiteral("datei.") + endung.toLower(), QMimeDatabase::MatchExtension);
+  for (const QString& name : {typ.iconName(), typ.genericIconName(), artSymbol(typ, dateiartVon(mitPunkt))}) {
     if (!name.isEmpty() && QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
   }
   return QApplication::style()->standardIcon(QStyle::SP_FileIcon);

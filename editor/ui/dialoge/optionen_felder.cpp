@@ -388,13 +388,9 @@ void OptionenFelder::passwortGetippt(QLineEdit* box, QCheckBox* tick) {
 }
 
 void OptionenFelder::startdateiWaehlen() {
-  const QString filter =
-      namensFilter(QStringLiteral("HTML-") + text(kTextDateien),
-                   {QStringLiteral("*.htm"), QStringLiteral("*.html"), QStringLiteral("*.shtml"), QStringLiteral("*.shtm")});
+  const QString filter = namensFilter(QStringLiteral("HTML-") + text(kTextDateien), Dateiart::Seite);
   const QString gewaehlt = m_umgebung.dateiOeffnen(m_form, edStartdatei->text(), filter);
-  const QString endung = endungGross(gewaehlt);
-  if (gewaehlt.isEmpty() || (endung != QLatin1String(".HTM") && endung != QLatin1String(".HTML") &&
-                             endung != QLatin1String(".SHTML") && endung != QLatin1String(".SHTM"))) {
+  if (gewaehlt.isEmpty() || dateiartVonPfad(gewaehlt) != Dateiart::Seite) {
     return;
   }
   edStartdatei->setText(gewaehlt.trimmed());
@@ -408,7 +404,7 @@ void OptionenFelder::ausgabedateiWaehlen() {
   // An executable output has no extension here, so its filter shows every file.
   const QString filter = !rbAusgabedateiPgx->isChecked()
                              ? namensFilter(QStringLiteral("Exe-") + text(kTextDateien), {QStringLiteral("*")})
-                             : namensFilter(QStringLiteral("Pgx-") + text(kTextDateien), {QStringLiteral("*.pgx")});
+                             : namensFilter(QStringLiteral("Pgx-") + text(kTextDateien), Dateiart::Container);
   const QString gewaehlt = m_umgebung.dateiSpeichern(m_form, edAusgabedatei->text(), filter);
   if (gewaehlt.isEmpty()) {
     return;
@@ -418,12 +414,11 @@ void OptionenFelder::ausgabedateiWaehlen() {
 }
 
 void OptionenFelder::brandmarkeWaehlen() {
-  const QString filter = namensFilter(text(kTextBilddateien), {QStringLiteral("*.gif"), QStringLiteral("*.jpg"),
-                                                               QStringLiteral("*.jpeg"), QStringLiteral("*.bmp")});
+  // The logo is shown by the page view: only its pictures count.
+  const QString filter = namensFilter(text(kTextBilddateien), Dateiart::Bild, true);
   const QString gewaehlt = m_umgebung.dateiOeffnen(m_form, edLeistenBrandmarke->text(), filter);
-  const QString endung = endungGross(gewaehlt);
-  if (gewaehlt.isEmpty() || (endung != QLatin1String(".GIF") && endung != QLatin1String(".JPG") &&
-                             endung != QLatin1String(".JPEG") && endung != QLatin1String(".BMP"))) {
+  bool angezeigt = false;
+  if (gewaehlt.isEmpty() || dateiartVonPfad(gewaehlt, &angezeigt) != Dateiart::Bild || !angezeigt) {
     return;
   }
   edLeistenBrandmarke->setText(gewaehlt);

@@ -82,4 +82,15 @@ QString namensFilter(const QString& beschreibung, const QStringList& muster) {
   return beschreibung + QStringLiteral(" (") + alle.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
+QString namensFilter(const QString& beschreibung, Dateiart art, bool nurAngezeigte) {
+  return beschreibung + QStringLiteral(" (") + QString::fromStdString(dateiMuster(art, nurAngezeigte)) +
+         QLatin1Char(')');
+}
+
+Dateiart dateiartVonPfad(const QString& pfad, bool* angezeigt) {
+  const std::string endung = endungGross(pfad).toStdString();
+  if (angezeigt != nullptr) *angezeigt = !endung.empty() && istAngezeigteEndung(endung);
+  return endung.empty() ? Dateiart::Sonstige : dateiartVon(endung);
+}
+
 }  // namespace pagora

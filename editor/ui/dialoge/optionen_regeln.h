@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "dateiarten.h"
+
 namespace pagora {
 
 // The output-kind rule: `text` trimmed, its extension removed (the last "." of the last path
@@ -47,5 +49,13 @@ int feldZahl(const std::string& feld);
 // A Qt name filter "beschreibung (*.a *.b)" for the given patterns; each pattern is also
 // accepted in upper case, since sites carry names of either case.
 QString namensFilter(const QString& beschreibung, const QStringList& muster);
+
+// The same for the extensions of kind `art` in the extension table (only the ones the page
+// view shows when `nurAngezeigte`), in both cases.
+QString namensFilter(const QString& beschreibung, Dateiart art, bool nurAngezeigte = false);
+
+// The kind of the extension of `pfad` (Sonstige without one); `angezeigt` tells whether the
+// page view shows it.
+Dateiart dateiartVonPfad(const QString& pfad, bool* angezeigt = nullptr);
 
 }  // namespace pagora

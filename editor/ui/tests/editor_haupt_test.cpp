@@ -147,7 +147,7 @@ void EditorHauptTest::befehleLaden() {
   lauf.dateien.push_back(projekt);
   h.knopf("sbOeffnen")->click();
   QCOMPARE(lauf.dialoge.size(), 1);
-  QCOMPARE(lauf.dialoge[0].filter, QStringLiteral("Pagora-Projects (*.pgj)"));
+  QCOMPARE(lauf.dialoge[0].filter, QStringLiteral("Pagora-Projects (*.pgj *.PGJ)"));
   QVERIFY(lauf.meldungen.isEmpty());
   QVERIFY(projektBefehleAn(h));
   QVERIFY(erstellenAn(h));

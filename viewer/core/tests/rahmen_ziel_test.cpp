@@ -38,6 +38,8 @@ TEST(RahmenZiel, SetsTheSourceOfTheNamedFrameOnly) {
        true},
       {"missing name", "<frame name=\"a\" src=\"?3\">", "b", "<frame name=\"a\" src=\"?3\">", false},
       {"not a frame", "<a name=\"b\" src=\"?3\">", "b", "<a name=\"b\" src=\"?3\">", false},
+      {"a frame in a comment", "<!-- <frame name=b src=?3> --><frame name=b>", "b",
+       "<!-- <frame name=b src=?3> --><frame SRC=\"?9\" name=b>", true},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.name);

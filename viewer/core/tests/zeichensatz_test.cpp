@@ -22,7 +22,13 @@ TEST(Zeichensatz, DeclaredCharset) {
       {"http-equiv", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-2\">",
        "iso-8859-2"},
       {"beyond the first 4096 bytes", QByteArray(4100, ' ') + "<meta charset=utf-8>", ""},
+      {"a meta tag that begins before the bound and runs over it",
+       QByteArray(4090, ' ') + "<meta    charset=utf-8>", "utf-8"},
       {"not in a meta tag", "<p>charset=utf-8</p>", ""},
+      {"a meta tag in a comment", "<!-- <meta charset=utf-8> --><p>", ""},
+      {"a meta tag written by a script", "<script>w('<meta charset=utf-8>')</script>", ""},
+      {"another tag whose name begins with meta", "<metadata charset=utf-8>", ""},
+      {"a quoted > before the charset", "<meta name=\"a>b\" charset=koi8-r>", "koi8-r"},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.name);

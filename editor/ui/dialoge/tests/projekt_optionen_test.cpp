@@ -379,8 +379,8 @@ class ProjektOptionenTest : public QObject {
     QCOMPARE_EQ(f.edAusgabedatei->text(), QStringLiteral("/site/index"));
     ankreuzen(f.rbAusgabedateiPgx);
     QCOMPARE_EQ(f.edAusgabedatei->text(), QStringLiteral("/site/index.pgx"));
-    QCOMPARE_EQ(umgebung.dateiFragen[1].second, QStringLiteral("HTML-Files (*.htm *.html *.shtml *.shtm "
-                                                               "*.HTM *.HTML *.SHTML *.SHTM)"));
+    QCOMPARE_EQ(umgebung.dateiFragen[1].second, QStringLiteral("HTML-Files (*.htm *.html *.shtm *.shtml "
+                                                               "*.HTM *.HTML *.SHTM *.SHTML)"));
 
     // A filled output box stays when another start file is chosen.
     umgebung.dateiAntworten = {QStringLiteral("/andere/start.html")};
