@@ -81,6 +81,12 @@ TEST(VorpruefungTest, FirstFailingCheckInBuildOrder) {
          u.pagorun = temp.path() / "pagorun";
        },
        Art::ViewerFehlt, "File '" + (temp.path() / "pagorun").string() + "' could not be found."},
+      {"portable output needs the runtime front",
+       [&](OffenesProjekt& p, VorpruefungsUmfeld& u) {
+         p.Projekt.AusgabedateiArt = "2";
+         u.portabel = temp.path() / "pagorun-portable";
+       },
+       Art::ViewerFehlt, "File '" + (temp.path() / "pagorun-portable").string() + "' could not be found."},
       {"container output needs no viewer",
        [&](OffenesProjekt&, VorpruefungsUmfeld& u) { u.pagorun = temp.path() / "pagorun"; }, std::nullopt, ""},
   };
@@ -92,7 +98,10 @@ TEST(VorpruefungTest, FirstFailingCheckInBuildOrder) {
     p.Projekt.Ausgabedatei = (temp.path() / "out.pgx").string();
     p.Projekt.AusgabedateiArt = "1";
     p.Projekt.LeistenBrandmarke = logo.string();
-    VorpruefungsUmfeld umfeld{viewer, {projektDatei}};
+    VorpruefungsUmfeld umfeld;
+    umfeld.pagorun = viewer;
+    umfeld.portabel = viewer;
+    umfeld.weitereEingaben = {projektDatei};
     c.aendern(p, umfeld);
     const std::optional<VorpruefungsFehler> f = erstellenVorpruefen(p, umfeld);
     ASSERT_EQ(f.has_value(), c.erwartet.has_value());
