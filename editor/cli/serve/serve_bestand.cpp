@@ -39,7 +39,7 @@ namespace {
 // The checksum of the stored member table, computed by writing the read table again: the
 // encoder gives the stored form back, so any change of a member changes it.
 std::string tabellenPruefsumme(const ContainerReader& reader) {
-  std::vector<VerzeichnisEintrag> eintraege = reader.verzeichnis();
+  std::vector<VerzeichnisEintrag> eintraege = reader.verzeichnis().eintraege();
   if (eintraege.empty()) return "00000000";
   const std::uint64_t tabelle = eintraege.back().offset;
   eintraege.pop_back();
