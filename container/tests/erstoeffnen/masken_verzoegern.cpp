@@ -14,7 +14,15 @@ extern "C" ZIP_EXTERN zip_int64_t zip_source_make_command_bitmap(zip_source_cmd_
   bool schreibMaske = true;
   int i = 0;
   va_list args;
+  // The signature is libzip's; its enum is passed as an int, as the caller's promotion gives it.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
   va_start(args, erstes);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
   for (int cmd = erstes; cmd >= 0; cmd = va_arg(args, int), ++i) {
     if (cmd < 64) maske |= zip_int64_t{1} << cmd;
     if (i >= 6 || cmd != kSchreibMaske[i]) schreibMaske = false;
