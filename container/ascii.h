@@ -10,6 +10,14 @@ namespace pagora {
 constexpr char grossZeichen(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 constexpr char kleinZeichen(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// The value of a hexadecimal digit, -1 for any other byte.
+constexpr int hexZiffer(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 inline std::string grossAscii(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = grossZeichen(c);

@@ -10,14 +10,6 @@
 namespace pagora {
 namespace {
 
-
-int hexWert(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool beginntOhneFall(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && gleichOhneFall(text.substr(0, prefix.size()), prefix);
 }
@@ -158,8 +150,8 @@ std::string PfadNormalisieren(std::string_view referenz) {
   for (;;) {
     const std::size_t p = text.find('%');
     if (p == std::string::npos || p == 0 || p + 2 >= text.size()) break;
-    const int hi = hexWert(text[p + 1]);
-    const int lo = hexWert(text[p + 2]);
+    const int hi = hexZiffer(text[p + 1]);
+    const int lo = hexZiffer(text[p + 2]);
     if (hi < 0 || lo < 0) break;
     text.replace(p, 3, 1, static_cast<char>(hi * 16 + lo));
   }

@@ -16,11 +16,7 @@ constexpr std::size_t kKontrollAbstand = 4096;
 
 bool istLeer(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 bool istZeilenende(char c) { return c == '\n' || c == '\r' || c == '\f'; }
-bool istHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-int hexWert(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  return (c | 0x20) - 'a' + 10;
-}
+bool istHex(char c) { return hexZiffer(c) >= 0; }
 // Letters, digits, "-", "_" and every non-ASCII byte continue a CSS name.
 bool istNamenZeichen(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
@@ -70,7 +66,7 @@ std::size_t escapeLesen(const std::string& t, std::size_t i, std::size_t e, std:
   }
   char32_t cp = 0;
   const std::size_t ende = std::min(e, j + 6);
-  while (j < ende && istHex(t[j])) cp = cp * 16 + static_cast<char32_t>(hexWert(t[j++]));
+  while (j < ende && istHex(t[j])) cp = cp * 16 + static_cast<char32_t>(hexZiffer(t[j++]));
   if (j < e && istLeer(t[j])) j += (t[j] == '\r' && j + 1 < e && t[j + 1] == '\n') ? 2 : 1;
   if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 0xFFFD;
   utf8Anhaengen(wert, cp);

@@ -12,12 +12,6 @@ namespace pagora::serve {
 
 namespace {
 
-int hexWert(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Percent-decodes `text`; with `plusBlank` a "+" is a blank. Nothing on a malformed escape.
 std::optional<std::string> entschluesseln(std::string_view text, bool plusBlank) {
@@ -27,8 +21,8 @@ std::optional<std::string> entschluesseln(std::string_view text, bool plusBlank)
     const char c = text[i];
     if (c == '%') {
       if (i + 2 >= text.size()) return std::nullopt;
-      const int hi = hexWert(text[i + 1]);
-      const int lo = hexWert(text[i + 2]);
+      const int hi = hexZiffer(text[i + 1]);
+      const int lo = hexZiffer(text[i + 2]);
       if (hi < 0 || lo < 0) return std::nullopt;
       out.push_back(static_cast<char>(hi * 16 + lo));
       i += 2;
