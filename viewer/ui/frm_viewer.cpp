@@ -115,7 +115,10 @@ void TfrmViewer::oberflaecheAufbauen() {
   s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
   s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
   s->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
-  s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  // Nothing reaches the network all the same: the request filter blocks every web request. The
+  // engine's own remote-access check would deny a form's submission before the filter sees it,
+  // and only the filter knows the method that decides whether a form goes to the desktop's browser.
+  s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
   // Container pages are local content: they reach each other and the files beside the container,
   // file URLs included, which the request filter hands to the scheme handler's rules.
   s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);

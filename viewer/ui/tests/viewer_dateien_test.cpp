@@ -1,4 +1,5 @@
 // Window tests of what leaves the container: background sounds, downloads and forms.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -6,6 +7,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
@@ -16,6 +18,7 @@
 #include "datei_dienste.h"
 #include "frm_download.h"
 #include "frm_viewer.h"
+#include "scheme_handler.h"
 #include "sprache.h"
 #include "test_container.h"
 #include "verknuepfung.h"
@@ -314,14 +317,21 @@ void ViewerDateienTest::startParameterMitDownloadMitglied() {
 }
 
 void ViewerDateienTest::getFormularGehtZumBrowserAndereNicht() {
+  // The actions name a server on this machine: whatever the desktop's browser is handed, nothing
+  // of a form may reach the network from the viewer itself.
+  QTcpServer server;
+  QVERIFY(server.listen(QHostAddress::LocalHost));
+  const std::string adresse = "http://127.0.0.1:" + std::to_string(server.serverPort());
   const std::string knopf = "STYLE=\"position:absolute;left:0;width:120px;height:24px;top:";
   const std::string formulare =
       "<FORM METHOD=\"get\" ACTION=\"https://pagora.example/find\"><INPUT TYPE=hidden NAME=q VALUE=\"a b\">"
       "<INPUT TYPE=hidden NAME=n VALUE=2><INPUT TYPE=submit VALUE=go " + knopf + "0\"></FORM>"
-      "<FORM METHOD=\"post\" ACTION=\"https://pagora.example/post\"><INPUT TYPE=hidden NAME=q VALUE=x>"
+      "<FORM METHOD=\"post\" ACTION=\"" + adresse + "/post\"><INPUT TYPE=hidden NAME=q VALUE=x>"
       "<INPUT TYPE=submit VALUE=post " + knopf + "40px\"></FORM>"
       "<FORM METHOD=\"get\" ACTION=\"?3\"><INPUT TYPE=hidden NAME=q VALUE=x>"
-      "<INPUT TYPE=submit VALUE=member " + knopf + "80px\"></FORM>";
+      "<INPUT TYPE=submit VALUE=member " + knopf + "80px\"></FORM>"
+      "<FORM METHOD=\"get\" ACTION=\"" + adresse + "/get\"><INPUT TYPE=hidden NAME=w VALUE=y>"
+      "<INPUT TYPE=submit VALUE=plain " + knopf + "120px\"></FORM>";
   Lauf lauf({{"", ""}, {"INDEX.HTM", seite("Forms", formulare)}, {"OTHER.HTM", seite("Other", "")}});
   TestSitzung& t = *lauf.t;
   QVERIFY(t.meldungen().isEmpty());
@@ -332,10 +342,15 @@ void ViewerDateienTest::getFormularGehtZumBrowserAndereNicht() {
   QTRY_COMPARE(t.shellAufrufe().size(), 1);
   QCOMPARE(t.shellAufrufe().first().toString(QUrl::FullyEncoded),
            QStringLiteral("https://pagora.example/find?q=a+b&n=2"));
+  t.klicken(10, 130);
+  QTRY_COMPARE(t.shellAufrufe().size(), 2);
+  QCOMPARE(t.shellAufrufe().at(1).toString(QUrl::FullyEncoded), QString::fromStdString(adresse + "/get?w=y"));
   QTest::qWait(500);
-  QCOMPARE(t.shellAufrufe().size(), 1);
+  QCOMPARE(t.shellAufrufe().size(), 2);
   QCOMPARE(t.fenster()->seite()->url(), vorher);
   QCOMPARE(t.fenster()->windowTitle(), QStringLiteral("Forms"));
+  QVERIFY(!server.hasPendingConnections());
+  QVERIFY(!server.waitForNewConnection(200));
 }
 
 void ViewerDateienTest::getFormularMitTextfeldUndEingabetaste() {
@@ -530,5 +545,13 @@ void ViewerDateienTest::signalRaeumtDenOrdnerAuf() {
   QVERIFY(!QFileInfo::exists(folder));
 }
 
-QTEST_MAIN(ViewerDateienTest)
+int main(int argc, char** argv) {
+  // As the viewer's own start does: the scheme's rules decide what its pages may reach.
+  schemaRegistrieren();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  ViewerDateienTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "viewer_dateien_test.moc"
