@@ -61,6 +61,13 @@ std::string_view mimeTypVon(std::string_view endung) {
   return e != nullptr ? e->mimeTyp : std::string_view{};
 }
 
+std::string neueEndung(Dateiart art) {
+  for (const Dateiendung& e : kTabelle) {
+    if (e.art == art) return kleinAscii(e.endung);
+  }
+  return {};
+}
+
 std::string dateiMuster(Dateiart art, bool nurAngezeigte) {
   std::string klein;
   std::string gross;

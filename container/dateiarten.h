@@ -32,6 +32,10 @@ bool istAngezeigteEndung(std::string_view endung);
 // The MIME type the table gives `endung` (any case); empty when the system's database decides.
 std::string_view mimeTypVon(std::string_view endung);
 
+// The extension a new file of kind `art` gets, lower case with its dot (".pgx" for a container):
+// the kind's first row. Empty for a kind without rows.
+std::string neueEndung(Dateiart art);
+
 // Name patterns for a file dialog: "*.htm *.html … *.HTM *.HTML …" for the extensions of kind
 // `art` (only the shown ones when `nurAngezeigte`), lower case first, then upper case.
 std::string dateiMuster(Dateiart art, bool nurAngezeigte = false);

@@ -76,5 +76,12 @@ TEST(Dateiarten, DialogPatternsCarryBothCases) {
   EXPECT_EQ(dateiMuster(Dateiart::Sonstige), "");
 }
 
+TEST(Dateiarten, NewFilesGetTheKindsFirstExtensionInLowerCase) {
+  EXPECT_EQ(neueEndung(Dateiart::Container), ".pgx");
+  EXPECT_EQ(neueEndung(Dateiart::Projekt), ".pgj");
+  EXPECT_EQ(neueEndung(Dateiart::Seite), ".htm");
+  EXPECT_EQ(neueEndung(Dateiart::Sonstige), "");
+}
+
 }  // namespace
 }  // namespace pagora

@@ -118,7 +118,7 @@ void TfrmHaupt::menSpeichernUnterClick() {
   dialog.filter = namensFilter(QStringLiteral("Pagora-") + text(kTextProjekte), Dateiart::Projekt);
   QString gewaehlt = m_dienste.dateiWaehlen ? m_dienste.dateiWaehlen(this, dialog) : QString();
   if (gewaehlt.isEmpty()) return;
-  if (!QFileInfo(gewaehlt).fileName().contains(u'.')) gewaehlt += QStringLiteral(".pgj");
+  if (!QFileInfo(gewaehlt).fileName().contains(u'.')) gewaehlt += QString::fromStdString(neueEndung(Dateiart::Projekt));
   ProjektSpeichern(gewaehlt.trimmed());
 }
 
@@ -164,7 +164,7 @@ void TfrmHaupt::typenAnbieten(const std::vector<std::string>& typen) {
 bool TfrmHaupt::dateienAblegen(const QList<QUrl>& dateien) {
   if (dateien.isEmpty() || !isEnabled()) return false;
   const QFileInfo info(dateien.constFirst().toLocalFile());
-  if (info.isFile() && info.suffix().compare(QLatin1String("pgj"), Qt::CaseInsensitive) == 0) {
+  if (info.isFile() && dateiartVon('.' + info.suffix().toStdString()) == Dateiart::Projekt) {
     if (!aenderungenSichern()) return false;
     NeuesProjekt();
     return ProjektLaden(info.absoluteFilePath());

@@ -35,6 +35,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include "dateiarten.h"
 #include "failure.h"
 #include "frm_beenden.h"
 #include "frm_passwort.h"
@@ -231,11 +232,15 @@ void TfrmViewer::menueAufbauen() {
 
 namespace {
 
-// The local ".pgx" file among dropped URLs, or empty.
+// The first local container file among dropped URLs, or empty.
 QString pgxAusUrls(const QList<QUrl>& urls) {
   for (const QUrl& url : urls) {
-    if (url.isLocalFile() && url.toLocalFile().endsWith(QLatin1String(".pgx"), Qt::CaseInsensitive)) {
-      return url.toLocalFile();
+    if (!url.isLocalFile()) continue;
+    const QString pfad = url.toLocalFile();
+    const qsizetype punkt = pfad.lastIndexOf(QLatin1Char('.'));
+    if (punkt > pfad.lastIndexOf(QLatin1Char('/')) &&
+        dateiartVon(pfad.mid(punkt).toStdString()) == Dateiart::Container) {
+      return pfad;
     }
   }
   return QString();

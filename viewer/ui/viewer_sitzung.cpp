@@ -39,7 +39,7 @@ QString containerWaehlen(QWidget* parent) {
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilter(QStringLiteral("*.PGX (") + QString::fromStdString(dateiMuster(Dateiart::Container)) +
                        QLatin1Char(')'));
-  dialog.setDefaultSuffix(QStringLiteral("pgx"));
+  dialog.setDefaultSuffix(QString::fromStdString(neueEndung(Dateiart::Container)).mid(1));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return QString();
   }

@@ -1,6 +1,8 @@
 // The rules the options dialog and the wizard share, apart from their widgets.
 #include "optionen_regeln.h"
 
+#include "dateiarten.h"
+
 namespace pagora {
 
 namespace {
@@ -27,7 +29,7 @@ QString endungGross(const QString& pfad) {
 QString ausgabeArtRegel(const QString& text, bool container) {
   QString name = ohneEndung(text.trimmed());
   if (container) {
-    name += QStringLiteral(".pgx");
+    name += QString::fromStdString(neueEndung(Dateiart::Container));
   }
   return name;
 }

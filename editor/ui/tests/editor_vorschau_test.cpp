@@ -1,6 +1,5 @@
 // Preview tests: the link rules and the form rule in the real web view.
 #include <QApplication>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QToolButton>
@@ -8,31 +7,12 @@
 #include <QWebEngineProfile>
 
 #include "editor_test_hilfen.h"
+#include "pdf_schriften.h"
 #include "vorschau.h"
 #include "vorschau_regeln.h"
 
 using namespace pagora;
 using namespace pagora::test;
-
-namespace {
-
-// The fonts of a page's PDF, without the subset prefix ("ABCDEF+").
-QSet<QString> pdfSchriften(QWebEnginePage* page) {
-  QByteArray pdf;
-  bool fertig = false;
-  page->printToPdf([&](const QByteArray& daten) {
-    pdf = daten;
-    fertig = true;
-  });
-  if (!QTest::qWaitFor([&] { return fertig; }, 20000)) return {};
-  QSet<QString> namen;
-  static const QRegularExpression kFont(QStringLiteral("/BaseFont\\s*/(?:[A-Z]{6}\\+)?([^\\s/<>\\[\\]]+)"));
-  auto it = kFont.globalMatch(QString::fromLatin1(pdf));
-  while (it.hasNext()) namen.insert(it.next().captured(1));
-  return namen;
-}
-
-}  // namespace
 
 class EditorVorschauTest : public QObject {
   Q_OBJECT

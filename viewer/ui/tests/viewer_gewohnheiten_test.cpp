@@ -11,7 +11,6 @@
 #include <QMimeData>
 #include <QMessageBox>
 #include <QDropEvent>
-#include <QRegularExpression>
 #include <QSet>
 #include <QMap>
 #include <QSettings>
@@ -29,6 +28,7 @@
 #include "frm_passwort.h"
 #include "frm_viewer.h"
 #include "leser_gewohnheiten.h"
+#include "pdf_schriften.h"
 #include "test_container.h"
 #include "viewer_sitzung.h"
 
@@ -50,21 +50,6 @@ struct Lauf {
   }
 };
 
-// The fonts a page's PDF uses, without the subset prefix ("ABCDEF+").
-QSet<QString> pdfSchriften(QWebEnginePage* page) {
-  QByteArray pdf;
-  bool fertig = false;
-  page->printToPdf([&](const QByteArray& daten) {
-    pdf = daten;
-    fertig = true;
-  });
-  if (!QTest::qWaitFor([&] { return fertig; }, 20000)) return {};
-  QSet<QString> namen;
-  static const QRegularExpression kFont(QStringLiteral("/BaseFont\\s*/(?:[A-Z]{6}\\+)?([^\\s/<>\\[\\]]+)"));
-  auto it = kFont.globalMatch(QString::fromLatin1(pdf));
-  while (it.hasNext()) namen.insert(it.next().captured(1));
-  return namen;
-}
 
 // Whether `text` occurs in the page shown, frames included. A search asked while a frame is
 // still loading may never answer, so the wait is short and callers retry.

@@ -1,0 +1,14 @@
+// For the font tests of the viewer and the editor preview: which fonts a page really draws.
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+class QWebEnginePage;
+
+namespace pagora::test {
+
+// The fonts of `page`'s PDF, without the subset prefix ("ABCDEF+"); empty when printing fails.
+QSet<QString> pdfSchriften(QWebEnginePage* page);
+
+}  // namespace pagora::test
