@@ -103,7 +103,7 @@ bench_site() {
   f=$(printf '%s\n' "${first[@]}" | median)
   l=$(printf '%s\n' "${later[@]}" | median)
   n=$(printf '%s\n' "${installed[@]}" | median)
-  printf '  first start incl. unpacking: %d ms (goal <= 3000)\n' "$f"
+  printf '  first start incl. unpacking: %d ms (goal <= 3000); unpacking about %d ms of it\n' "$f" $((f - l))
   printf '  later starts: portable %d ms, installed viewer %d ms, ratio %s (goal <= 1.10)\n' "$l" "$n" \
     "$(awk -v a="$l" -v b="$n" 'BEGIN { printf "%.2f", a / b }')"
 }
