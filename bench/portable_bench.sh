@@ -27,7 +27,8 @@ trap 'rm -rf "$work"' EXIT
 
 ms() { echo $(( ($2 - $1) / 1000000 )); }
 median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : int((a[NR / 2] + a[NR / 2 + 1]) / 2) }'; }
-mb() { awk -v b="$1" 'BEGIN { printf "%.1f MB", b / 1048576 }'; }
+# MB = 10^6 bytes throughout.
+mb() { awk -v b="$1" 'BEGIN { printf "%.1f MB", b / 1000000 }'; }
 
 # Milliseconds from launch until the viewer prints the start page's title.
 time_title() {
@@ -57,7 +58,7 @@ if [ -f "$kosten" ]; then
       return "viewer, helper, launcher, qt.conf";
     }
     { g[teil($3)] += $1; r[teil($3)] += $2 }
-    END { for (t in g) printf "%12.1f MB packed %8.1f MB unpacked  %s\n", g[t] / 1048576, r[t] / 1048576, t }
+    END { for (t in g) printf "%12.1f MB packed %8.1f MB unpacked  %s\n", g[t] / 1000000, r[t] / 1000000, t }
   ' "$kosten" | sort -rn | sed 's/^/  /'
 fi
 
@@ -78,9 +79,15 @@ bench_site() {
   port_build=$(printf '%s\n' "${port_times[@]}" | median)
   printf '  build, median of %d: plain executable %d ms, portable %d ms, difference %d ms (goal <= 1000)\n' \
     "$runs" "$plain_build" "$port_build" $((port_build - plain_build))
-  local sp sx
+  local sp sx sv ss
   sp=$(stat -c %s "$work/plain"); sx=$(stat -c %s "$work/portable")
-  printf '  size: plain %s, portable %s, added %s (goal <= 90 MB)\n' "$(mb "$sp")" "$(mb "$sx")" "$(mb $((sx - sp)))"
+  # Against a plain output whose viewer carries no debugging information or symbols, as a
+  # release package would ship it.
+  sv=$(stat -c %s "$bin/pagorun")
+  strip --strip-all -o "$work/pagorun-stripped" "$bin/pagorun"
+  ss=$(( sp - sv + $(stat -c %s "$work/pagorun-stripped") ))
+  printf '  size: plain %s (with a stripped viewer %s), portable %s, added %s = %d bytes (goal <= 90 MB)\n' \
+    "$(mb "$sp")" "$(mb "$ss")" "$(mb "$sx")" "$(mb $((sx - ss)))" $((sx - ss))
 
   local first=() later=() installed=()
   for i in $(seq "$runs"); do
@@ -96,7 +103,7 @@ bench_site() {
   f=$(printf '%s\n' "${first[@]}" | median)
   l=$(printf '%s\n' "${later[@]}" | median)
   n=$(printf '%s\n' "${installed[@]}" | median)
-  printf '  first start incl. unpacking: %d ms (goal <= 3000)\n' "$f"
+  printf '  first start incl. unpacking: %d ms (goal <= 3000); unpacking about %d ms of it\n' "$f" $((f - l))
   printf '  later starts: portable %d ms, installed viewer %d ms, ratio %s (goal <= 1.10)\n' "$l" "$n" \
     "$(awk -v a="$l" -v b="$n" 'BEGIN { printf "%.2f", a / b }')"
 }

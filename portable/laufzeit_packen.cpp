@@ -3,8 +3,8 @@
 //
 //   laufzeit_packen LAUNCHER LIST_DIR OUT [LEVEL [CACHE_DIR]]
 //
-// The record stream is cut into frames of kRohBytes; a frame whose raw bytes were packed before
-// at the same level comes from CACHE_DIR, so a rebuild after a change of the viewer packs little
+// The record stream is cut into frames of kRohBytes, packed in parallel; a frame whose raw bytes
+// were packed before at the same level comes from CACHE_DIR, so a rebuild after a change of the viewer packs little
 // more than the viewer again (it is the last record). No frame may contain the container
 // marker: the viewer takes the first marker in its file, so such a frame is packed again at
 // another level until it holds none. OUT.kosten lists what each file costs packed (packed bytes,
@@ -12,16 +12,20 @@
 #include <zstd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "laufzeit_format.h"
@@ -32,7 +36,11 @@ using namespace pagora::laufzeit;
 
 namespace {
 
-constexpr std::size_t kRohBytes = 16u << 20;
+// Raw bytes per frame. Large frames let the long-distance matcher find what repeats across
+// libraries (64 MB window = the whole frame); there are still several frames, so that they are
+// packed on all cores at once.
+constexpr std::size_t kRohBytes = 64u << 20;
+constexpr int kFensterLog = 26;
 
 std::string dateiLesen(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -59,20 +67,47 @@ class Packer {
 
   void hinzu(std::string_view bytes) {
     while (!bytes.empty()) {
-      const std::size_t n = std::min(bytes.size(), kRohBytes - m_roh.size());
-      m_roh.append(bytes.substr(0, n));
+      if (m_roh.empty() || m_roh.back().size() == kRohBytes) m_roh.emplace_back().reserve(kRohBytes);
+      std::string& r = m_roh.back();
+      const std::size_t n = std::min(bytes.size(), kRohBytes - r.size());
+      r.append(bytes.substr(0, n));
       bytes.remove_prefix(n);
-      if (m_roh.size() == kRohBytes) rahmen();
+      m_rohBytes += n;
     }
   }
 
+  // Packs every frame, several at once (each on one core), and returns the archive.
   std::string fertig() {
-    if (!m_roh.empty()) rahmen();
-    return std::move(m_archiv);
+    std::vector<std::string> frames(m_roh.size());
+    std::atomic<std::size_t> naechster{0};
+    std::exception_ptr fehler;
+    std::mutex fehlerSperre;
+    const auto arbeiten = [&] {
+      try {
+        for (std::size_t i; (i = naechster++) < m_roh.size();) frames[i] = rahmen(m_roh[i]);
+      } catch (...) {
+        const std::lock_guard<std::mutex> g(fehlerSperre);
+        if (!fehler) fehler = std::current_exception();
+      }
+    };
+    const std::size_t n = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::max<std::size_t>(1, m_roh.size()));
+    std::vector<std::thread> faeden;
+    for (std::size_t t = 1; t < n; ++t) faeden.emplace_back(arbeiten);
+    arbeiten();
+    for (std::thread& f : faeden) f.join();
+    if (fehler) std::rethrow_exception(fehler);
+    std::string archiv;
+    std::uint64_t rohStart = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      archiv += frames[i];
+      m_rahmen.push_back({rohStart, m_roh[i].size(), frames[i].size()});
+      rohStart += m_roh[i].size();
+    }
+    return archiv;
   }
 
   // Raw stream bytes so far (where the next record starts).
-  std::uint64_t position() const { return m_rohVorher + m_roh.size(); }
+  std::uint64_t position() const { return m_rohBytes; }
 
   // What the raw range [von, bis) costs packed: each frame's packed size shared out by raw bytes.
   double kosten(std::uint64_t von, std::uint64_t bis) const {
@@ -85,43 +120,40 @@ class Packer {
   }
 
  private:
-  void rahmen() {
+  // One frame, from the cache when these raw bytes were packed before at this level.
+  std::string rahmen(const std::string& roh) const {
     Hasher h;
-    h.update(m_roh.data(), m_roh.size());
+    h.update(roh.data(), roh.size());
     const std::string schluessel = h.hex();
-    std::string frame;
     for (int stufe = m_stufe; stufe >= 1; --stufe) {
       const fs::path gemerkt = m_cache.empty() ? fs::path() : m_cache / (schluessel + "-" + std::to_string(stufe) + ".zst");
       std::error_code ec;
+      std::string frame;
       if (!gemerkt.empty() && fs::is_regular_file(gemerkt, ec)) {
         frame = dateiLesen(gemerkt);
       } else {
-        frame = packen(stufe);
+        frame = packen(roh, stufe);
         if (!gemerkt.empty()) {
           const fs::path tmp = gemerkt.string() + ".tmp";
           dateiSchreiben(tmp, frame);
           fs::rename(tmp, gemerkt);
         }
       }
-      if (!enthaeltMarke(frame)) break;
+      if (!enthaeltMarke(frame)) return frame;
       std::cerr << "laufzeit_packen: frame holds the container marker at level " << stufe
                 << ", packing it again\n";
-      frame.clear();
     }
-    if (frame.empty()) throw std::runtime_error("no level packs a frame without the marker");
-    m_archiv += frame;
-    m_rahmen.push_back({m_rohVorher, m_roh.size(), frame.size()});
-    m_rohVorher += m_roh.size();
-    m_roh.clear();
+    throw std::runtime_error("no level packs a frame without the marker");
   }
 
-  std::string packen(int stufe) {
+  static std::string packen(const std::string& roh, int stufe) {
     ZSTD_CCtx* cctx = ZSTD_createCCtx();
     ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, stufe);
+    ZSTD_CCtx_setParameter(cctx, ZSTD_c_windowLog, kFensterLog);
+    ZSTD_CCtx_setParameter(cctx, ZSTD_c_enableLongDistanceMatching, 1);
     ZSTD_CCtx_setParameter(cctx, ZSTD_c_checksumFlag, 1);
-    ZSTD_CCtx_setParameter(cctx, ZSTD_c_nbWorkers, 2);
-    std::string out(ZSTD_compressBound(m_roh.size()), '\0');
-    const std::size_t n = ZSTD_compress2(cctx, out.data(), out.size(), m_roh.data(), m_roh.size());
+    std::string out(ZSTD_compressBound(roh.size()), '\0');
+    const std::size_t n = ZSTD_compress2(cctx, out.data(), out.size(), roh.data(), roh.size());
     ZSTD_freeCCtx(cctx);
     if (ZSTD_isError(n)) throw std::runtime_error(std::string("zstd: ") + ZSTD_getErrorName(n));
     out.resize(n);
@@ -134,9 +166,8 @@ class Packer {
   int m_stufe;
   fs::path m_cache;
   std::vector<Rahmen> m_rahmen;
-  std::uint64_t m_rohVorher = 0;
-  std::string m_roh;
-  std::string m_archiv;
+  std::uint64_t m_rohBytes = 0;
+  std::vector<std::string> m_roh;
 };
 
 }  // namespace

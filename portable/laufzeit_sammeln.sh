@@ -21,14 +21,25 @@ rm -rf "$out"
 mkdir -p "$out/libexec"
 liste=$out/liste.neu
 : > "$liste"
+# What basis.txt leaves out of the runtime ("-PATTERN reason"), as shell patterns on the path
+# in the runtime.
+mapfile -t ohne < <(sed -n -e 's/#.*//' -e 's/^-\([^[:space:]]*\).*/\1/p' "$basis")
+weggelassen() {
+  local p=$1 m
+  for m in "${ohne[@]}"; do
+    # shellcheck disable=SC2254
+    case "$p" in $m) return 0 ;; esac
+  done
+  return 1
+}
 eintrag() { printf '%s\t%s\t%s\n' "$1" "$2" "${3:-}" >> "$liste"; }
 ordner() { eintrag d "$1"; }
 
 # The programs, with their library search path pointing into the runtime. DT_RPATH (not
 # RUNPATH) also covers the libraries' own dependencies and the plug-ins they open.
 install -m 0755 "$pagorun" "$out/pagorun"
-# Debugging information is of no use to a reader and would cost several MB in every output.
-strip --strip-debug "$out/pagorun"
+# Debugging information and the symbol table are of no use to a reader and cost MBs in every output.
+strip --strip-all "$out/pagorun"
 install -m 0755 "$qtlibexec/QtWebEngineProcess" "$out/libexec/QtWebEngineProcess"
 install -m 0755 "$libdir/gstreamer1.0/gstreamer-1.0/gst-plugin-scanner" "$out/libexec/gst-plugin-scanner"
 patchelf --force-rpath --set-rpath '$ORIGIN/lib' "$out/pagorun"
@@ -54,20 +65,16 @@ eintrag f qt.conf "$out/qt.conf"
 
 elfs=("$out/pagorun" "$out/libexec/QtWebEngineProcess" "$out/libexec/gst-plugin-scanner")
 
-# Plug-ins: the display platforms (X11, Wayland where installed, offscreen), GL on X11, pictures,
-# icons, printing, TLS, input methods and the sound backend.
+# Plug-ins: the display platforms, GL on X11, pictures, icons, printing, input methods and the
+# sound backend (what basis.txt leaves out is skipped).
 ordner plugins
-for kind in platforms xcbglintegrations imageformats iconengines printsupport tls \
+for kind in platforms xcbglintegrations imageformats iconengines printsupport \
             platforminputcontexts multimedia wayland-shell-integration wayland-decoration-client \
             wayland-graphics-integration-client; do
   [ -d "$qtplugins/$kind" ] || continue
   ordner "plugins/$kind"
   for f in "$qtplugins/$kind"/*.so; do
-    case "$kind/$(basename "$f")" in
-      platforms/libqxcb.so|platforms/libqoffscreen.so|platforms/libqwayland*|platforms/libqminimal.so) ;;
-      platforms/*) continue ;;
-      multimedia/libffmpegmediaplugin.so) continue ;;  # the GStreamer backend plays the sounds
-    esac
+    weggelassen "plugins/$kind/$(basename "$f")" && continue
     eintrag f "plugins/$kind/$(basename "$f")" "$f"
     elfs+=("$f")
   done
@@ -83,10 +90,11 @@ for e in coreelements playback typefindfunctions wavparse audioconvert audioresa
   elfs+=("$f")
 done
 
-# The engine's resources (not its developer tools); locales of the eight interface languages
+# The engine's resources; locales of the eight interface languages
 # (en-US is the engine's own fallback; Esperanto has none and falls back to it).
 ordner resources
-for f in "$qtdata"/resources/qtwebengine_resources*.pak; do
+for f in "$qtdata"/resources/*.pak; do
+  weggelassen "resources/$(basename "$f")" && continue
   eintrag f "resources/$(basename "$f")" "$f"
 done
 ordner translations
@@ -111,21 +119,34 @@ in_basis() {
   return 1
 }
 
-# Every library the programs and plug-ins load, transitively (ldd lists the whole closure).
+# Every library the programs and plug-ins load, following DT_NEEDED from them. A base-set
+# library is the host's and so are its own dependencies (the host's D-Bus brings its systemd,
+# its PulseAudio its codecs): the walk does not go through it. ldd only says where each name
+# resolves on this machine.
 ordner lib
-declare -A genommen=()
-libs=()
+declare -A pfade=() genommen=()
 for elf in "${elfs[@]}"; do
   while read -r name pfeil pfad _; do
     [ "$pfeil" = "=>" ] || continue
     if [ "$pfad" = "not" ]; then echo "missing library $name for $elf" >&2; exit 1; fi
+    pfade[$name]=$(readlink -f "$pfad")
+  done < <(ldd "$elf")
+done
+libs=()
+offen=("${elfs[@]}")
+while [ ${#offen[@]} -gt 0 ]; do
+  elf=${offen[0]}
+  offen=("${offen[@]:1}")
+  while read -r name; do
     in_basis "$name" && continue
     [ -n "${genommen[$name]:-}" ] && continue
+    [ -n "${pfade[$name]:-}" ] || { echo "no path for $name (needed by $elf)" >&2; exit 1; }
     genommen[$name]=1
     echo "$name"
-    eintrag f "lib/$name" "$(readlink -f "$pfad")"
-    libs+=("$(readlink -f "$pfad")")
-  done < <(ldd "$elf")
+    eintrag f "lib/$name" "${pfade[$name]}"
+    libs+=("${pfade[$name]}")
+    offen+=("${pfade[$name]}")
+  done < <(objdump -p "$elf" | awk '$1 == "NEEDED" { print $2 }')
 done > "$out/bibliotheken"
 
 eintrag x pagorun "$out/pagorun"

@@ -110,39 +110,34 @@ class Strom {
   const std::string& fehler() const { return m_fehler; }
 
  private:
+  // One decoder step over `ein`. True when it produced bytes (now in m_aus); false when it
+  // produced none, with m_fehler set if the data is damaged.
+  bool dekodieren(ZSTD_inBuffer& ein) {
+    ZSTD_outBuffer aus{m_aus.data(), m_aus.size(), 0};
+    const std::size_t r = ZSTD_decompressStream(m_ds, &aus, &ein);
+    if (ZSTD_isError(r)) {
+      m_fehler = ZSTD_getErrorName(r);
+      return false;
+    }
+    m_ausPos = 0;
+    m_ausLen = aus.pos;
+    return aus.pos > 0;
+  }
+
   bool nachfuellen() {
     while (true) {
-      if (m_ein.size() > 0 && m_einPos < m_einLen) {
-        ZSTD_outBuffer aus{m_aus.data(), m_aus.size(), 0};
+      if (m_einPos < m_einLen) {
         ZSTD_inBuffer ein{m_ein.data(), m_einLen, m_einPos};
-        const std::size_t r = ZSTD_decompressStream(m_ds, &aus, &ein);
+        const bool ausgegeben = dekodieren(ein);
         m_einPos = ein.pos;
-        if (ZSTD_isError(r)) {
-          m_fehler = ZSTD_getErrorName(r);
-          return false;
-        }
-        if (aus.pos > 0) {
-          m_ausPos = 0;
-          m_ausLen = aus.pos;
-          return true;
-        }
+        if (ausgegeben) return true;
+        if (!m_fehler.empty()) return false;
         continue;
       }
       if (m_gelesen == m_l.kopf.archivBytes) {
-        // Flush whatever the decoder still holds.
-        ZSTD_outBuffer aus{m_aus.data(), m_aus.size(), 0};
+        // Everything is read: flush whatever the decoder still holds.
         ZSTD_inBuffer ein{m_ein.data(), 0, 0};
-        const std::size_t r = ZSTD_decompressStream(m_ds, &aus, &ein);
-        if (ZSTD_isError(r)) {
-          m_fehler = ZSTD_getErrorName(r);
-          return false;
-        }
-        if (aus.pos > 0) {
-          m_ausPos = 0;
-          m_ausLen = aus.pos;
-          return true;
-        }
-        return false;
+        return dekodieren(ein);
       }
       const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(m_ein.size(), m_l.kopf.archivBytes - m_gelesen));
       if (!allesLesen(m_l.fd, m_l.archivStart + m_gelesen, m_ein.data(), n)) {
