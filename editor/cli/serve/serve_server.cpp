@@ -35,11 +35,14 @@
 #include "failure.h"
 #include "member_stream.h"
 #include "meldung.h"
+#include "dateiarten.h"
 #include "passwort.h"
+#include "rahmen_einsetzen.h"
 #include "reader.h"
 #include "serve_bestand.h"
 #include "serve_http.h"
 #include "serve_seiten.h"
+#include "start_parameter.h"
 #include "volltext_lauf.h"
 
 namespace pagora::serve {
@@ -333,6 +336,8 @@ class Server {
   Antwort mitglied(const std::shared_ptr<const ContainerStand>& stand, std::size_t n, const Anfrage& req);
   Antwort anmeldeSeiteAntwort(const ServierterContainer& c, const ContainerStand& stand, const std::string& ziel,
                               bool falsch);
+  Antwort rahmenStart(const std::shared_ptr<const ContainerStand>& stand, const ServierterContainer& c,
+                      const std::string& parameter, const Anfrage& req);
   std::optional<Antwort> suchen(const std::shared_ptr<const ContainerStand>& stand, const ServierterContainer& c,
                                 const std::string& abfrage, bool json, const std::string& ifNoneMatch,
                                 const std::function<Fertig()>& spaeter);
@@ -921,6 +926,70 @@ Antwort Server::mitglied(const std::shared_ptr<const ContainerStand>& stand, std
   return a;
 }
 
+namespace {
+
+// A frame item "N" or "N#anchor" with the anchor percent-escaped: it goes into a frame's src
+// attribute, and it came from an address anyone can write.
+std::string rahmenSicher(const std::string& eintrag) {
+  const std::size_t raute = eintrag.find('#');
+  if (raute == std::string::npos) return eintrag;
+  return eintrag.substr(0, raute) + "#" + urlWert(std::string_view(eintrag).substr(raute + 1));
+}
+
+}  // namespace
+
+// The viewer's start parameter "!P|F1|F2…" as an address: page P (a frameset) with the frame
+// sources replaced by the pages F1, F2, … as the viewer does on its first page. Without frames
+// it is a plain start parameter, and the browser is sent to the page itself.
+Antwort Server::rahmenStart(const std::shared_ptr<const ContainerStand>& stand, const ServierterContainer& c,
+                            const std::string& parameter, const Anfrage& req) {
+  StartZiel z;
+  try {
+    z = startParameterLesen(parameter, static_cast<int>(stand->startNummer), stand->speicher->tabellenEintraege());
+  } catch (const std::exception&) {
+    return fehler(http::status::bad_request);
+  }
+  const std::string seitenName(stand->speicher->DateiName(static_cast<std::size_t>(z.mitglied)));
+  const std::size_t punkt = seitenName.find_last_of("./");
+  const bool istSeite = punkt != std::string::npos && seitenName[punkt] == '.' &&
+                     dateiartVon(std::string_view(seitenName).substr(punkt)) == Dateiart::Seite;
+  std::vector<std::string> rahmen;
+  for (const std::string& f : z.startRahmen) rahmen.push_back(rahmenSicher(f));
+  std::shared_ptr<const FertigesMitglied> fertig;
+  if (istSeite && !rahmen.empty()) {
+    try {
+      fertig = m_cache.holen(stand, static_cast<std::size_t>(z.mitglied));
+    } catch (const std::exception& e) {
+      meldung("member " + std::to_string(z.mitglied) + " of " + stand->speicher->quelldatei().string() +
+              " is damaged: " + e.what());
+      return fehler(http::status::internal_server_error);
+    }
+  }
+  const std::string selbst = "/" + urlWert(c.name()) + "/";
+  if (!fertig) {
+    // Nothing to put into frames (or a page too large to rewrite): the page itself.
+    Antwort a = seite(http::status::found, fehlerSeite(302, "Found"), "no-cache");
+    std::string ziel = selbst + z.link().substr(0, z.link().find('#'));
+    if (!z.anker.empty()) ziel += "#" + urlWert(std::string_view(z.anker).substr(1));
+    a.kopf.emplace_back("Location", ziel);
+    return a;
+  }
+  const std::string etag = "\"" + stand->tabellenPruefsumme + "-r" + std::to_string(std::hash<std::string>{}(parameter)) + "\"";
+  Antwort a;
+  a.cacheControl = stand->startPasswort ? "private, no-cache" : "no-cache";
+  a.kopf = {{"Content-Type", fertig->mimeTyp},
+            {"Content-Security-Policy", std::string(kMitgliedCsp)},
+            {"ETag", etag}};
+  const std::string_view ifNoneMatch = req[http::field::if_none_match];
+  if (!ifNoneMatch.empty() && etagPasst(ifNoneMatch, {etag})) {
+    a.status = http::status::not_modified;
+    return a;
+  }
+  a.koerper = std::make_shared<const std::string>(RahmenEinsetzen(*fertig->inhalt, rahmen));
+  a.laenge = a.koerper->size();
+  return a;
+}
+
 Antwort Server::anmeldeSeiteAntwort(const ServierterContainer& c, const ContainerStand& stand,
                                     const std::string& ziel, bool falsch) {
   return seite(http::status::forbidden, anmeldeSeite(c.name(), ziel, falsch, stand.sprachIndex));
@@ -1033,7 +1102,7 @@ std::optional<Antwort> Server::beantworten(const Anfrage& req, const std::functi
       const std::optional<std::string> passwort = formWert(body, "passwort");
       std::string weiter = formWert(body, "ziel").value_or(selbst);
       const ZielAnfrage zurueck = zielLesen(weiter);
-      if (zurueck.ziel != Ziel::Mitglied || zurueck.name != c->name()) weiter = selbst;
+      if ((zurueck.ziel != Ziel::Mitglied && zurueck.ziel != Ziel::Rahmen) || zurueck.name != c->name()) weiter = selbst;
       if (passwort && passwortStimmt(*stand->startPasswort, *passwort)) {
         Antwort a = seite(http::status::see_other, fehlerSeite(303, "See Other"));
         a.kopf.emplace_back("Location", weiter);
@@ -1052,7 +1121,8 @@ std::optional<Antwort> Server::beantworten(const Anfrage& req, const std::functi
       return std::nullopt;
     }
     if (!drin) {
-      const std::string zurueck = ziel.ziel == Ziel::Mitglied ? std::string(req.target()) : selbst;
+      const std::string zurueck =
+          ziel.ziel == Ziel::Mitglied || ziel.ziel == Ziel::Rahmen ? std::string(req.target()) : selbst;
       return anmeldeSeiteAntwort(*c, *stand, zurueck, false);
     }
   }
@@ -1066,6 +1136,7 @@ std::optional<Antwort> Server::beantworten(const Anfrage& req, const std::functi
     return suchen(stand, *c, ziel.abfrage, jsonGewuenscht(req[http::field::accept]),
                   std::string(req[http::field::if_none_match]), spaeter);
   }
+  if (ziel.ziel == Ziel::Rahmen) return rahmenStart(stand, *c, ziel.abfrage, req);
   const std::size_t n = ziel.mitglied == 0 ? stand->startNummer : ziel.mitglied;
   if (n > stand->speicher->mitgliederAnzahl()) return fehler(http::status::not_found);
   Antwort a = mitglied(stand, n, req);
