@@ -7,12 +7,15 @@
 # seconds for each of: a page of about 10 KB with gzip accepted, a page of about 200 KB, and a
 # picture (both with gzip accepted too, as browsers send it). Prints requests per second, median
 # and 99th-percentile latency, pgx serve's peak resident memory, and the load of the machine.
-# Usage: bench/serve_bench.sh [BUILD_DIR] [DURATION] [real|generated|both]
+# The load of a shared machine swings within seconds, so each pair is measured ROUNDS times in
+# turn (pgx serve, nginx, pgx serve, ...) and the medians of the rounds are printed.
+# Usage: bench/serve_bench.sh [BUILD_DIR] [DURATION] [real|generated|both] [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
 duration=${2:-10}
 inputs=${3:-both}
+rounds=${4:-3}
 pgx="$build/bin/pgx"
 [ -x "$pgx" ] || { echo "missing $pgx: build it first" >&2; exit 2; }
 
@@ -42,13 +45,20 @@ free_port() {
   python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
-run() {  # run LABEL URL: requests/s, median, p99 from wrk
-  wrk -t2 -c64 -d"${duration}s" --latency -H 'Accept-Encoding: gzip' "$2" > "$work/wrk.out"
-  local rps p50 p99
-  rps=$(awk '/Requests\/sec/ { print $2 }' "$work/wrk.out")
-  p50=$(awk '$1 == "50%" { print $2 }' "$work/wrk.out")
-  p99=$(awk '$1 == "99%" { print $2 }' "$work/wrk.out")
-  printf '%-44s %12s %10s %10s\n' "$1" "$rps" "$p50" "$p99"
+run() {  # run URL FILE: appends requests/s, median and p99 (in ms) of one wrk round to FILE
+  wrk -t2 -c64 -d"${duration}s" --latency -H 'Accept-Encoding: gzip' "$1" > "$work/wrk.out"
+  awk 'function ms(v) { if (v ~ /us$/) return v / 1000; if (v ~ /ms$/) return v + 0;
+                        if (v ~ /s$/) return v * 1000; return v }
+       /Requests\/sec/ { rps = $2 } $1 == "50%" { p50 = ms($2) } $1 == "99%" { p99 = ms($2) }
+       END { print rps, p50, p99 }' "$work/wrk.out" >> "$2"
+}
+
+report() {  # report LABEL FILE: the medians of the rounds in FILE
+  local col med=()
+  for col in 1 2 3; do
+    med+=("$(cut -d' ' -f$col "$2" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')")
+  done
+  printf '%-44s %12s %9sms %9sms   (%s rounds)\n' "$1" "${med[0]}" "${med[1]}" "${med[2]}" "$(wc -l < "$2")"
 }
 
 # measure NAME START_PAGE: builds the container, serves it and the same files, runs wrk on both.
@@ -116,12 +126,17 @@ CONF
   printf '\n%s: %s (container %s bytes), wrk -t2 -c64 -d%ss, Accept-Encoding: gzip\n' \
     "$name" "$start" "$(stat -c %s "$dir/$name.pgx")" "$duration"
   printf 'load before: %s\n' "$(uptime)"
-  printf '%-44s %12s %10s %10s\n' "" "requests/s" "median" "p99"
-  local t label m file size
+  printf '%-44s %12s %11s %11s\n' "" "requests/s" "median" "p99"
+  local t label m file size r
   for t in "10k:$m10:$name10:$size10" "200k:$m200:$name200:$size200" "pic:$mpic:$namepic:$sizepic"; do
     IFS=: read -r label m file size <<< "$t"
-    run "pgx serve   $file ($size B)" "http://127.0.0.1:$serve_port/$name/?$m"
-    run "nginx       $file ($size B)" "http://127.0.0.1:$nginx_port/$file"
+    rm -f "$dir/pgx.$label" "$dir/nginx.$label"
+    for r in $(seq "$rounds"); do
+      run "http://127.0.0.1:$serve_port/$name/?$m" "$dir/pgx.$label"
+      run "http://127.0.0.1:$nginx_port/$file" "$dir/nginx.$label"
+    done
+    report "pgx serve   $file ($size B)" "$dir/pgx.$label"
+    report "nginx       $file ($size B)" "$dir/nginx.$label"
   done
   printf 'pgx serve peak RSS: %s\n' "$(awk '/VmHWM/ { print $2, $3 }' "/proc/$server_pid/status")"
   printf 'load after: %s\n' "$(uptime)"
