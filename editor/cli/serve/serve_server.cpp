@@ -72,6 +72,9 @@ constexpr auto kSitzungsDauer = std::chrono::hours(12);
 constexpr std::size_t kSitzungenHoechstens = 100000;
 constexpr std::size_t kSuchCacheEintraege = 256;
 constexpr std::size_t kSuchTextGrenze = 1000;
+// Searches that run at once, each with the viewer's threads: a long search leaves the next one
+// a coordinator, and a burst of searches cannot start threads without bound.
+constexpr std::size_t kSuchKoordinatoren = 4;
 
 using Ausfuehrer = net::io_context::executor_type;
 using Sockel = net::basic_stream_socket<tcp, Ausfuehrer>;
@@ -747,7 +750,7 @@ void Server::fristPruefen() {
 }
 
 void Server::laufen() {
-  m_suchFaeden.emplace(1);
+  m_suchFaeden.emplace(kSuchKoordinatoren);
   m_signale.async_wait([this](beast::error_code ec, int) {
     if (!ec) beenden();
   });

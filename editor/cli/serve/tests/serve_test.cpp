@@ -420,6 +420,44 @@ TEST(ServeEinzeln, ReplacedContainerIsOpenedAgainAndRunningResponsesFinishOnTheO
   EXPECT_EQ(server.stoppen(), 0);
 }
 
+TEST(ServeEinzeln, ALongSearchDoesNotHoldUpTheNext) {
+  Ordner o;
+  // Many pages to go through for a word that is nowhere: a search that takes its time.
+  std::vector<TestMitglied> gross = {{"LOGO.GIF", "GIF89a"}};
+  for (int i = 0; i < 30000; ++i) {
+    std::string text = "<html><head><title>Seite " + std::to_string(i) + "</title></head><body><p>";
+    for (int k = 0; k < 40; ++k) text += "Wort" + std::to_string((i * 31 + k) % 977) + " und noch eines. ";
+    gross.push_back({"P" + std::to_string(i) + ".HTM", text + "</p></body></html>\n"});
+  }
+  containerSchreiben(o / "gross.pgx", gross);
+  containerSchreiben(o / "klein.pgx", testSeite());
+  LaufenderServer server({(o / "gross.pgx").string(), (o / "klein.pgx").string()});
+
+  // Three long searches at once, then a short one: it needs no long one to end first.
+  using Uhr = std::chrono::steady_clock;
+  std::vector<Uhr::time_point> langFertig(3);
+  std::vector<HttpAntwort> lang(3);
+  std::vector<std::thread> sucher;
+  for (std::size_t i = 0; i < lang.size(); ++i) {
+    sucher.emplace_back([&, i] {
+      lang[i] = holen(server.url("/gross/search?q=nirgends" + std::to_string(i)));
+      langFertig[i] = Uhr::now();
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  HttpAntwort kurz = holen(server.url("/klein/search?q=hier"));
+  const Uhr::time_point kurzFertig = Uhr::now();
+  for (std::thread& t : sucher) t.join();
+  EXPECT_EQ(kurz.status, 200);
+  EXPECT_NE(kurz.koerper.find("?5"), std::string::npos);
+  for (std::size_t i = 0; i < lang.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(lang[i].status, 200);
+    // Searches one after another would finish the short one only after the long ones.
+    EXPECT_LT(kurzFertig, langFertig[i]);
+  }
+}
+
 TEST(ServeEinzeln, DamagedMemberGives500AndNoWrongBytes) {
   Ordner o;
   containerSchreiben(o / "kaputt.pgx", testSeite());
