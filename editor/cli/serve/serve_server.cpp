@@ -379,7 +379,6 @@ class Verbindung : public std::enable_shared_from_this<Verbindung> {
     m_gegenstelle = ec ? "-" : ende.address().to_string();
     // Each answer leaves in one write; the last piece of a streamed one must not wait for an ACK.
     m_socket.set_option(tcp::no_delay(true), ec);
-    m_kopf.reserve(1024);
   }
   ~Verbindung() { m_server.abgemeldet(this); }
 
