@@ -175,8 +175,10 @@ std::shared_ptr<const FertigesMitglied> MitgliedCache::holen(
   }
   std::optional<FertigesMitglied> fertig = mitgliedFertigen(*stand, n);
   if (!fertig) return nullptr;
+  if (m_vorbereiten) m_vorbereiten(*fertig, *stand, n);
   auto mitglied = std::make_shared<const FertigesMitglied>(std::move(*fertig));
-  const std::uint64_t bytes = mitglied->inhalt->size() + (mitglied->gzip ? mitglied->gzip->size() : 0) + 256;
+  const std::uint64_t bytes = mitglied->inhalt->size() + (mitglied->gzip ? mitglied->gzip->size() : 0) +
+                              mitglied->kopfInhalt.size() + mitglied->kopfGzip.size() + 256;
   std::lock_guard lock(m_mutex);
   if (bytes > m_grenze / 4 || m_eintraege.count(schluessel) != 0) return mitglied;
   while (m_belegt + bytes > m_grenze && !m_reihe.empty()) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -87,6 +88,12 @@ struct FertigesMitglied {
   std::string mimeTyp;
   std::shared_ptr<const std::string> inhalt;
   std::shared_ptr<const std::string> gzip;  // null when the member is not deflated
+  // Made by the server when the member enters the cache: its validators and the header lines
+  // of each representation, so that an answer only copies them.
+  std::string etagInhalt;
+  std::string etagGzip;
+  std::string kopfInhalt;
+  std::string kopfGzip;
 };
 
 // Members whose archive and inflated size stay below these go through the cache; larger ones are
@@ -97,7 +104,10 @@ inline constexpr std::uint64_t kKleinInhaltBytes = 4 << 20;
 // The cache of ready members, bounded by the bytes it holds; least recently used leave first.
 class MitgliedCache {
  public:
-  explicit MitgliedCache(std::uint64_t grenzeBytes) : m_grenze(grenzeBytes) {}
+  // `vorbereiten` completes each member before it is shared.
+  using Vorbereiten = std::function<void(FertigesMitglied&, const ContainerStand&, std::size_t)>;
+  explicit MitgliedCache(std::uint64_t grenzeBytes, Vorbereiten vorbereiten = {})
+      : m_grenze(grenzeBytes), m_vorbereiten(std::move(vorbereiten)) {}
 
   // Member n of `stand` ready to send, from the cache or made now; null when it is too large for
   // the cache (the caller streams it). Throws RangeFailure for no member n, Failure or
@@ -115,6 +125,7 @@ class MitgliedCache {
   };
   std::mutex m_mutex;
   std::uint64_t m_grenze;
+  Vorbereiten m_vorbereiten;
   std::uint64_t m_belegt = 0;
   std::map<Schluessel, Eintrag> m_eintraege;
   std::list<Schluessel> m_reihe;  // most recently used first

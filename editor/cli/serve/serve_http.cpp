@@ -121,6 +121,13 @@ ZielAnfrage zielLesen(std::string_view target) {
       a.ziel = Ziel::Mitglied;
       return a;
     }
+    if (abfrage->front() == '!' || abfrage->starts_with("%21")) {
+      const std::optional<std::string> parameter = entschluesseln(*abfrage, false);
+      if (!parameter || parameter->find('\0') != std::string::npos) return a;
+      a.ziel = Ziel::Rahmen;
+      a.abfrage = *parameter;
+      return a;
+    }
     std::uint64_t n = 0;
     if (!nurZiffern(*abfrage) || !dezimalLesen(*abfrage, n) || n == 0) return a;
     a.ziel = Ziel::Mitglied;

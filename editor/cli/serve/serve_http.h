@@ -21,6 +21,7 @@ enum class Ziel {
   Bibliothek,     // "/": the library page
   Umleitung,      // "/<name>": to "/<name>/"
   Mitglied,       // "/<name>/" (the start page) or "/<name>/?N"
+  Rahmen,         // "/<name>/?!P|F1|F2…": the viewer's start parameter, a frameset with its frames
   Suche,          // "/<name>/search?…"
   Anmeldung,      // "/<name>/login"
   Unbekannt,      // a sound address that names nothing: 404
@@ -31,14 +32,15 @@ struct ZielAnfrage {
   Ziel ziel = Ziel::Falsch;
   std::string name;            // the container's address name
   std::size_t mitglied = 0;    // Mitglied: N of "?N"; 0 for the start page
-  std::string abfrage;         // Suche: the raw query after "?"
+  std::string abfrage;         // Suche: the raw query after "?"; Rahmen: the decoded parameter
 };
 
 // Reads a request target in origin form. Anything but "/" followed by a path and an optional
 // query is Falsch: absolute forms, "*", percent escapes that are malformed or decode to NUL, a
 // "\", control characters, empty, "." or ".." segments (also when written with escapes), and
 // targets longer than kZielGrenzeBytes. "/<name>/?N" needs N in decimal digits only (no sign,
-// at most 19 digits, not 0); another query there is Falsch. N beyond the table is for the
+// at most 19 digits, not 0); "?!…" (also "?%21…") is Rahmen with the query percent-decoded (an
+// anchor in it comes as %23); another query there is Falsch. N beyond the table is for the
 // caller to refuse.
 ZielAnfrage zielLesen(std::string_view target);
 

@@ -18,7 +18,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <charconv>
 #include <csignal>
 #include <ctime>
 #include <functional>
@@ -33,11 +35,14 @@
 #include "failure.h"
 #include "member_stream.h"
 #include "meldung.h"
+#include "dateiarten.h"
 #include "passwort.h"
+#include "rahmen_einsetzen.h"
 #include "reader.h"
 #include "serve_bestand.h"
 #include "serve_http.h"
 #include "serve_seiten.h"
+#include "start_parameter.h"
 #include "volltext_lauf.h"
 
 namespace pagora::serve {
@@ -67,11 +72,24 @@ constexpr auto kSitzungsDauer = std::chrono::hours(12);
 constexpr std::size_t kSitzungenHoechstens = 100000;
 constexpr std::size_t kSuchCacheEintraege = 256;
 constexpr std::size_t kSuchTextGrenze = 1000;
+// Searches that run at once, each with the viewer's threads: a long search leaves the next one
+// a coordinator, and a burst of searches cannot start threads without bound.
+constexpr std::size_t kSuchKoordinatoren = 4;
+
+using Ausfuehrer = net::io_context::executor_type;
+using Sockel = net::basic_stream_socket<tcp, Ausfuehrer>;
+using Annehmer = net::basic_socket_acceptor<tcp, Ausfuehrer>;
+using Uhr = net::basic_waitable_timer<std::chrono::steady_clock, net::wait_traits<std::chrono::steady_clock>, Ausfuehrer>;
+using Anfrage = http::request<http::string_body>;
 
 // One answer, before it is written.
 struct Antwort {
   http::status status = http::status::ok;
   std::vector<std::pair<std::string, std::string>> kopf;
+  // Header lines made once for a cached member (owned by `fertig`), written after `kopf`.
+  const std::string* block = nullptr;
+  std::shared_ptr<const FertigesMitglied> fertig;
+  std::string_view cacheControl;  // always a constant
   std::shared_ptr<const std::string> koerper;
   std::size_t von = 0;
   std::size_t laenge = 0;
@@ -90,9 +108,8 @@ Antwort seite(http::status status, std::string html, std::string_view cacheContr
   a.status = status;
   a.koerper = std::make_shared<const std::string>(std::move(html));
   a.laenge = a.koerper->size();
-  a.kopf = {{"Content-Type", std::string(kHtmlUtf8)},
-            {"Content-Security-Policy", std::string(kEigeneCsp)},
-            {"Cache-Control", std::string(cacheControl)}};
+  a.kopf = {{"Content-Type", std::string(kHtmlUtf8)}, {"Content-Security-Policy", std::string(kEigeneCsp)}};
+  a.cacheControl = cacheControl;
   return a;
 }
 
@@ -106,7 +123,8 @@ Antwort fehler(http::status status) {
   return a;
 }
 
-std::string datumHttp() {
+// The Date header's value, made once a second per thread.
+const std::string& datumHttp() {
   thread_local std::time_t zuletzt = 0;
   thread_local std::string text;
   const std::time_t jetzt = std::time(nullptr);
@@ -128,6 +146,44 @@ std::string datumLog() {
   char puffer[64];
   std::strftime(puffer, sizeof puffer, "%d/%b/%Y:%H:%M:%S +0000", &tm);
   return puffer;
+}
+
+void zahlAnhaengen(std::string& k, std::uint64_t zahl) {
+  char puffer[24];
+  const auto [ende, fehler] = std::to_chars(puffer, puffer + sizeof puffer, zahl);
+  k.append(puffer, ende);
+}
+
+// The status line and header of `a` into `k`, whose storage is reused from answer to answer.
+void kopfSchreiben(std::string& k, const Antwort& a, std::uint64_t laenge, bool keepAlive, bool http10) {
+  k.clear();
+  k += "HTTP/1.1 ";
+  zahlAnhaengen(k, static_cast<unsigned>(a.status));
+  k += ' ';
+  k += http::obsolete_reason(a.status);
+  k += "\r\nDate: ";
+  k += datumHttp();
+  k += "\r\nX-Content-Type-Options: nosniff\r\n";
+  for (const auto& [name, wert] : a.kopf) {
+    k += name;
+    k += ": ";
+    k += wert;
+    k += "\r\n";
+  }
+  if (a.block != nullptr) k += *a.block;
+  if (!a.cacheControl.empty()) {
+    k += "Cache-Control: ";
+    k += a.cacheControl;
+    k += "\r\n";
+  }
+  if (a.status != http::status::not_modified) {
+    k += "Content-Length: ";
+    zahlAnhaengen(k, laenge);
+    k += "\r\n";
+  }
+  if (!keepAlive) k += "Connection: close\r\n";
+  else if (http10) k += "Connection: keep-alive\r\n";
+  k += "\r\n";
 }
 
 std::string zufallsKennung() {
@@ -222,20 +278,20 @@ class Server {
       : m_optionen(o),
         m_container(std::move(container)),
         m_err(err),
-        m_cache(o.cacheBytes),
-        m_kontexte(kontexteErzeugen(o)),
-        m_steuerung(net::make_strand(*m_kontexte.front())),
-        m_acceptor(m_steuerung),
+        m_cache(o.cacheBytes, kopfVorbereiten),
+        m_faeden(faedenErzeugen(o)),
+        m_steuerung(net::make_strand(m_faeden.front()->kontext)),
         m_signale(m_steuerung, SIGINT, SIGTERM),
-        m_frist(m_steuerung),
-        m_annahmePause(m_steuerung) {}
+        m_frist(m_steuerung) {}
 
   bool binden();
   void laufen();
 
-  // Hands the answer to `req` to `fertig`, at once or later (search, a wrong password), on any
-  // thread; `fertig` must bring it back to the connection itself.
-  void beantworten(const http::request<http::string_body>& req, std::function<void(Antwort)> fertig);
+  // The answer to `req`, or nothing when it comes later (a search, a wrong password's pause):
+  // then it goes, from any thread, to the callback that `spaeter` gives, which brings it back
+  // to the connection itself.
+  using Fertig = std::function<void(Antwort)>;
+  std::optional<Antwort> beantworten(const Anfrage& req, const std::function<Fertig()>& spaeter);
 
   void log(const std::string& zeile) {
     if (m_optionen.quiet) return;
@@ -259,25 +315,35 @@ class Server {
   void abgemeldet(Verbindung* v);
 
  private:
-  void annehmen();
+  // One thread: its io_context, its own acceptor on the shared listening socket, so that a new
+  // connection is taken by a thread that is free and never handed to another.
+  struct Faden {
+    net::io_context kontext{1};
+    std::optional<Annehmer> annehmer;
+    std::optional<Uhr> pause;
+  };
+
+  void annehmen(Faden& f);
   void beenden();
   void fristPruefen();
 
-  static std::vector<std::unique_ptr<net::io_context>> kontexteErzeugen(const ServeOptionen& o) {
+  static std::vector<std::unique_ptr<Faden>> faedenErzeugen(const ServeOptionen& o) {
     const unsigned n = o.threads > 0 ? o.threads : std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::unique_ptr<net::io_context>> k;
-    for (unsigned i = 0; i < n; ++i) k.push_back(std::make_unique<net::io_context>(1));
-    return k;
+    std::vector<std::unique_ptr<Faden>> f;
+    for (unsigned i = 0; i < n; ++i) f.push_back(std::make_unique<Faden>());
+    return f;
   }
+  static void kopfVorbereiten(FertigesMitglied& f, const ContainerStand& stand, std::size_t n);
   ServierterContainer* finden(const std::string& name);
   Antwort bibliothek();
-  Antwort mitglied(const std::shared_ptr<const ContainerStand>& stand, std::size_t n,
-                   const http::request<http::string_body>& req);
+  Antwort mitglied(const std::shared_ptr<const ContainerStand>& stand, std::size_t n, const Anfrage& req);
   Antwort anmeldeSeiteAntwort(const ServierterContainer& c, const ContainerStand& stand, const std::string& ziel,
                               bool falsch);
-  void suchen(const std::shared_ptr<const ContainerStand>& stand, const ServierterContainer& c,
-              const std::string& abfrage, bool json, const std::string& ifNoneMatch,
-              std::function<void(Antwort)> fertig);
+  Antwort rahmenStart(const std::shared_ptr<const ContainerStand>& stand, const ServierterContainer& c,
+                      const std::string& parameter, const Anfrage& req);
+  std::optional<Antwort> suchen(const std::shared_ptr<const ContainerStand>& stand, const ServierterContainer& c,
+                                const std::string& abfrage, bool json, const std::string& ifNoneMatch,
+                                const std::function<Fertig()>& spaeter);
 
   // Everything a connection touches outlives the io_context, which destroys the connections
   // its pending handlers still hold.
@@ -293,15 +359,12 @@ class Server {
   Sitzungen m_sitzungen;
   // One io_context per thread, each connection on one of them: no handler ever moves between
   // threads, so a request costs no wake-up of another thread.
-  std::vector<std::unique_ptr<net::io_context>> m_kontexte;
-  std::vector<net::executor_work_guard<net::io_context::executor_type>> m_arbeit;
-  std::size_t m_naechsterKontext = 0;
-  // Accepting, the signals and stopping run on one strand.
-  net::strand<net::io_context::executor_type> m_steuerung;
-  tcp::acceptor m_acceptor;
+  std::vector<std::unique_ptr<Faden>> m_faeden;
+  std::vector<net::executor_work_guard<Ausfuehrer>> m_arbeit;
+  // The signals and stopping run on one strand.
+  net::strand<Ausfuehrer> m_steuerung;
   net::signal_set m_signale;
   net::steady_timer m_frist;
-  net::steady_timer m_annahmePause;
   std::chrono::steady_clock::time_point m_fristEnde{};
   std::optional<net::thread_pool> m_suchFaeden;
 };
@@ -309,52 +372,75 @@ class Server {
 // One client connection: reads requests one at a time, writes each answer, keeps alive.
 class Verbindung : public std::enable_shared_from_this<Verbindung> {
  public:
-  Verbindung(tcp::socket socket, Server& server)
-      : m_stream(std::move(socket)), m_uhr(m_stream.get_executor()), m_server(server) {
+  Verbindung(Sockel socket, Server& server)
+      : m_socket(std::move(socket)), m_uhr(m_socket.get_executor()), m_server(server) {
     beast::error_code ec;
-    const tcp::endpoint ende = m_stream.socket().remote_endpoint(ec);
+    const tcp::endpoint ende = m_socket.remote_endpoint(ec);
     m_gegenstelle = ec ? "-" : ende.address().to_string();
+    // Each answer leaves in one write; the last piece of a streamed one must not wait for an ACK.
+    m_socket.set_option(tcp::no_delay(true), ec);
   }
   ~Verbindung() { m_server.abgemeldet(this); }
 
   void starten() {
-    net::dispatch(m_stream.get_executor(), [self = shared_from_this()] { self->lesen(); });
+    net::dispatch(m_socket.get_executor(), [self = shared_from_this()] {
+      self->m_frist = std::chrono::steady_clock::now() + self->m_server.optionen().timeout;
+      self->uhrStellen();
+      self->lesen();
+    });
   }
 
   // Ends the connection once its running answer is written; an idle one at once.
   void beenden() {
-    net::dispatch(m_stream.get_executor(), [self = shared_from_this()] {
-      if (self->m_lesend) {
-        beast::error_code ec;
-        self->m_stream.socket().shutdown(tcp::socket::shutdown_both, ec);
-        self->m_stream.socket().close(ec);
-      }
+    net::dispatch(m_socket.get_executor(), [self = shared_from_this()] {
+      if (self->m_phase == Phase::Lesen) self->schliessen();
     });
   }
 
  private:
+  enum class Phase { Lesen, Antworten, Schreiben };
+
+  // One timer per connection watches the deadline of whatever it does. Reading and writing only
+  // move `m_frist`; the timer looks at it when it fires and waits again, so a request costs no
+  // timer operation.
+  void uhrStellen() {
+    m_uhr.expires_at(m_frist);
+    m_uhr.async_wait([schwach = weak_from_this()](beast::error_code ec) {
+      if (ec) return;
+      if (const auto self = schwach.lock()) self->uhrAbgelaufen();
+    });
+  }
+
+  void uhrAbgelaufen() {
+    if (!m_socket.is_open()) return;
+    const auto jetzt = std::chrono::steady_clock::now();
+    const auto dauer = m_server.optionen().timeout;
+    if (m_phase == Phase::Antworten) {
+      m_frist = jetzt + dauer;  // a search or a pause runs: no fault of the client
+    } else if (jetzt >= m_frist) {
+      if (m_phase == Phase::Schreiben) return schliessen();
+      m_abgelaufen = true;
+      beast::error_code egal;
+      m_socket.cancel(egal);
+      m_frist = jetzt + dauer;
+    }
+    uhrStellen();
+  }
+
   void lesen() {
     if (m_server.endet()) return schliessen();
     m_parser.emplace();
     m_parser->header_limit(static_cast<std::uint32_t>(kKopfGrenzeBytes));
     m_parser->body_limit(kKoerperGrenzeBytes);
-    m_lesend = true;
+    m_phase = Phase::Lesen;
     m_abgelaufen = false;
-    m_uhr.expires_after(m_server.optionen().timeout);
-    m_uhr.async_wait([self = shared_from_this()](beast::error_code ec) {
-      if (ec) return;
-      self->m_abgelaufen = true;
-      beast::error_code egal;
-      self->m_stream.socket().cancel(egal);
-    });
-    m_stream.expires_never();
-    http::async_read(m_stream, m_puffer, *m_parser,
+    m_frist = std::chrono::steady_clock::now() + m_server.optionen().timeout;
+    http::async_read(m_socket, m_puffer, *m_parser,
                      [self = shared_from_this()](beast::error_code ec, std::size_t) { self->gelesen(ec); });
   }
 
   void gelesen(beast::error_code ec) {
-    m_lesend = false;
-    m_uhr.cancel();
+    m_phase = Phase::Antworten;
     if (ec) {
       const bool etwasDa = m_parser->got_some() || m_puffer.size() > 0;
       if (ec == http::error::end_of_stream || (!etwasDa && (m_abgelaufen || ec == net::error::operation_aborted))) {
@@ -374,42 +460,45 @@ class Verbindung : public std::enable_shared_from_this<Verbindung> {
       m_keepAlive = false;
       return schreiben(std::move(a));
     }
-    const http::request<http::string_body>& req = m_parser->get();
+    const Anfrage& req = m_parser->get();
     m_methode = req.method();
     m_keepAlive = req.keep_alive();
-    m_logZeile = std::string(req.method_string()) + " " + std::string(req.target()) + " HTTP/" +
-                 std::to_string(req.version() / 10) + "." + std::to_string(req.version() % 10);
-    // The answer may come later from another thread (a search, a wrong password's pause): the
-    // connection lives until then.
-    auto exec = m_stream.get_executor();
-    m_server.beantworten(req, [self = shared_from_this(), exec](Antwort a) {
-      net::dispatch(exec, [self, a = std::move(a)]() mutable { self->schreiben(std::move(a)); });
-    });
+    m_http10 = req.version() < 11;
+    if (!m_server.optionen().quiet) {
+      m_logZeile = std::string(req.method_string()) + " " + std::string(req.target()) + " HTTP/" +
+                   std::to_string(req.version() / 10) + "." + std::to_string(req.version() % 10);
+    }
+    std::optional<Antwort> a = m_server.beantworten(req, [this] { return spaeter(); });
+    if (a) schreiben(std::move(*a));
   }
 
-  // Writes `a`: the header and the body as one message, or a streamed member piece by piece.
+  // The way back for an answer that comes later from another thread: the connection lives
+  // until then.
+  Server::Fertig spaeter() {
+    return [self = shared_from_this()](Antwort a) {
+      const Ausfuehrer exec = self->m_socket.get_executor();
+      net::dispatch(exec, [self, a = std::move(a)]() mutable { self->schreiben(std::move(a)); });
+    };
+  }
+
+  // Writes `a`: header and body in one gathering write, or a streamed member piece by piece.
   void schreiben(Antwort a) {
     m_antwort = std::move(a);
     const bool head = m_methode == http::verb::head;
     const bool keepAlive = m_keepAlive && !m_antwort.schliessen && !m_server.endet();
+    const bool nichtGeaendert = m_antwort.status == http::status::not_modified;
     m_gesendet = 0;
-    const auto felder = [&](auto& res) {
-      res.set(http::field::date, datumHttp());
-      res.set("X-Content-Type-Options", "nosniff");
-      for (const auto& [name, wert] : m_antwort.kopf) res.set(name, wert);
-      res.keep_alive(keepAlive);
-    };
-    m_stream.expires_after(m_server.optionen().timeout);
-    if (!m_antwort.strom || head || m_antwort.status == http::status::not_modified) {
+    m_phase = Phase::Schreiben;
+    m_frist = std::chrono::steady_clock::now() + m_server.optionen().timeout;
+    if (!m_antwort.strom || head || nichtGeaendert) {
       const std::uint64_t laenge = m_antwort.strom ? m_antwort.stromLaenge : m_antwort.laenge;
-      m_ganz.emplace(m_antwort.status, 11);
-      felder(*m_ganz);
-      if (m_antwort.status != http::status::not_modified) m_ganz->content_length(laenge);
-      if (!head && m_antwort.koerper) {
-        m_ganz->body() = beast::span<const char>(m_antwort.koerper->data() + m_antwort.von, m_antwort.laenge);
+      kopfSchreiben(m_kopf, m_antwort, laenge, keepAlive, m_http10);
+      std::array<net::const_buffer, 2> teile{net::buffer(m_kopf), net::const_buffer()};
+      if (!head && !nichtGeaendert && m_antwort.koerper) {
+        teile[1] = net::const_buffer(m_antwort.koerper->data() + m_antwort.von, m_antwort.laenge);
         m_gesendet = m_antwort.laenge;
       }
-      http::async_write(m_stream, *m_ganz, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      net::async_write(m_socket, teile, [self = shared_from_this()](beast::error_code ec, std::size_t) {
         self->geschrieben(ec);
       });
       return;
@@ -421,19 +510,12 @@ class Verbindung : public std::enable_shared_from_this<Verbindung> {
       m_server.meldung("member " + std::to_string(m_antwort.mitglied) + ": " + e.what());
       return schreiben([] { Antwort f = fehler(http::status::internal_server_error); f.schliessen = true; return f; }());
     }
-    m_stromAntwort.emplace(m_antwort.status, 11);
-    felder(*m_stromAntwort);
-    m_stromAntwort->content_length(m_antwort.stromLaenge);
-    m_stromAntwort->body().data = nullptr;
-    m_stromAntwort->body().more = true;
-    m_serializer.emplace(*m_stromAntwort);
+    kopfSchreiben(m_kopf, m_antwort, m_antwort.stromLaenge, keepAlive, m_http10);
+    m_kopfOffen = true;
     m_rest = m_antwort.stromLaenge;
     m_schritt = 0;
     m_block.resize(kStromBlock);
-    http::async_write_header(m_stream, *m_serializer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      if (ec) return self->schliessen();
-      self->stromWeiter();
-    });
+    stromWeiter();
   }
 
   // The next piece of a streamed member. Gzip: its 10-byte header, the stored deflate bytes, the
@@ -477,32 +559,30 @@ class Verbindung : public std::enable_shared_from_this<Verbindung> {
     try {
       n = m_rest == 0 ? 0 : stromStueck();
       if (n > m_rest) throw ZipFailure("the member is longer than it declares");
+      if (n == 0 && m_rest > 0) throw ZipFailure("the member is shorter than it declares");
     } catch (const std::exception& e) {
-      // The header is out: the client sees a body cut short, never wrong bytes as complete.
+      // Once the header is out the client sees a body cut short, never wrong bytes as complete.
       m_server.meldung("member " + std::to_string(m_antwort.mitglied) + " of " +
                        m_antwort.stand->speicher->quelldatei().string() + " is damaged: " + e.what());
       return schliessen();
     }
     m_rest -= n;
     m_gesendet += n;
-    m_stromAntwort->body().data = n > 0 ? m_block.data() : nullptr;
-    m_stromAntwort->body().size = n;
-    m_stromAntwort->body().more = n > 0;
-    m_stream.expires_after(m_server.optionen().timeout);
-    http::async_write(m_stream, *m_serializer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      if (ec == http::error::need_buffer) ec = {};
+    m_frist = std::chrono::steady_clock::now() + m_server.optionen().timeout;
+    // The header goes out with the first piece, in one write.
+    const std::array<net::const_buffer, 2> teile{m_kopfOffen ? net::buffer(m_kopf) : net::const_buffer(),
+                                                 net::const_buffer(m_block.data(), n)};
+    m_kopfOffen = false;
+    net::async_write(m_socket, teile, [self = shared_from_this()](beast::error_code ec, std::size_t) {
       if (ec) return self->schliessen();
-      if (self->m_serializer->is_done()) return self->geschrieben(ec);
+      if (self->m_rest == 0) return self->geschrieben(ec);
       self->stromWeiter();
     });
   }
 
   void geschrieben(beast::error_code ec) {
-    protokollieren();
+    if (!m_server.optionen().quiet) protokollieren();
     const bool weiter = !ec && m_keepAlive && !m_antwort.schliessen && !m_server.endet();
-    m_ganz.reset();
-    m_serializer.reset();
-    m_stromAntwort.reset();
     m_strom.reset();
     m_antwort = {};
     if (m_block.capacity() > 0) std::vector<char>().swap(m_block);
@@ -519,26 +599,27 @@ class Verbindung : public std::enable_shared_from_this<Verbindung> {
   void schliessen() {
     beast::error_code ec;
     m_uhr.cancel();
-    m_stream.socket().shutdown(tcp::socket::shutdown_send, ec);
-    m_stream.socket().close(ec);
+    m_socket.shutdown(tcp::socket::shutdown_send, ec);
+    m_socket.close(ec);
   }
 
-  beast::tcp_stream m_stream;
-  net::steady_timer m_uhr;
+  Sockel m_socket;
+  Uhr m_uhr;
+  std::chrono::steady_clock::time_point m_frist{};
+  Phase m_phase = Phase::Lesen;
   Server& m_server;
   beast::flat_buffer m_puffer{kKopfGrenzeBytes + kKoerperGrenzeBytes + 1024};
   std::optional<http::request_parser<http::string_body>> m_parser;
   std::string m_gegenstelle;
   std::string m_logZeile;
+  std::string m_kopf;
   http::verb m_methode = http::verb::get;
   bool m_keepAlive = false;
-  bool m_lesend = false;
+  bool m_http10 = false;
   bool m_abgelaufen = false;
+  bool m_kopfOffen = false;
   Antwort m_antwort;
   std::uint64_t m_gesendet = 0;
-  std::optional<http::response<http::span_body<const char>>> m_ganz;
-  std::optional<http::response<http::buffer_body>> m_stromAntwort;
-  std::optional<http::response_serializer<http::buffer_body>> m_serializer;
   std::optional<MitgliedStrom> m_strom;
   std::vector<char> m_block;
   std::uint64_t m_rest = 0;
@@ -563,15 +644,29 @@ bool Server::binden() {
     return false;
   }
   const tcp::endpoint ende(adresse, m_optionen.port);
-  m_acceptor.open(ende.protocol(), ec);
-  if (!ec) m_acceptor.set_option(net::socket_base::reuse_address(true), ec);
-  if (!ec) m_acceptor.bind(ende, ec);
-  if (!ec) m_acceptor.listen(net::socket_base::max_listen_connections, ec);
+  Annehmer& erster = m_faeden.front()->annehmer.emplace(m_faeden.front()->kontext);
+  erster.open(ende.protocol(), ec);
+  if (!ec) erster.set_option(net::socket_base::reuse_address(true), ec);
+  if (!ec) erster.bind(ende, ec);
+  if (!ec) erster.listen(net::socket_base::max_listen_connections, ec);
+  // The other threads wait on the same listening socket (a second descriptor of it): whichever
+  // is free takes the next connection. No second socket is bound, so no other process can
+  // share the port.
+  for (std::size_t i = 1; i < m_faeden.size() && !ec; ++i) {
+    const int kopie = ::dup(erster.native_handle());
+    if (kopie < 0) {
+      ec.assign(errno, beast::system_category());
+      break;
+    }
+    m_faeden[i]->annehmer.emplace(m_faeden[i]->kontext);
+    m_faeden[i]->annehmer->assign(ende.protocol(), kopie, ec);
+    if (ec) ::close(kopie);
+  }
   if (ec) {
     meldung("cannot listen on " + m_optionen.bind + " port " + std::to_string(m_optionen.port) + ": " + ec.message());
     return false;
   }
-  const tcp::endpoint gebunden = m_acceptor.local_endpoint(ec);
+  const tcp::endpoint gebunden = erster.local_endpoint(ec);
   std::string host = gebunden.address().to_string();
   if (gebunden.address().is_v6()) host = "[" + host + "]";
   meldung("serving " + std::to_string(m_container.size()) + " container(s) on http://" + host + ":" +
@@ -579,15 +674,16 @@ bool Server::binden() {
   return true;
 }
 
-void Server::annehmen() {
-  net::io_context& ziel = *m_kontexte[m_naechsterKontext++ % m_kontexte.size()];
-  m_acceptor.async_accept(net::make_strand(ziel), [this](beast::error_code ec, tcp::socket socket) {
+void Server::annehmen(Faden& f) {
+  f.annehmer->async_accept([this, &f](beast::error_code ec, Sockel socket) {
     if (m_endet) return;
     if (ec) {
+      if (ec == net::error::operation_aborted) return;
       // Out of descriptors: wait a moment instead of spinning; idle connections time out.
-      m_annahmePause.expires_after(std::chrono::milliseconds(100));
-      m_annahmePause.async_wait([this](beast::error_code e) {
-        if (!e && !m_endet) annehmen();
+      if (!f.pause) f.pause.emplace(f.kontext);
+      f.pause->expires_after(std::chrono::milliseconds(100));
+      f.pause->async_wait([this, &f](beast::error_code e) {
+        if (!e && !m_endet) annehmen(f);
       });
       return;
     }
@@ -604,15 +700,20 @@ void Server::annehmen() {
       angemeldet(v);
       v->starten();
     }
-    annehmen();
+    annehmen(f);
   });
 }
 
 void Server::beenden() {
   if (m_endet.exchange(true)) return;
-  beast::error_code ec;
-  m_acceptor.close(ec);
-  m_annahmePause.cancel();
+  // Each acceptor belongs to its thread.
+  for (const auto& f : m_faeden) {
+    net::post(f->kontext, [f = f.get()] {
+      beast::error_code ec;
+      if (f->annehmer) f->annehmer->close(ec);
+      if (f->pause) f->pause->cancel();
+    });
+  }
   std::vector<std::shared_ptr<Verbindung>> offen;
   {
     std::lock_guard lock(m_verbindungenMutex);
@@ -638,7 +739,7 @@ void Server::fristPruefen() {
     return;
   }
   if (std::chrono::steady_clock::now() >= m_fristEnde) {
-    for (auto& k : m_kontexte) k->stop();
+    for (auto& f : m_faeden) f->kontext.stop();
     return;
   }
   m_frist.expires_after(std::chrono::milliseconds(50));
@@ -648,17 +749,19 @@ void Server::fristPruefen() {
 }
 
 void Server::laufen() {
-  m_suchFaeden.emplace(1);
+  m_suchFaeden.emplace(kSuchKoordinatoren);
   m_signale.async_wait([this](beast::error_code ec, int) {
     if (!ec) beenden();
   });
-  for (auto& k : m_kontexte) m_arbeit.push_back(net::make_work_guard(*k));
-  annehmen();
-  std::vector<std::thread> faeden;
-  for (std::size_t i = 1; i < m_kontexte.size(); ++i) {
-    faeden.emplace_back([k = m_kontexte[i].get()] { k->run(); });
+  for (auto& f : m_faeden) {
+    m_arbeit.push_back(net::make_work_guard(f->kontext));
+    annehmen(*f);
   }
-  m_kontexte.front()->run();
+  std::vector<std::thread> faeden;
+  for (std::size_t i = 1; i < m_faeden.size(); ++i) {
+    faeden.emplace_back([k = &m_faeden[i]->kontext] { k->run(); });
+  }
+  m_faeden.front()->kontext.run();
   for (std::thread& t : faeden) t.join();
   m_suchFaeden->join();
 }
@@ -691,32 +794,65 @@ Antwort Server::bibliothek() {
   return seite(http::status::ok, bibliothekSeite(eintraege, m_optionen.sprachIndex), "no-cache");
 }
 
-Antwort Server::mitglied(const std::shared_ptr<const ContainerStand>& stand, std::size_t n,
-                         const http::request<http::string_body>& req) {
+namespace {
+
+std::string etagVon(const ContainerStand& stand, std::size_t n, bool gzip) {
+  return "\"" + stand.tabellenPruefsumme + "-" + std::to_string(n) + (gzip ? "-gz\"" : "\"");
+}
+
+}  // namespace
+
+void Server::kopfVorbereiten(FertigesMitglied& f, const ContainerStand& stand, std::size_t n) {
+  f.etagInhalt = etagVon(stand, n, false);
+  f.etagGzip = etagVon(stand, n, true);
+  const std::string gemeinsam = "Content-Type: " + f.mimeTyp + "\r\nContent-Security-Policy: " + std::string(kMitgliedCsp) +
+                                "\r\nVary: Accept-Encoding\r\nAccept-Ranges: bytes\r\n";
+  f.kopfInhalt = gemeinsam + "ETag: " + f.etagInhalt + "\r\n";
+  f.kopfGzip = gemeinsam + "ETag: " + f.etagGzip + "\r\nContent-Encoding: gzip\r\n";
+}
+
+Antwort Server::mitglied(const std::shared_ptr<const ContainerStand>& stand, std::size_t n, const Anfrage& req) {
   const bool geschuetzt = stand->startPasswort.has_value();
-  const std::string basis = "\"" + stand->tabellenPruefsumme + "-" + std::to_string(n);
-  const std::string etagInhalt = basis + "\"";
-  const std::string etagGzip = basis + "-gz\"";
   const std::string_view range = req[http::field::range];
+  const std::string_view ifNoneMatch = req[http::field::if_none_match];
   const bool gzipMoeglich = range.empty() && gzipAkzeptiert(req[http::field::accept_encoding]);
+  const std::string_view cacheControl = geschuetzt ? kPrivatImmerGueltig : kImmerGueltig;
 
   Antwort a;
-  a.kopf = {{"Content-Security-Policy", std::string(kMitgliedCsp)},
-            {"Cache-Control", std::string(geschuetzt ? kPrivatImmerGueltig : kImmerGueltig)},
-            {"Vary", "Accept-Encoding"},
-            {"Accept-Ranges", "bytes"}};
+  a.cacheControl = cacheControl;
   const auto fehlerMitglied = [&](const std::exception& e) {
     meldung("member " + std::to_string(n) + " of " + stand->speicher->quelldatei().string() + " is damaged: " + e.what());
     return fehler(http::status::internal_server_error);
   };
 
   std::shared_ptr<const FertigesMitglied> fertig;
+  try {
+    fertig = m_cache.holen(stand, n);
+  } catch (const RangeFailure&) {
+    return fehler(http::status::not_found);
+  } catch (const EndeMeldung& e) {
+    return fehlerMitglied(e);
+  } catch (const Failure& e) {
+    return fehlerMitglied(e);
+  }
+  // The common case: a whole cached member, its header lines made when it entered the cache.
+  if (fertig && range.empty() && ifNoneMatch.empty()) {
+    const bool gzip = gzipMoeglich && fertig->gzip != nullptr;
+    a.block = gzip ? &fertig->kopfGzip : &fertig->kopfInhalt;
+    a.koerper = gzip ? fertig->gzip : fertig->inhalt;
+    a.laenge = a.koerper->size();
+    a.fertig = std::move(fertig);
+    return a;
+  }
+
+  const std::string etagInhalt = etagVon(*stand, n, false);
+  const std::string etagGzip = etagVon(*stand, n, true);
+  a.kopf = {{"Content-Security-Policy", std::string(kMitgliedCsp)}, {"Vary", "Accept-Encoding"}, {"Accept-Ranges", "bytes"}};
   std::string mime;
   std::uint64_t groesse = 0;
   bool deflate = false;
   std::uint64_t gzipLaenge = 0;
   try {
-    fertig = m_cache.holen(stand, n);
     if (fertig) {
       mime = fertig->mimeTyp;
       groesse = fertig->inhalt->size();
@@ -742,7 +878,6 @@ Antwort Server::mitglied(const std::shared_ptr<const ContainerStand>& stand, std
   const bool gzip = gzipMoeglich && deflate;
   const std::string& etag = gzip ? etagGzip : etagInhalt;
   a.kopf.emplace_back("ETag", etag);
-  const std::string_view ifNoneMatch = req[http::field::if_none_match];
   if (!ifNoneMatch.empty() && etagPasst(ifNoneMatch, {etagInhalt, etagGzip})) {
     a.status = http::status::not_modified;
     return a;
@@ -793,20 +928,84 @@ Antwort Server::mitglied(const std::shared_ptr<const ContainerStand>& stand, std
   return a;
 }
 
+namespace {
+
+// A frame item "N" or "N#anchor" with the anchor percent-escaped: it goes into a frame's src
+// attribute, and it came from an address anyone can write.
+std::string rahmenSicher(const std::string& eintrag) {
+  const std::size_t raute = eintrag.find('#');
+  if (raute == std::string::npos) return eintrag;
+  return eintrag.substr(0, raute) + "#" + urlWert(std::string_view(eintrag).substr(raute + 1));
+}
+
+}  // namespace
+
+// The viewer's start parameter "!P|F1|F2…" as an address: page P (a frameset) with the frame
+// sources replaced by the pages F1, F2, … as the viewer does on its first page. Without frames
+// it is a plain start parameter, and the browser is sent to the page itself.
+Antwort Server::rahmenStart(const std::shared_ptr<const ContainerStand>& stand, const ServierterContainer& c,
+                            const std::string& parameter, const Anfrage& req) {
+  StartZiel z;
+  try {
+    z = startParameterLesen(parameter, static_cast<int>(stand->startNummer), stand->speicher->tabellenEintraege());
+  } catch (const std::exception&) {
+    return fehler(http::status::bad_request);
+  }
+  const std::string seitenName(stand->speicher->DateiName(static_cast<std::size_t>(z.mitglied)));
+  const std::size_t punkt = seitenName.find_last_of("./");
+  const bool istSeite = punkt != std::string::npos && seitenName[punkt] == '.' &&
+                     dateiartVon(std::string_view(seitenName).substr(punkt)) == Dateiart::Seite;
+  std::vector<std::string> rahmen;
+  for (const std::string& f : z.startRahmen) rahmen.push_back(rahmenSicher(f));
+  std::shared_ptr<const FertigesMitglied> fertig;
+  if (istSeite && !rahmen.empty()) {
+    try {
+      fertig = m_cache.holen(stand, static_cast<std::size_t>(z.mitglied));
+    } catch (const std::exception& e) {
+      meldung("member " + std::to_string(z.mitglied) + " of " + stand->speicher->quelldatei().string() +
+              " is damaged: " + e.what());
+      return fehler(http::status::internal_server_error);
+    }
+  }
+  const std::string selbst = "/" + urlWert(c.name()) + "/";
+  if (!fertig) {
+    // Nothing to put into frames (or a page too large to rewrite): the page itself.
+    Antwort a = seite(http::status::found, fehlerSeite(302, "Found"), "no-cache");
+    std::string ziel = selbst + z.link().substr(0, z.link().find('#'));
+    if (!z.anker.empty()) ziel += "#" + urlWert(std::string_view(z.anker).substr(1));
+    a.kopf.emplace_back("Location", ziel);
+    return a;
+  }
+  const std::string etag = "\"" + stand->tabellenPruefsumme + "-r" + std::to_string(std::hash<std::string>{}(parameter)) + "\"";
+  Antwort a;
+  a.cacheControl = stand->startPasswort ? "private, no-cache" : "no-cache";
+  a.kopf = {{"Content-Type", fertig->mimeTyp},
+            {"Content-Security-Policy", std::string(kMitgliedCsp)},
+            {"ETag", etag}};
+  const std::string_view ifNoneMatch = req[http::field::if_none_match];
+  if (!ifNoneMatch.empty() && etagPasst(ifNoneMatch, {etag})) {
+    a.status = http::status::not_modified;
+    return a;
+  }
+  a.koerper = std::make_shared<const std::string>(RahmenEinsetzen(*fertig->inhalt, rahmen));
+  a.laenge = a.koerper->size();
+  return a;
+}
+
 Antwort Server::anmeldeSeiteAntwort(const ServierterContainer& c, const ContainerStand& stand,
                                     const std::string& ziel, bool falsch) {
   return seite(http::status::forbidden, anmeldeSeite(c.name(), ziel, falsch, stand.sprachIndex));
 }
 
-void Server::suchen(const std::shared_ptr<const ContainerStand>& stand, const ServierterContainer& c,
-                    const std::string& abfrage, bool json, const std::string& ifNoneMatch,
-                    std::function<void(Antwort)> fertig) {
+std::optional<Antwort> Server::suchen(const std::shared_ptr<const ContainerStand>& stand,
+                                      const ServierterContainer& c, const std::string& abfrage, bool json,
+                                      const std::string& ifNoneMatch, const std::function<Fertig()>& spaeter) {
   const std::optional<std::string> q = formWert(abfrage, "q");
   const std::optional<std::string> fall = formWert(abfrage, "case");
   const QString text = QString::fromUtf8(q.value_or("")).trimmed();
   const std::string textUtf8 = text.toStdString();
   const bool grossKlein = fall.value_or("") == "1";
-  if (textUtf8.size() > kSuchTextGrenze) return fertig(fehler(http::status::bad_request));
+  if (textUtf8.size() > kSuchTextGrenze) return fehler(http::status::bad_request);
   const std::string name = c.name();
   const int sprache = stand->sprachIndex;
   const std::string schluessel = stand->tabellenPruefsumme + "|" + name + "|" + (grossKlein ? "1" : "0") + "|" + textUtf8;
@@ -819,8 +1018,7 @@ void Server::suchen(const std::shared_ptr<const ContainerStand>& stand, const Se
       a.laenge = a.koerper->size();
       a.kopf = {{"Content-Type", "application/json"}, {"Content-Security-Policy", std::string(kEigeneCsp)}};
     }
-    std::erase_if(a.kopf, [](const auto& k) { return k.first == "Cache-Control"; });
-    a.kopf.emplace_back("Cache-Control", stand->startPasswort ? "private, no-cache" : "no-cache");
+    a.cacheControl = stand->startPasswort ? "private, no-cache" : "no-cache";
     a.kopf.emplace_back("Vary", "Accept");
     a.kopf.emplace_back("ETag", etag);
     if (!ifNoneMatch.empty() && etagPasst(ifNoneMatch, {etag})) {
@@ -830,9 +1028,9 @@ void Server::suchen(const std::shared_ptr<const ContainerStand>& stand, const Se
     }
     return a;
   };
-  if (text.isEmpty()) return fertig(antwort({}, false));
-  if (const SuchCache::Ergebnis e = m_suchCache.finden(schluessel)) return fertig(antwort(*e, true));
-  net::post(*m_suchFaeden, [this, stand, text, grossKlein, schluessel, antwort, fertig = std::move(fertig)] {
+  if (text.isEmpty()) return antwort({}, false);
+  if (const SuchCache::Ergebnis e = m_suchCache.finden(schluessel)) return antwort(*e, true);
+  net::post(*m_suchFaeden, [this, stand, text, grossKlein, schluessel, antwort, fertig = spaeter()] {
     try {
       const MitgliedSpeicher* speicher = stand->speicher.get();
       VolltextSuchLauf lauf(durchsuchbareSeiten(*speicher, stand->startNummer),
@@ -854,37 +1052,38 @@ void Server::suchen(const std::shared_ptr<const ContainerStand>& stand, const Se
       fertig(fehler(http::status::internal_server_error));
     }
   });
+  return std::nullopt;
 }
 
-void Server::beantworten(const http::request<http::string_body>& req, std::function<void(Antwort)> fertig) {
+std::optional<Antwort> Server::beantworten(const Anfrage& req, const std::function<Fertig()>& spaeter) {
   const http::verb methode = req.method();
-  if (req.target().size() > kZielGrenzeBytes) return fertig(fehler(http::status::uri_too_long));
+  if (req.target().size() > kZielGrenzeBytes) return fehler(http::status::uri_too_long);
   for (const auto& feld : req) {
     if (feld.name_string().size() + feld.value().size() + 2 > kZeileGrenzeBytes) {
-      return fertig(fehler(http::status::request_header_fields_too_large));
+      return fehler(http::status::request_header_fields_too_large);
     }
   }
-  if (req.version() >= 11 && req.find(http::field::host) == req.end()) return fertig(fehler(http::status::bad_request));
+  if (req.version() >= 11 && req.find(http::field::host) == req.end()) return fehler(http::status::bad_request);
   if (methode != http::verb::get && methode != http::verb::head && methode != http::verb::post) {
     Antwort a = fehler(http::status::method_not_allowed);
     a.kopf.emplace_back("Allow", "GET, HEAD");
-    return fertig(std::move(a));
+    return a;
   }
   const ZielAnfrage ziel = zielLesen(req.target());
-  if (ziel.ziel == Ziel::Falsch) return fertig(fehler(http::status::bad_request));
+  if (ziel.ziel == Ziel::Falsch) return fehler(http::status::bad_request);
   if (methode == http::verb::post && ziel.ziel != Ziel::Anmeldung) {
     Antwort a = fehler(http::status::method_not_allowed);
     a.kopf.emplace_back("Allow", "GET, HEAD");
-    return fertig(std::move(a));
+    return a;
   }
-  if (ziel.ziel == Ziel::Unbekannt) return fertig(fehler(http::status::not_found));
-  if (ziel.ziel == Ziel::Bibliothek) return fertig(bibliothek());
+  if (ziel.ziel == Ziel::Unbekannt) return fehler(http::status::not_found);
+  if (ziel.ziel == Ziel::Bibliothek) return bibliothek();
   ServierterContainer* c = finden(ziel.name);
-  if (c == nullptr) return fertig(fehler(http::status::not_found));
+  if (c == nullptr) return fehler(http::status::not_found);
   if (ziel.ziel == Ziel::Umleitung) {
     Antwort a = seite(http::status::moved_permanently, fehlerSeite(301, "Moved Permanently"), "no-cache");
     a.kopf.emplace_back("Location", "/" + urlWert(c->name()) + "/");
-    return fertig(std::move(a));
+    return a;
   }
   std::string meldungsText;
   const std::shared_ptr<const ContainerStand> stand = c->aktuell(&meldungsText);
@@ -892,7 +1091,7 @@ void Server::beantworten(const http::request<http::string_body>& req, std::funct
   if (!stand) {
     Antwort a = fehler(http::status::service_unavailable);
     a.kopf.emplace_back("Retry-After", "5");
-    return fertig(std::move(a));
+    return a;
   }
 
   const std::string selbst = "/" + urlWert(c->name()) + "/";
@@ -900,12 +1099,12 @@ void Server::beantworten(const http::request<http::string_body>& req, std::funct
     const std::optional<std::string> cookie = cookieWert(req[http::field::cookie], sitzungsCookie(c->name()));
     const bool drin = cookie && m_sitzungen.gueltig(*cookie, c->name());
     if (ziel.ziel == Ziel::Anmeldung) {
-      if (methode != http::verb::post) return fertig(anmeldeSeiteAntwort(*c, *stand, selbst, false));
+      if (methode != http::verb::post) return anmeldeSeiteAntwort(*c, *stand, selbst, false);
       const std::string& body = req.body();
       const std::optional<std::string> passwort = formWert(body, "passwort");
       std::string weiter = formWert(body, "ziel").value_or(selbst);
       const ZielAnfrage zurueck = zielLesen(weiter);
-      if (zurueck.ziel != Ziel::Mitglied || zurueck.name != c->name()) weiter = selbst;
+      if ((zurueck.ziel != Ziel::Mitglied && zurueck.ziel != Ziel::Rahmen) || zurueck.name != c->name()) weiter = selbst;
       if (passwort && passwortStimmt(*stand->startPasswort, *passwort)) {
         Antwort a = seite(http::status::see_other, fehlerSeite(303, "See Other"));
         a.kopf.emplace_back("Location", weiter);
@@ -913,41 +1112,41 @@ void Server::beantworten(const http::request<http::string_body>& req, std::funct
                                               "; Path=" + selbst + "; Max-Age=" +
                                               std::to_string(std::chrono::seconds(kSitzungsDauer).count()) +
                                               "; HttpOnly; SameSite=Strict");
-        return fertig(std::move(a));
+        return a;
       }
       // A wrong password is answered only after a pause, without holding a thread.
       Antwort a = anmeldeSeiteAntwort(*c, *stand, weiter, true);
-      auto uhr = std::make_shared<net::steady_timer>(*m_kontexte.front(), kFalschVerzoegerung);
-      uhr->async_wait([uhr, a = std::move(a), fertig = std::move(fertig)](beast::error_code) mutable {
+      auto uhr = std::make_shared<net::steady_timer>(m_faeden.front()->kontext, kFalschVerzoegerung);
+      uhr->async_wait([uhr, a = std::move(a), fertig = spaeter()](beast::error_code) mutable {
         fertig(std::move(a));
       });
-      return;
+      return std::nullopt;
     }
     if (!drin) {
-      const std::string zurueck = ziel.ziel == Ziel::Mitglied ? std::string(req.target()) : selbst;
-      return fertig(anmeldeSeiteAntwort(*c, *stand, zurueck, false));
+      const std::string zurueck =
+          ziel.ziel == Ziel::Mitglied || ziel.ziel == Ziel::Rahmen ? std::string(req.target()) : selbst;
+      return anmeldeSeiteAntwort(*c, *stand, zurueck, false);
     }
   }
   if (ziel.ziel == Ziel::Anmeldung) {
     Antwort a = seite(http::status::see_other, fehlerSeite(303, "See Other"));
     a.kopf.emplace_back("Location", selbst);
-    return fertig(std::move(a));
+    return a;
   }
   if (ziel.ziel == Ziel::Suche) {
-    if (!stand->sucheAngeboten) return fertig(fehler(http::status::not_found));
+    if (!stand->sucheAngeboten) return fehler(http::status::not_found);
     return suchen(stand, *c, ziel.abfrage, jsonGewuenscht(req[http::field::accept]),
-                  std::string(req[http::field::if_none_match]), std::move(fertig));
+                  std::string(req[http::field::if_none_match]), spaeter);
   }
+  if (ziel.ziel == Ziel::Rahmen) return rahmenStart(stand, *c, ziel.abfrage, req);
   const std::size_t n = ziel.mitglied == 0 ? stand->startNummer : ziel.mitglied;
-  if (n > stand->speicher->mitgliederAnzahl()) return fertig(fehler(http::status::not_found));
+  if (n > stand->speicher->mitgliederAnzahl()) return fehler(http::status::not_found);
   Antwort a = mitglied(stand, n, req);
   // The start page's address follows a replaced container: it is checked again every time.
-  if (ziel.mitglied == 0) {
-    for (auto& [name, wert] : a.kopf) {
-      if (name == "Cache-Control") wert = stand->startPasswort ? "private, no-cache" : "no-cache";
-    }
+  if (ziel.mitglied == 0 && (a.cacheControl == kImmerGueltig || a.cacheControl == kPrivatImmerGueltig)) {
+    a.cacheControl = stand->startPasswort ? "private, no-cache" : "no-cache";
   }
-  fertig(std::move(a));
+  return a;
 }
 
 namespace {

@@ -31,6 +31,10 @@ TEST(ZielLesen, Table) {
       {"not a number", "/tour/?abc", Ziel::Falsch, "", 0},
       {"number and more", "/tour/?3&x=1", Ziel::Falsch, "", 0},
       {"twenty digits", "/tour/?12345678901234567890", Ziel::Falsch, "", 0},
+      {"frame start parameter", "/tour/?!3|4|5", Ziel::Rahmen, "tour", 0},
+      {"frame start parameter, escaped", "/tour/?%213%7C4%23a", Ziel::Rahmen, "tour", 0},
+      {"frame start parameter, bad escape", "/tour/?!3%zz", Ziel::Falsch, "", 0},
+      {"frame start parameter, NUL", "/tour/?!3%00", Ziel::Falsch, "", 0},
       {"search", "/tour/search?q=a+b", Ziel::Suche, "tour", 0},
       {"login", "/tour/login", Ziel::Anmeldung, "tour", 0},
       {"other file", "/tour/index.htm", Ziel::Unbekannt, "tour", 0},
@@ -55,11 +59,16 @@ TEST(ZielLesen, Table) {
     SCOPED_TRACE(c.name);
     const ZielAnfrage a = zielLesen(c.target);
     EXPECT_EQ(a.ziel, c.ziel);
-    if (c.ziel == Ziel::Mitglied || c.ziel == Ziel::Umleitung) {
+    if (c.ziel == Ziel::Mitglied || c.ziel == Ziel::Umleitung || c.ziel == Ziel::Rahmen) {
       EXPECT_EQ(a.name, c.containerName);
       EXPECT_EQ(a.mitglied, c.mitglied);
     }
   }
+}
+
+TEST(ZielLesen, FrameStartParameterIsDecoded) {
+  EXPECT_EQ(zielLesen("/tour/?%213%7C4%23a").abfrage, "!3|4#a");
+  EXPECT_EQ(zielLesen("/tour/?!3|4").abfrage, "!3|4");
 }
 
 TEST(BereichLesen, Table) {

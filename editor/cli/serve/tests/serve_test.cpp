@@ -118,6 +118,54 @@ TEST_F(ServeTest, StartPageStyleSheetReferenceAndRedirect) {
   EXPECT_EQ(holen(server->url("/test/?9")).status, 404);
 }
 
+// The viewer's start parameter "!P|F1|F2" as an address: page numbers count from the start page
+// (1), as in the viewer; in the example, page 6 is the frameset, 16 the welcome page, 14 a text.
+TEST_F(ServeTest, FrameStartParameterFillsTheFramesetsFrames) {
+  struct Case {
+    const char* name;
+    const char* pfad;
+    long status;
+    std::vector<std::string> enthalten;  // in the body
+    const char* location;
+  };
+  const Case cases[] = {
+      {"two frames", "/example/?!6%7C16%7C2", 200,
+       {"<frame src=\"?17\" name=\"menu\">", "<frame src=\"?3\" name=\"content\">"}, ""},
+      {"escaped bang, anchor in a frame", "/example/?%216%7C16%7C3%23top", 200, {"<frame src=\"?4#top\""}, ""},
+      {"a quote in an anchor stays inside the value", "/example/?!6%7C2%23a%22onload%3D%22x", 200,
+       {"<frame src=\"?3#a%22onload%3D%22x\" name=\"menu\">"}, ""},
+      {"frame beyond the table is left empty", "/example/?!6%7C99", 200, {"<frame src=\"\" name=\"menu\">"}, ""},
+      {"no frames: the page itself", "/example/?!3%23top", 302, {}, "/example/?4#top"},
+      {"not a page: the member itself", "/example/?!14%7C2", 302, {}, "/example/?15"},
+      {"garbled page number: the start page", "/example/?!x%7C", 302, {}, "/example/?2"},
+      {"anchor without a number", "/example/?!%23a", 400, {}, ""},
+      {"NUL", "/example/?!%00", 400, {}, ""},
+      {"behind the start password", "/geheim/?!1%7C2", 403, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpAntwort a = holen(server->url(c.pfad));
+    EXPECT_EQ(a.status, c.status);
+    for (const std::string& teil : c.enthalten) EXPECT_NE(a.koerper.find(teil), std::string::npos) << a.koerper;
+    EXPECT_EQ(a.kopf["location"], c.location);
+    if (a.status == 200) {
+      EXPECT_EQ(a.kopf["content-type"], holen(server->url("/example/?7")).kopf["content-type"]);
+      EXPECT_NE(a.kopf["content-security-policy"].find("script-src 'none'"), std::string::npos);
+      EXPECT_EQ(holen(server->url(c.pfad), {{"If-None-Match: " + a.kopf["etag"]}}).status, 304);
+    }
+  }
+  // The rest of the frameset page is the member's own bytes.
+  std::string erwartet = extrahiert("example.pgx", 7);
+  std::size_t von = 0;
+  for (const std::string neu : {"?17", "?3"}) {
+    von = erwartet.find("<frame src=\"", von);
+    ASSERT_NE(von, std::string::npos);
+    von += 12;
+    erwartet.replace(von, erwartet.find('"', von) - von, neu);
+  }
+  EXPECT_EQ(holen(server->url("/example/?!6%7C16%7C2")).koerper, erwartet);
+}
+
 TEST_F(ServeTest, EtagAnswers304AndHeadSendsNoBody) {
   for (const char* pfad : {"/test/?4", "/test/?8"}) {
     SCOPED_TRACE(pfad);
@@ -370,6 +418,44 @@ TEST(ServeEinzeln, ReplacedContainerIsOpenedAgainAndRunningResponsesFinishOnTheO
   EXPECT_NE(holen(server.url("/")).koerper.find("New Tour"), std::string::npos);
   EXPECT_NE(server.meldungen().find("replaced"), std::string::npos);
   EXPECT_EQ(server.stoppen(), 0);
+}
+
+TEST(ServeEinzeln, ALongSearchDoesNotHoldUpTheNext) {
+  Ordner o;
+  // Many pages to go through for a word that is nowhere: a search that takes its time.
+  std::vector<TestMitglied> gross = {{"LOGO.GIF", "GIF89a"}};
+  for (int i = 0; i < 30000; ++i) {
+    std::string text = "<html><head><title>Seite " + std::to_string(i) + "</title></head><body><p>";
+    for (int k = 0; k < 40; ++k) text += "Wort" + std::to_string((i * 31 + k) % 977) + " und noch eines. ";
+    gross.push_back({"P" + std::to_string(i) + ".HTM", text + "</p></body></html>\n"});
+  }
+  containerSchreiben(o / "gross.pgx", gross);
+  containerSchreiben(o / "klein.pgx", testSeite());
+  LaufenderServer server({(o / "gross.pgx").string(), (o / "klein.pgx").string()});
+
+  // Three long searches at once, then a short one: it needs no long one to end first.
+  using Uhr = std::chrono::steady_clock;
+  std::vector<Uhr::time_point> langFertig(3);
+  std::vector<HttpAntwort> lang(3);
+  std::vector<std::thread> sucher;
+  for (std::size_t i = 0; i < lang.size(); ++i) {
+    sucher.emplace_back([&, i] {
+      lang[i] = holen(server.url("/gross/search?q=nirgends" + std::to_string(i)));
+      langFertig[i] = Uhr::now();
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  HttpAntwort kurz = holen(server.url("/klein/search?q=hier"));
+  const Uhr::time_point kurzFertig = Uhr::now();
+  for (std::thread& t : sucher) t.join();
+  EXPECT_EQ(kurz.status, 200);
+  EXPECT_NE(kurz.koerper.find("?5"), std::string::npos);
+  for (std::size_t i = 0; i < lang.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(lang[i].status, 200);
+    // Searches one after another would finish the short one only after the long ones.
+    EXPECT_LT(kurzFertig, langFertig[i]);
+  }
 }
 
 TEST(ServeEinzeln, DamagedMemberGives500AndNoWrongBytes) {
