@@ -75,6 +75,9 @@ class ContainerReader {
 
  private:
   std::string lesen(std::uint64_t offset, std::uint64_t length) const;
+  // Reads [offset, offset + length) into `ziel`, which holds length bytes (checked by the caller).
+  void lesenIn(char* ziel, std::uint64_t offset, std::uint64_t length) const;
+  void bereichPruefen(std::uint64_t offset, std::uint64_t length) const;
 
   std::filesystem::path m_path;
   int m_fd = -1;
