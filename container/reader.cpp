@@ -230,4 +230,16 @@ std::string ContainerReader::archiveLesen(std::size_t n, std::size_t m) const {
   return lesen(m_verzeichnis[n - 1].offset, m_verzeichnis[m].offset - m_verzeichnis[n - 1].offset);
 }
 
+std::string_view ContainerReader::archiveLesen(std::size_t n, std::size_t m, GrossPuffer& puffer) const {
+  if (n < 1 || m < n || m > mitgliederAnzahl()) {
+    throw RangeFailure("members " + std::to_string(n) + " to " + std::to_string(m) + " do not exist");
+  }
+  const std::uint64_t anfang = m_verzeichnis[n - 1].offset;
+  const std::uint64_t laenge = m_verzeichnis[m].offset - anfang;
+  bereichPruefen(anfang, laenge);
+  if (puffer.size() < laenge) puffer.resize(static_cast<std::size_t>(laenge));
+  lesenIn(puffer.data(), anfang, laenge);
+  return std::string_view(puffer.data(), static_cast<std::size_t>(laenge));
+}
+
 }  // namespace pagora
