@@ -69,7 +69,9 @@ Verzeichnis verzeichnisAusKlartext(GrossPuffer text, std::uint64_t firstMemberOf
   table.m_plaetze.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '|')) / 3);
   const char* const anfang = text.data();
   const char* const ende = anfang + text.size();
-  const auto naechsterStrich = [ende](const char* von) {
+  const auto naechsterStrich = [ende](const char* von) -> const char* {
+    // An empty buffer may have no address at all, which memchr must not be given.
+    if (von == ende) return nullptr;
     const void* p = std::memchr(von, '|', static_cast<std::size_t>(ende - von));
     return static_cast<const char*>(p);
   };
