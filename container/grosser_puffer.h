@@ -9,7 +9,8 @@ namespace pagora {
 
 // Allocations of at least kGrossAbBytes are mapped on their own, aligned to and rounded up to
 // 2 MB, and marked for transparent huge pages: a table of a million members then costs a few
-// dozen page faults instead of ten thousands, which on a virtual machine is most of opening it.
+// dozen page faults instead of some fourteen thousand, which on a virtual machine is most of
+// opening it.
 // Smaller ones go to operator new. Throws std::bad_alloc when no memory is left.
 inline constexpr std::size_t kGrossAbBytes = std::size_t{2} << 20;
 void* grossAnfordern(std::size_t bytes);
