@@ -2,8 +2,11 @@
 // checksum and unscrambling), beside a bare read of the same table bytes from the same file.
 // MEMBER_TABLE_BENCH_CONTAINER names a container (e.g. the million-member one of
 // scale_bench.sh); without it one of 200,000 tiny members is written before any timing.
+// Linked with the viewer's core it also times the viewer's store opening the same container and
+// the key of its reading position, the other work of opening that grows with the members.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +18,10 @@
 #include "member_zip.h"
 #include "reader.h"
 #include "writer.h"
+#ifdef PAGORA_MIT_VIEWER
+#include "lese_stand.h"
+#include "mitglied_speicher.h"
+#endif
 
 namespace {
 
@@ -57,6 +64,15 @@ struct Lage {
     if (eigene) std::filesystem::remove(pfad);
   }
 };
+
+// A viewer opens a container once, into fresh memory: every large buffer here is mapped anew
+// (and its pages faulted in) as in a fresh process, not recycled from the last iteration by
+// malloc's sliding threshold.
+const bool kFrischerSpeicher = [] {
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 20);
+  return true;
+}();
 
 Lage& lage() {
   static Lage l;
@@ -103,6 +119,31 @@ void BM_EntwuerfelnAn(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
+
+#ifdef PAGORA_MIT_VIEWER
+// The viewer's member store opened as the viewer opens it: header, then the table.
+void BM_SpeicherOeffnen(benchmark::State& state) {
+  const Lage& l = lage();
+  for (auto _ : state) {
+    pagora::MitgliedSpeicher speicher(l.pfad, l.markenEnde);
+    speicher.VerzeichnisLesen();
+    benchmark::DoNotOptimize(speicher.mitgliederAnzahl());
+  }
+}
+
+// The key under which the viewer keeps the reader's place in this container.
+void BM_LeseStandSchluessel(benchmark::State& state) {
+  const Lage& l = lage();
+  pagora::MitgliedSpeicher speicher(l.pfad, l.markenEnde);
+  speicher.VerzeichnisLesen();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(pagora::leseStandSchluessel(speicher));
+  }
+}
+
+BENCHMARK(BM_SpeicherOeffnen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeseStandSchluessel)->Unit(benchmark::kMillisecond);
+#endif
 
 BENCHMARK(BM_KopfUndTabelle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabelleRohLesen)->Unit(benchmark::kMillisecond);

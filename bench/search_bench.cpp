@@ -12,11 +12,9 @@
 #include <QString>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,10 +22,11 @@
 #include "mitglied_speicher.h"
 #include "volltext_lauf.h"
 #include "volltext_suche.h"
+#include "zeit_messung.h"
 
 namespace {
 
-using Uhr = std::chrono::steady_clock;
+using pagora::bench::medianVon;
 
 // Occurs outside tags on about a tenth of the generated pages: their own number, a neighbour's
 // or a linked page's begins with 49.
@@ -36,31 +35,9 @@ constexpr int kRunden = 5;
 // The two figures of the ratio are taken in turns, more often, since the ratio is the goal.
 constexpr int kPaarRunden = 15;
 
-double sekunden(Uhr::duration d) { return std::chrono::duration<double>(d).count(); }
-
 template <class F>
 double median(F&& lauf) {
-  std::vector<double> zeiten;
-  for (int i = 0; i < kRunden; ++i) {
-    const auto anfang = Uhr::now();
-    lauf();
-    zeiten.push_back(sekunden(Uhr::now() - anfang));
-  }
-  std::sort(zeiten.begin(), zeiten.end());
-  return zeiten[zeiten.size() / 2];
-}
-
-double medianVon(std::vector<double> zeiten) {
-  std::sort(zeiten.begin(), zeiten.end());
-  return zeiten[zeiten.size() / 2];
-}
-
-// The load average of the last minute, so that every figure says how busy the machine was.
-std::string last() {
-  std::ifstream f("/proc/loadavg");
-  std::string eins;
-  f >> eins;
-  return eins.empty() ? "?" : eins;
+  return medianVon(kRunden, lauf);
 }
 
 int ausfuehren(const std::string& befehl) {
@@ -74,7 +51,7 @@ int main(int argc, char** argv) {
   std::filesystem::path container;
   std::filesystem::path ordner;
   const QString suchText = argc > 2 ? QString::fromLocal8Bit(argv[2]) : kStandardText;
-  const std::string lastVorher = last();
+  const std::string lastVorher = pagora::bench::last();
   if (argc > 1) {
     container = argv[1];
   } else {
@@ -136,18 +113,7 @@ int main(int argc, char** argv) {
     }
     treffer = liste.size();
   };
-  std::vector<double> ladenZeiten;
-  std::vector<double> sucheZeiten;
-  for (int i = 0; i < kPaarRunden; ++i) {
-    auto anfang = Uhr::now();
-    ladenLauf();
-    ladenZeiten.push_back(sekunden(Uhr::now() - anfang));
-    anfang = Uhr::now();
-    sucheLauf();
-    sucheZeiten.push_back(sekunden(Uhr::now() - anfang));
-  }
-  const double laden = medianVon(ladenZeiten);
-  const double suche = medianVon(sucheZeiten);
+  const auto [laden, suche] = pagora::bench::imWechsel(kPaarRunden, ladenLauf, sucheLauf);
 
   // The same run on one worker: what the search costs beside the fetch, whatever the cores.
   const double sucheEinFaden = median([&] {
@@ -192,7 +158,7 @@ int main(int argc, char** argv) {
   std::printf("pages %zu (%.1f MB unpacked), hits %zu (%.1f %%), threads %u, load %s before and %s after, medians of %d runs (fetch and search: %d, in turns)\n",
               seiten.size(), static_cast<double>(bytes) / 1e6, treffer,
               100.0 * static_cast<double>(treffer) / static_cast<double>(std::max<std::size_t>(1, seiten.size())),
-              faeden, lastVorher.c_str(), last().c_str(), kRunden, kPaarRunden);
+              faeden, lastVorher.c_str(), pagora::bench::last().c_str(), kRunden, kPaarRunden);
   std::printf("fetch+unzip, one thread    %8.3f s\n", laden);
   std::printf("search (viewer)            %8.3f s  %zu hits\n", suche, treffer);
   std::printf("search (viewer, one thread)%8.3f s  %zu hits\n", sucheEinFaden, treffer);

@@ -11,9 +11,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <unistd.h>
 #include <string>
 #include <thread>
@@ -24,26 +22,7 @@
 #include "scheme_handler.h"
 #include "viewer_sitzung.h"
 #include "volltext_lauf.h"
-
-namespace {
-
-using Uhr = std::chrono::steady_clock;
-
-double sekunden(Uhr::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double median(std::vector<double> zeiten) {
-  std::sort(zeiten.begin(), zeiten.end());
-  return zeiten[zeiten.size() / 2];
-}
-
-std::string last() {
-  std::ifstream f("/proc/loadavg");
-  std::string eins;
-  f >> eins;
-  return eins.empty() ? "?" : eins;
-}
-
-}  // namespace
+#include "zeit_messung.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -115,21 +94,10 @@ int main(int argc, char** argv) {
   // Warm the page cache and the web view once.
   motor();
   imPanel();
-  const std::string lastVorher = last();
-  std::vector<double> motorZeiten;
-  std::vector<double> panelZeiten;
-  for (int i = 0; i < runden; ++i) {
-    auto t0 = Uhr::now();
-    motor();
-    motorZeiten.push_back(sekunden(Uhr::now() - t0));
-    t0 = Uhr::now();
-    imPanel();
-    panelZeiten.push_back(sekunden(Uhr::now() - t0));
-  }
-  const double m = median(motorZeiten);
-  const double p = median(panelZeiten);
+  const std::string lastVorher = pagora::bench::last();
+  const auto [m, p] = pagora::bench::imWechsel(runden, motor, imPanel);
   std::printf("container %s, phrase \"%s\", pages %zu, threads %u, load %s before and %s after, medians of %d runs in turns\n",
-              argv[1], argv[2], seiten.size(), faeden, lastVorher.c_str(), last().c_str(), runden);
+              argv[1], argv[2], seiten.size(), faeden, lastVorher.c_str(), pagora::bench::last().c_str(), runden);
   std::printf("search engine             %8.3f s  %zu hits\n", m, motorTreffer);
   std::printf("search in the panel       %8.3f s  %d hits shown\n", p, panelTreffer);
   std::printf("panel ratio %.2f (panel / engine)\n", p / m);

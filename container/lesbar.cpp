@@ -34,9 +34,14 @@ std::size_t utf8Laenge(std::string_view text, std::size_t i) {
 }  // namespace
 
 std::string lesbar(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string result;
   result.reserve(text.size());
+  lesbarAnhaengen(result, text);
+  return result;
+}
+
+void lesbarAnhaengen(std::string& result, std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
   for (std::size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte >= 0x20 && byte < 0x7F) {
@@ -54,7 +59,6 @@ std::string lesbar(std::string_view text) {
     result += kHex[byte & 0xF];
     ++i;
   }
-  return result;
 }
 
 bool istLesbar(std::string_view text) { return lesbar(text) == text; }

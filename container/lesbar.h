@@ -10,6 +10,8 @@ namespace pagora {
 // of valid UTF-8 written as \xNN (upper-case hex). Valid UTF-8 stays as it is, so names in any
 // language read normally, while nothing can move a cursor, set a title or change a colour.
 std::string lesbar(std::string_view text);
+// lesbar(text) appended to `ziel`.
+void lesbarAnhaengen(std::string& ziel, std::string_view text);
 
 // Whether `text` needs no escaping: lesbar(text) == text.
 bool istLesbar(std::string_view text);

@@ -62,14 +62,16 @@ std::vector<VerzeichnisEintrag> Verzeichnis::eintraege() const {
   return out;
 }
 
-Verzeichnis verzeichnisAusKlartext(std::string text, std::uint64_t firstMemberOffset,
+Verzeichnis verzeichnisAusKlartext(GrossPuffer text, std::uint64_t firstMemberOffset,
                                    std::uint64_t tableOffset) {
   Verzeichnis table;
   // Three bars per entry: a table of a million members is not moved again and again as it grows.
   table.m_plaetze.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '|')) / 3);
   const char* const anfang = text.data();
   const char* const ende = anfang + text.size();
-  const auto naechsterStrich = [ende](const char* von) {
+  const auto naechsterStrich = [ende](const char* von) -> const char* {
+    // An empty buffer may have no address at all, which memchr must not be given.
+    if (von == ende) return nullptr;
     const void* p = std::memchr(von, '|', static_cast<std::size_t>(ende - von));
     return static_cast<const char*>(p);
   };
@@ -110,17 +112,27 @@ Verzeichnis verzeichnisAusKlartext(std::string text, std::uint64_t firstMemberOf
   return table;
 }
 
-Verzeichnis verzeichnisDekodieren(std::string stored, std::uint64_t firstMemberOffset,
+Verzeichnis verzeichnisAusKlartext(std::string_view text, std::uint64_t firstMemberOffset,
+                                   std::uint64_t tableOffset) {
+  return verzeichnisAusKlartext(GrossPuffer(text.begin(), text.end()), firstMemberOffset, tableOffset);
+}
+
+Verzeichnis verzeichnisDekodieren(GrossPuffer stored, std::uint64_t firstMemberOffset,
                                   std::uint64_t tableOffset) {
   if (stored.size() < kPruefsummeZeichen) throw DefectFailure("member table is too short");
   const std::size_t body = stored.size() - kPruefsummeZeichen;
-  if (PruefsummeHex(std::string_view(stored).substr(0, body)) !=
-      std::string_view(stored).substr(body)) {
+  const std::string_view alles(stored.data(), stored.size());
+  if (PruefsummeHex(alles.substr(0, body)) != alles.substr(body)) {
     throw DefectFailure("member table checksum does not match");
   }
   stored.resize(body);
   EntwuerfelnAn(stored.data(), stored.size(), kKopfschluessel);
   return verzeichnisAusKlartext(std::move(stored), firstMemberOffset, tableOffset);
+}
+
+Verzeichnis verzeichnisDekodieren(std::string_view stored, std::uint64_t firstMemberOffset,
+                                  std::uint64_t tableOffset) {
+  return verzeichnisDekodieren(GrossPuffer(stored.begin(), stored.end()), firstMemberOffset, tableOffset);
 }
 
 }  // namespace pagora

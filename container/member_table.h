@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "grosser_puffer.h"
+
 namespace pagora {
 
 struct VerzeichnisEintrag {
@@ -60,7 +62,7 @@ class Verzeichnis {
   std::vector<VerzeichnisEintrag> eintraege() const;
 
  private:
-  friend Verzeichnis verzeichnisAusKlartext(std::string text, std::uint64_t firstMemberOffset,
+  friend Verzeichnis verzeichnisAusKlartext(GrossPuffer text, std::uint64_t firstMemberOffset,
                                             std::uint64_t tableOffset);
   struct Platz {
     std::uint64_t offset;
@@ -68,12 +70,14 @@ class Verzeichnis {
     std::uint32_t nameLaenge;
     std::uint32_t pruefLaenge;
   };
-  std::string m_text;  // positions, not views, so moving the table keeps its entries valid
-  std::vector<Platz> m_plaetze;
+  GrossPuffer m_text;  // positions, not views, so moving the table keeps its entries valid
+  std::vector<Platz, GrossAllokator<Platz>> m_plaetze;
 };
 
 // Builds the table from its unscrambled text, checked as verzeichnisDekodieren checks it.
-Verzeichnis verzeichnisAusKlartext(std::string text, std::uint64_t firstMemberOffset,
+Verzeichnis verzeichnisAusKlartext(GrossPuffer text, std::uint64_t firstMemberOffset,
+                                   std::uint64_t tableOffset);
+Verzeichnis verzeichnisAusKlartext(std::string_view text, std::uint64_t firstMemberOffset,
                                    std::uint64_t tableOffset);
 
 // Decodes a stored table read from [tableOffset, tableOffset + stored.size()), returning every
@@ -81,7 +85,9 @@ Verzeichnis verzeichnisAusKlartext(std::string text, std::uint64_t firstMemberOf
 // parts do not form whole entries, when an offset is not a decimal number, when the offsets do
 // not strictly increase from `firstMemberOffset`, or when the end entry is not at `tableOffset`.
 // The stored bytes are unscrambled in place: a table of a million members is not copied.
-Verzeichnis verzeichnisDekodieren(std::string stored, std::uint64_t firstMemberOffset,
+Verzeichnis verzeichnisDekodieren(GrossPuffer stored, std::uint64_t firstMemberOffset,
+                                  std::uint64_t tableOffset);
+Verzeichnis verzeichnisDekodieren(std::string_view stored, std::uint64_t firstMemberOffset,
                                   std::uint64_t tableOffset);
 
 // Parses a decimal number of at most 19 digits (no sign, no blanks); false otherwise.

@@ -124,22 +124,30 @@ ContainerReader::~ContainerReader() {
   if (m_fd >= 0) ::close(m_fd);
 }
 
-std::string ContainerReader::lesen(std::uint64_t offset, std::uint64_t length) const {
+void ContainerReader::bereichPruefen(std::uint64_t offset, std::uint64_t length) const {
   if (offset > m_dateiGroesse || length > m_dateiGroesse - offset) {
     throw DefectFailure("the container ends before offset " + std::to_string(offset + length));
   }
-  std::string out(static_cast<std::size_t>(length), '\0');
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t n = ::pread(m_fd, out.data() + done, out.size() - done,
+}
+
+void ContainerReader::lesenIn(char* ziel, std::uint64_t offset, std::uint64_t length) const {
+  std::uint64_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::pread(m_fd, ziel + done, static_cast<std::size_t>(length - done),
                               static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       throw IoFailure::fromErrno(errno, m_path.string());
     }
     if (n == 0) throw DefectFailure("the container file is shorter than it was");
-    done += static_cast<std::size_t>(n);
+    done += static_cast<std::uint64_t>(n);
   }
+}
+
+std::string ContainerReader::lesen(std::uint64_t offset, std::uint64_t length) const {
+  bereichPruefen(offset, length);
+  std::string out(static_cast<std::size_t>(length), '\0');
+  lesenIn(out.data(), offset, length);
   return out;
 }
 
@@ -155,7 +163,12 @@ void ContainerReader::VerzeichnisLesen() {
   if (anfang < ersterMitglied || ende < anfang) {
     throw DefectFailure("the member table's offsets are impossible");
   }
-  m_verzeichnis = verzeichnisDekodieren(lesen(anfang, ende - anfang), ersterMitglied, anfang);
+  bereichPruefen(anfang, ende - anfang);
+  // Read straight into the buffer the table is then decoded in, without zero-filling it first.
+  GrossPuffer gespeichert;
+  gespeichert.resize(static_cast<std::size_t>(ende - anfang));
+  lesenIn(gespeichert.data(), anfang, ende - anfang);
+  m_verzeichnis = verzeichnisDekodieren(std::move(gespeichert), ersterMitglied, anfang);
 }
 
 std::string ContainerReader::archivLesen(std::size_t n) const {
@@ -215,6 +228,18 @@ std::string ContainerReader::archiveLesen(std::size_t n, std::size_t m) const {
     throw RangeFailure("members " + std::to_string(n) + " to " + std::to_string(m) + " do not exist");
   }
   return lesen(m_verzeichnis[n - 1].offset, m_verzeichnis[m].offset - m_verzeichnis[n - 1].offset);
+}
+
+std::string_view ContainerReader::archiveLesen(std::size_t n, std::size_t m, GrossPuffer& puffer) const {
+  if (n < 1 || m < n || m > mitgliederAnzahl()) {
+    throw RangeFailure("members " + std::to_string(n) + " to " + std::to_string(m) + " do not exist");
+  }
+  const std::uint64_t anfang = m_verzeichnis[n - 1].offset;
+  const std::uint64_t laenge = m_verzeichnis[m].offset - anfang;
+  bereichPruefen(anfang, laenge);
+  if (puffer.size() < laenge) puffer.resize(static_cast<std::size_t>(laenge));
+  lesenIn(puffer.data(), anfang, laenge);
+  return std::string_view(puffer.data(), static_cast<std::size_t>(laenge));
 }
 
 }  // namespace pagora

@@ -72,9 +72,14 @@ class ContainerReader {
   // nothing is checked but that the file holds them. Throws RangeFailure when n or m is out of
   // range, DefectFailure when the file is shorter.
   std::string archiveLesen(std::size_t n, std::size_t m) const;
+  // The same, read into `puffer` (grown when too small, never zero-filled), which the answer views.
+  std::string_view archiveLesen(std::size_t n, std::size_t m, GrossPuffer& puffer) const;
 
  private:
   std::string lesen(std::uint64_t offset, std::uint64_t length) const;
+  // Reads [offset, offset + length) into `ziel`, which holds length bytes (checked by the caller).
+  void lesenIn(char* ziel, std::uint64_t offset, std::uint64_t length) const;
+  void bereichPruefen(std::uint64_t offset, std::uint64_t length) const;
 
   std::filesystem::path m_path;
   int m_fd = -1;

@@ -10,6 +10,7 @@
 
 #include "codec.h"
 #include "failure.h"
+#include "grosser_puffer.h"
 #include "member_table.h"
 
 namespace pagora {
@@ -112,6 +113,67 @@ TEST(MemberTable, PlainTextShapes) {
   EXPECT_THROW(verzeichnisAusKlartext("398|A|X|400|STOP|00000000|", 399, 400), DefectFailure);
   EXPECT_THROW(verzeichnisAusKlartext("399|A|X|400|STOP|00000000|", 399, 401), DefectFailure);
   EXPECT_THROW(verzeichnisAusKlartext("399|A|X||STOP|00000000|", 399, 400), DefectFailure);
+}
+
+TEST(GrossPuffer, EveryByteUsableAroundTheMappedSize) {
+  for (const std::size_t bytes : {std::size_t{0}, std::size_t{1}, kGrossAbBytes - 1, kGrossAbBytes,
+                                  kGrossAbBytes + 1, 3 * kGrossAbBytes + 12345}) {
+    SCOPED_TRACE(bytes);
+    GrossPuffer puffer;
+    puffer.resize(bytes);
+    ASSERT_EQ(puffer.size(), bytes);
+    for (std::size_t i = 0; i < bytes; ++i) puffer[i] = static_cast<char>(i * 7);
+    for (std::size_t i = 0; i < bytes; i += 4093) ASSERT_EQ(puffer[i], static_cast<char>(i * 7));
+    if (bytes >= kGrossAbBytes) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(puffer.data()) % kGrossAbBytes, 0u);
+    }
+    // Grown past the mapped size, the bytes move along.
+    puffer.resize(bytes + kGrossAbBytes);
+    for (std::size_t i = 0; i < bytes; i += 4093) ASSERT_EQ(puffer[i], static_cast<char>(i * 7));
+  }
+}
+
+TEST(MemberTable, LargeTablesReadAndRefuseAsSmallOnes) {
+  // Large enough that the text and the records are mapped on their own.
+  constexpr std::size_t kMitglieder = 150000;
+  std::vector<VerzeichnisEintrag> eintraege;
+  std::uint64_t offset = 399;
+  for (std::size_t i = 0; i < kMitglieder; ++i) {
+    eintraege.push_back({offset, "PAGE" + std::to_string(i) + ".HTM", hex8(static_cast<std::uint32_t>(i * 2654435761u))});
+    offset += 17 + i % 1000;
+  }
+  const std::string stored = verzeichnisKodieren(eintraege, offset);
+  ASSERT_GT(stored.size(), kGrossAbBytes);
+  const Verzeichnis v = verzeichnisDekodieren(stored, 399, offset);
+  ASSERT_EQ(v.size(), kMitglieder + 1);
+  for (const std::size_t i : {std::size_t{0}, std::size_t{1}, kMitglieder / 2, kMitglieder - 1}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(v[i].offset, eintraege[i].offset);
+    EXPECT_EQ(v[i].name, eintraege[i].name);
+    EXPECT_EQ(v[i].checksum, eintraege[i].checksum);
+  }
+  EXPECT_EQ(v.back().name, kEndeName);
+  EXPECT_EQ(v.back().offset, offset);
+
+  struct Fall {
+    const char* name;
+    std::string stored;
+    std::uint64_t tabelle;
+  };
+  std::string gekippt = stored;
+  gekippt[gekippt.size() / 2] ^= 0x20;
+  auto rueckwaerts = eintraege;
+  rueckwaerts[kMitglieder - 1].offset = rueckwaerts[kMitglieder - 2].offset;
+  const Fall faelle[] = {
+      {"one byte changed in the middle", gekippt, offset},
+      {"cut before its checksum", stored.substr(0, stored.size() - 9), offset},
+      {"the last offset does not increase", verzeichnisKodieren(rueckwaerts, offset), offset},
+      {"the end entry elsewhere", stored, offset + 1},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    EXPECT_THROW(verzeichnisDekodieren(f.stored, 399, f.tabelle), DefectFailure);
+  }
 }
 
 }  // namespace

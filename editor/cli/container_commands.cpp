@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <iterator>
 #include <cstring>
 #include <filesystem>
 #include <iomanip>
@@ -133,17 +135,17 @@ class ArchivFolge {
         summe += laenge(++m);
       }
       try {
-        m_puffer = m_reader.archiveLesen(n, m);
+        m_daten = m_reader.archiveLesen(n, m, m_puffer);
       } catch (const DefectFailure&) {
         // A file cut short: the members before the cut are still whole.
         if (m == n) throw;
         m = n;
-        m_puffer = m_reader.archiveLesen(n, n);
+        m_daten = m_reader.archiveLesen(n, n, m_puffer);
       }
       m_von = n;
       m_bis = m + 1;
     }
-    const std::string_view bytes = std::string_view(m_puffer).substr(
+    const std::string_view bytes = m_daten.substr(
         static_cast<std::size_t>(tabelle[n - 1].offset - tabelle[m_von - 1].offset),
         static_cast<std::size_t>(laenge(n)));
     if (PruefsummeHexEinzeln(bytes) != tabelle[n - 1].checksum) {
@@ -156,7 +158,9 @@ class ArchivFolge {
   static constexpr std::uint64_t kKleinBytes = 1 << 20;
   static constexpr std::uint64_t kLeseBytes = 4 << 20;
   const ContainerReader& m_reader;
-  std::string m_puffer;
+  // One buffer for every read, not zero-filled: the archives are copied from the file only once.
+  GrossPuffer m_puffer;
+  std::string_view m_daten;
   std::size_t m_von = 0;
   std::size_t m_bis = 0;
 };
@@ -185,6 +189,20 @@ int standardausgabeAbschliessen(int code, std::ostream& out, std::FILE* datei, C
 int listCommand(const std::string& container, CliStreams& io) {
   const auto reader = open(container, true, io);
   if (!reader) return kExitFailed;
+  // The lines are gathered and written a block at a time: a million of them cost a few hundred
+  // writes, not several stream insertions each.
+  constexpr std::size_t kBlockBytes = 64 * 1024;
+  std::string zeilen;
+  zeilen.reserve(kBlockBytes + 4096);
+  const auto zahl = [&zeilen](std::uint64_t wert) {
+    char ziffern[20];
+    const auto ende = std::to_chars(std::begin(ziffern), std::end(ziffern), wert).ptr;
+    zeilen.append(ziffern, static_cast<std::size_t>(ende - ziffern));
+  };
+  const auto abgeben = [&] {
+    io.out.write(zeilen.data(), static_cast<std::streamsize>(zeilen.size()));
+    zeilen.clear();
+  };
   try {
     const std::size_t start = startNummer(*reader);
     ArchivFolge folge(*reader);
@@ -198,13 +216,20 @@ int listCommand(const std::string& container, CliStreams& io) {
         reader->archivPruefen(n);
         size = reader->strom(n).groesse();
       }
-      io.out << (n - start + 1) << '\t' << lesbar(reader->verzeichnis()[n - 1].name) << '\t'
-             << size << '\n';
+      zahl(n - start + 1);
+      zeilen += '\t';
+      lesbarAnhaengen(zeilen, reader->verzeichnis().name(n - 1));
+      zeilen += '\t';
+      zahl(size);
+      zeilen += '\n';
+      if (zeilen.size() >= kBlockBytes) abgeben();
     }
   } catch (const Failure&) {
+    abgeben();
     io.out.flush();
     return report(container, std::current_exception(), io);
   }
+  abgeben();
   return kExitOk;
 }
 

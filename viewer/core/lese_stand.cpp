@@ -5,6 +5,8 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -22,11 +24,30 @@ const QString kGruppe = QStringLiteral("Viewer/ReadingPositions");
 QString leseStandSchluessel(const MitgliedSpeicher& speicher) {
   QCryptographicHash hash(QCryptographicHash::Sha1);
   hash.addData(QByteArray::fromStdString(speicher.kopf().Pruefsumme));
+  // Name, decimal stored size and bar of every member, gathered into one block and hashed a
+  // block at a time: a million members cost no allocation each.
+  std::array<char, 64 * 1024> block;
+  std::size_t voll = 0;
+  const auto abgeben = [&] {
+    hash.addData(QByteArrayView(block.data(), static_cast<qsizetype>(voll)));
+    voll = 0;
+  };
+  constexpr std::size_t kZahlUndStrich = 21;
   for (std::size_t n = 1; n <= speicher.mitgliederAnzahl(); ++n) {
-    hash.addData(QByteArrayView(speicher.DateiName(n)));
-    hash.addData(QByteArray::number(static_cast<qulonglong>(speicher.gespeicherteGroesse(n))));
-    hash.addData(QByteArrayView("|"));
+    const std::string_view name = speicher.DateiName(n);
+    if (voll + name.size() + kZahlUndStrich > block.size()) abgeben();
+    if (name.size() + kZahlUndStrich > block.size()) {
+      hash.addData(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
+    } else {
+      std::copy(name.begin(), name.end(), block.begin() + static_cast<std::ptrdiff_t>(voll));
+      voll += name.size();
+    }
+    char* const zahl = block.data() + voll;
+    voll += static_cast<std::size_t>(
+        std::to_chars(zahl, zahl + 20, speicher.gespeicherteGroesse(n)).ptr - zahl);
+    block[voll++] = '|';
   }
+  abgeben();
   return QString::fromLatin1(hash.result().toHex());
 }
 

@@ -15,6 +15,9 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include <future>
+#include <system_error>
+
 #include "dateiarten.h"
 #include "datei_links.h"
 #include "lese_stand.h"
@@ -213,6 +216,7 @@ void ViewerSitzung::ContainerOeffnen(std::uint64_t markenEnde) {
   m_meldungen.bewacht(ViewerLocation::kContainerOeffnen, [&] {
     // References to files outside the container are found relative to its folder.
     QDir::setCurrent(QFileInfo(m_quelldatei).absolutePath());
+    m_leseStandSchluessel = {};
     m_speicher = std::make_unique<MitgliedSpeicher>(m_quelldatei.toStdString(), markenEnde);
     bewacht(ViewerLocation::kKopfLesen,
             [&] { m_sprache.spracheAusKopf(m_speicher->kopf().SpracheAuswahl); });
@@ -224,6 +228,7 @@ void ViewerSitzung::ContainerOeffnen(std::uint64_t markenEnde) {
     m_hauptfenster->FensterEinrichten();
     if (m_meldungen.endet()) return;
     m_speicher->VerzeichnisLesen();
+    leseStandSchluesselBeginnen();
     dateiDiensteAnlegen();
     m_hauptfenster->LogoAnzeigen();
     if (m_meldungen.endet()) return;
@@ -257,7 +262,7 @@ void ViewerSitzung::leseStandAnbieten() {
     return;
   }
   QSettings einstellungen(QStringLiteral("Korvel"), QStringLiteral("Pagora"));
-  const std::optional<LeseStand> stand = LeseStaende(einstellungen).laden(leseStandSchluessel(*m_speicher));
+  const std::optional<LeseStand> stand = LeseStaende(einstellungen).laden(leseStandSchluesselHolen());
   if (!stand) return;
   m_hauptfenster->HTML()->setZoomFactor(stand->zoom);
   if (stand->fenster.isValid() && fensterStandErlaubt(m_speicher->kopf()) &&
@@ -291,6 +296,26 @@ void ViewerSitzung::leseStandAnbieten() {
   box->show();
 }
 
+void ViewerSitzung::leseStandSchluesselBeginnen() {
+  if (!leseStandErlaubt(m_speicher->kopf())) return;
+  const MitgliedSpeicher* speicher = m_speicher.get();
+  try {
+    m_leseStandSchluessel =
+        std::async(std::launch::async, [speicher] { return leseStandSchluessel(*speicher); }).share();
+  } catch (const std::system_error&) {
+    // No thread to be had: the key is computed when it is first needed.
+  }
+}
+
+QString ViewerSitzung::leseStandSchluesselHolen() {
+  if (!m_leseStandSchluessel.valid()) {
+    std::promise<QString> fertig;
+    fertig.set_value(leseStandSchluessel(*m_speicher));
+    m_leseStandSchluessel = fertig.get_future().share();
+  }
+  return m_leseStandSchluessel.get();
+}
+
 void ViewerSitzung::leseStandMerken() noexcept {
   try {
     if (!m_hauptfenster || !m_speicher || !leseStandErlaubt(m_speicher->kopf())) return;
@@ -302,7 +327,7 @@ void ViewerSitzung::leseStandMerken() noexcept {
     stand.zoom = m_hauptfenster->HTML()->zoomFactor();
     if (fensterStandErlaubt(m_speicher->kopf())) stand.fenster = m_hauptfenster->normalGeometry();
     QSettings einstellungen(QStringLiteral("Korvel"), QStringLiteral("Pagora"));
-    LeseStaende(einstellungen).merken(leseStandSchluessel(*m_speicher), stand,
+    LeseStaende(einstellungen).merken(leseStandSchluesselHolen(), stand,
                                       QDateTime::currentDateTimeUtc());
   } catch (...) {
     // The end goes on without it.

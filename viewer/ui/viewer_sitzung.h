@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 
 #include "datei_dienste.h"
@@ -113,6 +114,10 @@ class ViewerSitzung : public QObject {
   // kept at the end.
   void leseStandAnbieten();
   void leseStandMerken() noexcept;
+  // The key of the reading position, computed once per container (on a worker while the first
+  // page loads: over a million members it hashes every name).
+  void leseStandSchluesselBeginnen();
+  QString leseStandSchluesselHolen();
   bool startPasswortFragen();
   // The closing clean-up, run once on every path by which the run ends: key lock released,
   // sound stopped, temporary copies deleted.
@@ -131,6 +136,8 @@ class ViewerSitzung : public QObject {
   // Declared before the window: pages must go before the profile that serves them.
   std::unique_ptr<QWebEngineProfile> m_profile;
   std::unique_ptr<MitgliedSpeicher> m_speicher;
+  // Declared after the store it reads: it is waited for before the store goes.
+  std::shared_future<QString> m_leseStandSchluessel;
   std::unique_ptr<SeitenAnfragen> m_anfragen;
   std::unique_ptr<DateiDienste> m_dienste;
   std::unique_ptr<TfrmLaden> m_splash;

@@ -1,10 +1,12 @@
 // Reading positions: kept per container, read back, at most fifty.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QSettings>
 
 #include "header.h"
 #include "lese_stand.h"
+#include "mitglied_speicher.h"
 #include "test_util.h"
 
 namespace pagora {
@@ -62,6 +64,47 @@ TEST(LeseStand, WhatTheHeaderAllows) {
     EXPECT_EQ(leseStandErlaubt(kopf), f.stand);
     EXPECT_EQ(fensterStandErlaubt(kopf), f.fenster);
   }
+}
+
+// The key the way it is defined: the SHA-1 of the header checksum, then of each member's name,
+// decimal stored size and a bar.
+QString schluesselWieDefiniert(const MitgliedSpeicher& s) {
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  hash.addData(QByteArray::fromStdString(s.kopf().Pruefsumme));
+  for (std::size_t n = 1; n <= s.mitgliederAnzahl(); ++n) {
+    hash.addData(QByteArray::fromStdString(std::string(s.DateiName(n))));
+    hash.addData(QByteArray::number(static_cast<qulonglong>(s.gespeicherteGroesse(n))));
+    hash.addData(QByteArrayView("|"));
+  }
+  return QString::fromLatin1(hash.result().toHex());
+}
+
+TEST(LeseStand, KeyHashesEveryNameAndStoredSize) {
+  // Names around and beyond the size of the block the key is gathered in, and enough members
+  // that many blocks are filled.
+  std::vector<test::Mitglied> mitglieder = {{"", "GIF89a"}, {"INDEX.HTM", "<HTML>start</HTML>"}};
+  for (int i = 0; i < 3000; ++i) {
+    mitglieder.push_back({"PAGE" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 50), 'X') + ".HTM",
+                          "<HTML>" + std::string(static_cast<std::size_t>(i % 700), 'p') + "</HTML>"});
+  }
+  mitglieder.push_back({std::string(65536 - 21, 'L'), "at the block's edge"});
+  mitglieder.push_back({std::string(70000, 'N'), "longer than a block"});
+  mitglieder.push_back({"LAST.HTM", "<HTML>end</HTML>"});
+  test::TempDir dir;
+  const auto pfad = dir / "book.pgx";
+  test::containerBauen(pfad, test::standardKopf(), mitglieder);
+  MitgliedSpeicher s(pfad, markeSuchenBewacht(pfad).value());
+  s.VerzeichnisLesen();
+  ASSERT_EQ(s.mitgliederAnzahl(), mitglieder.size());
+  EXPECT_EQ(leseStandSchluessel(s), schluesselWieDefiniert(s));
+
+  // A rebuilt container whose last member grew gives another key.
+  mitglieder.back().inhalt = "<HTML>the end, rebuilt longer</HTML>";
+  test::containerBauen(pfad, test::standardKopf(), mitglieder);
+  MitgliedSpeicher t(pfad, markeSuchenBewacht(pfad).value());
+  t.VerzeichnisLesen();
+  EXPECT_EQ(leseStandSchluessel(t), schluesselWieDefiniert(t));
+  EXPECT_NE(leseStandSchluessel(t), leseStandSchluessel(s));
 }
 
 }  // namespace
