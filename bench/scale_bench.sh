@@ -12,7 +12,8 @@
 #
 # Usage: bench/scale_bench.sh [BUILD_DIR]   (default build-bench; needs pgx and pagorun there)
 # Environment: BENCH_DIR (default /tmp/pagora-scale, kept), SIZES ("10000 100000 1000000"),
-# RUNS (5), BUILD_RUNS (RUNS), OPEN=0 skips the viewer.
+# RUNS (5), BUILD_RUNS (RUNS), OPEN=0 skips the viewer, STEPS=build measures the builds only
+# (default "build check": also list, verify and open).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench}
@@ -71,7 +72,9 @@ for n in $sizes; do
 
   # List, verify and open, in turns with the peers.
   rm -f "$work"/{l,v}.{pgx,zip}.t "$work/o.t"
-  for ((i = 1; i <= runs; i++)); do
+  check_runs=$runs
+  case " ${STEPS:-build check} " in *" check "*) ;; *) check_runs=0 ;; esac
+  for ((i = 1; i <= check_runs; i++)); do
     timed "$work/l.pgx.t" sh -c "'$pgx' list '$work/$n.pgx' > /dev/null"
     timed "$work/l.zip.t" sh -c "unzip -Z1 '$work/$n.zip' > /dev/null"
     timed "$work/v.pgx.t" sh -c "'$pgx' verify '$work/$n.pgx' > /dev/null"
@@ -86,6 +89,7 @@ for n in $sizes; do
   printf '%-10s %-8s %10s %10s %10s %10s %7s  %s\n' "$n" build "$bp" "$bpc" "$bz" "$bzc" "$(ratio "$bp" "$bz")" \
     "cpu ratio $(ratio "$bpc" "$bzc"); peak RSS $((rss_kb / 1024)) MB (bound $((limit_kb / 1024)) MB: $([ "$rss_kb" -le "$limit_kb" ] && echo within || echo OVER)); size pgx/zip $(ratio "$pgx_size" "$zip_size") ($pgx_size / $zip_size bytes); $members members listed"
   for step in l v; do
+    [ -s "$work/$step.pgx.t" ] || continue
     name=$([ $step = l ] && echo list || echo verify)
     peer=$([ $step = l ] && echo "unzip -Z1" || echo "unzip -t")
     a=$(col 1 "$work/$step.pgx.t"); b=$(col 1 "$work/$step.zip.t"); ac=$(col 2 "$work/$step.pgx.t"); bc_=$(col 2 "$work/$step.zip.t")

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -93,6 +94,13 @@ std::uint32_t ContainerWriter::dateiAnhaengen(const std::filesystem::path& sourc
   return adler;
 }
 
+void ContainerWriter::eintragen(std::uint64_t offset, std::string_view name, std::string_view checksum) {
+  char zahl[24];
+  const auto [ende, fehler] = std::to_chars(zahl, zahl + sizeof zahl, offset);
+  (void)fehler;
+  m_tabelle.append(zahl, ende).append(1, '|').append(name).append(1, '|').append(checksum).append(1, '|');
+}
+
 void ContainerWriter::programmKopieren(const std::filesystem::path& program) {
   // The program (a viewer, or a launcher with its runtime of 100 MB) needs no checksum: the
   // kernel copies it, sharing the blocks where the file system can. Where it cannot copy between
@@ -145,10 +153,10 @@ void ContainerWriter::mitgliedSchreiben(std::string_view archive, std::string_vi
   if (name.find('|') != std::string_view::npos) {
     throw RangeFailure("member name contains '|': " + std::string(name));
   }
-  VerzeichnisEintrag entry{m_size, std::string(name),
-                           checksum.empty() ? PruefsummeHexEinzeln(archive) : std::string(checksum)};
+  const std::uint64_t offset = m_size;
+  const std::string berechnet = checksum.empty() ? PruefsummeHexEinzeln(archive) : std::string();
   anhaengen(archive);
-  m_eintraege.push_back(std::move(entry));
+  eintragen(offset, name, checksum.empty() ? std::string_view(berechnet) : checksum);
 }
 
 std::string ContainerWriter::mitgliedSchreibenAusDatei(const std::filesystem::path& archiveFile,
@@ -158,19 +166,24 @@ std::string ContainerWriter::mitgliedSchreibenAusDatei(const std::filesystem::pa
   }
   const std::uint64_t offset = m_size;
   std::string checksum = hex8(dateiAnhaengen(archiveFile));
-  m_eintraege.push_back(VerzeichnisEintrag{offset, std::string(name), checksum});
+  eintragen(offset, name, checksum);
   return checksum;
 }
 
 void ContainerWriter::abschliessen() {
   if (!m_kopfGeschrieben) throw RangeFailure("container has no header");
   const std::uint64_t tableOffset = m_size;
-  const std::string table = verzeichnisKodieren(m_eintraege, tableOffset);
-  const std::uint64_t end = tableOffset + table.size();
+  // The end entry, then the text scrambled where it stands and its checksum appended: the
+  // table of a large build is never held twice.
+  eintragen(tableOffset, kEndeName, kEndePruefsumme);
+  VerwuerfelnAn(m_tabelle.data(), m_tabelle.size(), kKopfschluessel);
+  m_tabelle += PruefsummeHexEinzeln(m_tabelle);
+  const std::uint64_t end = tableOffset + m_tabelle.size();
   if (end > 9'999'999'999ULL) throw RangeFailure("container exceeds the ten digits of its offsets");
   if (!m_datei) throw IoFailure(EBADF, m_output.string());
   m_datei->schreibenBei(zehnStellen(tableOffset) + zehnStellen(end), m_kopfPosition);
-  anhaengen(table);
+  anhaengen(m_tabelle);
+  m_tabelle = std::string();
   m_datei->festschreiben();
   m_datei.reset();
 }
