@@ -7,7 +7,7 @@
 
 namespace pagora {
 
-void VerwuerfelnAn(char* data, std::size_t length, std::uint16_t key) noexcept {
+std::uint16_t VerwuerfelnAn(char* data, std::size_t length, std::uint16_t key) noexcept {
   // As EntwuerfelnAn, but the scrambled (output) byte feeds the state.
   auto* p = reinterpret_cast<unsigned char*>(data);
   std::uint32_t state = key;
@@ -16,6 +16,7 @@ void VerwuerfelnAn(char* data, std::size_t length, std::uint16_t key) noexcept {
     p[i] = static_cast<unsigned char>(y);
     state = ((state + y) * kScramblerMultiplier + kScramblerAddend) & 0xFFFFu;
   }
+  return static_cast<std::uint16_t>(state);
 }
 
 std::string Verwuerfeln(std::string_view input, std::uint16_t key) {

@@ -95,10 +95,15 @@ std::uint32_t ContainerWriter::dateiAnhaengen(const std::filesystem::path& sourc
 }
 
 void ContainerWriter::eintragen(std::uint64_t offset, std::string_view name, std::string_view checksum) {
+  constexpr std::size_t kBlockBytes = 1 << 20;
+  if (m_tabelle.empty() || m_tabelle.back().size() >= kBlockBytes) {
+    m_tabelle.emplace_back();
+    m_tabelle.back().reserve(kBlockBytes + 64);
+  }
   char zahl[24];
   const auto [ende, fehler] = std::to_chars(zahl, zahl + sizeof zahl, offset);
   (void)fehler;
-  m_tabelle.append(zahl, ende).append(1, '|').append(name).append(1, '|').append(checksum).append(1, '|');
+  m_tabelle.back().append(zahl, ende).append(1, '|').append(name).append(1, '|').append(checksum).append(1, '|');
 }
 
 void ContainerWriter::programmKopieren(const std::filesystem::path& program) {
@@ -173,17 +178,27 @@ std::string ContainerWriter::mitgliedSchreibenAusDatei(const std::filesystem::pa
 void ContainerWriter::abschliessen() {
   if (!m_kopfGeschrieben) throw RangeFailure("container has no header");
   const std::uint64_t tableOffset = m_size;
-  // The end entry, then the text scrambled where it stands and its checksum appended: the
-  // table of a large build is never held twice.
+  // The end entry, then the text scrambled where it stands, block after block as one stream,
+  // and its checksum: the table of a large build is never held twice.
   eintragen(tableOffset, kEndeName, kEndePruefsumme);
-  VerwuerfelnAn(m_tabelle.data(), m_tabelle.size(), kKopfschluessel);
-  m_tabelle += PruefsummeHexEinzeln(m_tabelle);
-  const std::uint64_t end = tableOffset + m_tabelle.size();
+  std::uint16_t zustand = kKopfschluessel;
+  std::uint32_t adler = adler32Continue(1, {});
+  std::uint64_t laenge = 0;
+  for (std::string& block : m_tabelle) {
+    zustand = VerwuerfelnAn(block.data(), block.size(), zustand);
+    adler = adler32Continue(adler, block);
+    laenge += block.size();
+  }
+  const std::string pruefsumme = hex8(adler);
+  const std::uint64_t end = tableOffset + laenge + pruefsumme.size();
   if (end > 9'999'999'999ULL) throw RangeFailure("container exceeds the ten digits of its offsets");
   if (!m_datei) throw IoFailure(EBADF, m_output.string());
   m_datei->schreibenBei(zehnStellen(tableOffset) + zehnStellen(end), m_kopfPosition);
-  anhaengen(m_tabelle);
-  m_tabelle = std::string();
+  for (std::string& block : m_tabelle) {
+    anhaengen(block);
+    block = std::string();
+  }
+  anhaengen(pruefsumme);
   m_datei->festschreiben();
   m_datei.reset();
 }

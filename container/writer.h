@@ -70,8 +70,9 @@ class ContainerWriter {
   std::uint64_t m_kopfPosition = 0;
   bool m_kopfGeschrieben = false;
   // The member table's plain text so far: "offset|name|checksum|" per member, which is all a
-  // member costs here (a million members: about 32 MB, no record or string each).
-  std::string m_tabelle;
+  // member costs here (a million members: about 32 MB, no record or string each), in blocks of
+  // about 1 MB so that it never moves while it grows.
+  std::vector<std::string> m_tabelle;
 };
 
 }  // namespace pagora

@@ -1,6 +1,7 @@
 // The collector's compact path list.
 #include "pfad_liste.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "failure.h"
@@ -55,8 +56,15 @@ void PfadListe::anhaengen(std::string_view pfad, bool auffindbar) {
     m_ordnerNummer.emplace(std::string(ordner), ordnerNummer);
   }
   if (auffindbar && finden(pfad) != kKeiner) auffindbar = false;
-  m_eintraege.push_back({m_namen.size(), ordnerNummer, static_cast<std::uint32_t>(name.size())});
-  m_namen.append(name);
+  constexpr std::size_t kBlockBytes = 1 << 20;
+  if (m_namen.empty() || m_namen.back().size() + name.size() > m_namen.back().capacity()) {
+    m_namen.emplace_back();
+    m_namen.back().reserve(std::max(kBlockBytes, name.size()));
+  }
+  std::string& block = m_namen.back();
+  m_eintraege.push_back({static_cast<std::uint32_t>(m_namen.size() - 1), static_cast<std::uint32_t>(block.size()),
+                         ordnerNummer, static_cast<std::uint32_t>(name.size())});
+  block.append(name);
   if (!auffindbar) return;
   if ((m_indexiert + 1) * 10 > m_index.size() * 7) indexWachsen();
   const std::size_t maske = m_index.size() - 1;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -35,7 +36,7 @@ class PfadListe {
   // The file name part of entry i (after its last "/").
   std::string_view name(std::size_t i) const noexcept {
     const Eintrag& e = m_eintraege[i];
-    return std::string_view(m_namen.data() + e.nameAnfang, e.nameLaenge);
+    return std::string_view(m_namen[e.block].data() + e.nameAnfang, e.nameLaenge);
   }
 
   // Every path, in order.
@@ -71,15 +72,17 @@ class PfadListe {
 
  private:
   struct Eintrag {
-    std::uint64_t nameAnfang;  // into m_namen
-    std::uint32_t ordner;      // into m_ordner
+    std::uint32_t block;       // in m_namen
+    std::uint32_t nameAnfang;  // in that block
+    std::uint32_t ordner;      // in m_ordner
     std::uint32_t nameLaenge;
   };
   std::uint64_t streuwert(std::uint32_t ordner, std::string_view name) const noexcept;
   void indexWachsen();
 
-  std::vector<Eintrag> m_eintraege;
-  std::string m_namen;
+  // Neither moves while it grows: a million entries never stand twice in memory.
+  std::deque<Eintrag> m_eintraege;
+  std::vector<std::string> m_namen;  // blocks of about 1 MB, each filled once
   // Folder parts with their trailing "/" ("" for a path without one), each once.
   struct TextStreuung {
     using is_transparent = void;

@@ -62,8 +62,8 @@ TEST(PfadListe, ManyPathsAnswerAsAMap) {
   std::unordered_map<std::string, std::uint32_t> karte;
   std::vector<std::string> pfade;
   for (int i = 0; i < 60000; ++i) {
-    const unsigned ordner = zufall() % 40;
-    const unsigned name = zufall() % 30000;
+    const auto ordner = static_cast<unsigned>(zufall() % 40);
+    const auto name = static_cast<unsigned>(zufall() % 30000);
     std::string p = "/s/d" + std::to_string(ordner) + "/p" + std::to_string(name) + ".htm";
     liste.anhaengen(p);
     karte.emplace(p, static_cast<std::uint32_t>(pfade.size()));
