@@ -294,18 +294,33 @@ std::string packen(std::string_view content, bool nurLibzip) {
   // Deflate the whole content at once: libdeflate is far faster than zlib at the same level and
   // its output differs only slightly in size.
   libdeflate_compressor& c = kompressor();
-  // Not zero-filled: libdeflate writes what it returns, and nothing past it is read.
+  // Not zero-filled: libdeflate writes what it returns, and nothing past it is read. Up to a few
+  // megabytes the thread's buffer is used again: a fresh one costs its page faults each time.
+  constexpr std::size_t kWiederBytes = 4 << 20;
+  thread_local std::unique_ptr<char[]> wieder;
+  thread_local std::size_t wiederGroesse = 0;
   const std::size_t grenze = libdeflate_deflate_compress_bound(&c, content.size());
-  const std::unique_ptr<char[]> puffer(new char[grenze]);
-  std::size_t n = libdeflate_deflate_compress(&c, content.data(), content.size(), puffer.get(), grenze);
+  std::unique_ptr<char[]> eigen;
+  char* puffer = nullptr;
+  if (grenze <= kWiederBytes) {
+    if (wiederGroesse < grenze) {
+      wieder.reset(new char[kWiederBytes]);
+      wiederGroesse = kWiederBytes;
+    }
+    puffer = wieder.get();
+  } else {
+    eigen.reset(new char[grenze]);
+    puffer = eigen.get();
+  }
+  std::size_t n = libdeflate_deflate_compress(&c, content.data(), content.size(), puffer, grenze);
   if (n == 0) throw ZipFailure("cannot compress the member");
   // libdeflate ends empty input with a stored block; the shortest empty stream (a fixed-code
   // block holding only its end) is two bytes, and it is what members have always held.
   if (content.empty()) {
-    std::memcpy(puffer.get(), "\x03\x00", 2);
+    std::memcpy(puffer, "\x03\x00", 2);
     n = 2;
   }
-  const std::string_view packed(puffer.get(), n);
+  const std::string_view packed(puffer, n);
   const auto crc = static_cast<std::uint32_t>(libdeflate_crc32(0, content.data(), content.size()));
   if (!nurLibzip && content.size() < 0xFFFFFFFFu && n < 0xFFFFFFFFu) return rahmen(packed, content.size(), crc);
   return rahmenLibzip(packed, content.size(), crc);
