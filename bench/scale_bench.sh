@@ -2,7 +2,9 @@
 # Scale benchmark, run by hand: sites of many small pages (bench/scale_site.py: pages linked
 # from index pages of 1,000 links each), 10,000, 100,000 and 1,000,000 of them. For each size,
 # side by side with the peer tool on the same files:
-#   build   pgx build  against zip -r -6 (wall, user+sys, peak RSS against pgx's memory bound)
+#   build   pgx build  against zip -r -6 (wall, user+sys, peak RSS against pgx's memory bound:
+#           64 MB + 2 x the largest file, and that plus the bare text of the build lists, one
+#           full path, offset and checksum per member)
 #   list    pgx list   against unzip -Z1 on the zip (both write one line per member)
 #   verify  pgx verify against unzip -tqq on the zip (both inflate and check every member)
 #   open    the viewer (pagorun, offscreen) from launch until the first page is shown and its
@@ -12,7 +14,8 @@
 #
 # Usage: bench/scale_bench.sh [BUILD_DIR]   (default build-bench; needs pgx and pagorun there)
 # Environment: BENCH_DIR (default /tmp/pagora-scale, kept), SIZES ("10000 100000 1000000"),
-# RUNS (5), BUILD_RUNS (RUNS), OPEN=0 skips the viewer.
+# RUNS (5), BUILD_RUNS (RUNS), OPEN=0 skips the viewer, STEPS=build measures the builds only
+# (default "build check": also list, verify and open).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench}
@@ -55,6 +58,11 @@ for n in $sizes; do
   fi
   largest=$(find "$site" -type f -printf '%s\n' | sort -n | tail -1)
   limit_kb=$(( 64 * 1024 + 2 * largest / 1024 ))
+  # The build lists every member keeps for the whole build (its full path, its offset as
+  # decimal text and its 8-digit checksum), at their bare text size: the bound with them grows
+  # with the site, the fixed one does not.
+  lists_kb=$(( ($(find "$(cd "$site" && pwd)" -type f -printf '%p\n' | wc -c) + 18 * $(find "$site" -type f | wc -l)) / 1024 ))
+  lists_limit_kb=$(( limit_kb + lists_kb ))
   find "$site" -type f -exec cat {} + >/dev/null
   l0=$(load)
 
@@ -71,7 +79,9 @@ for n in $sizes; do
 
   # List, verify and open, in turns with the peers.
   rm -f "$work"/{l,v}.{pgx,zip}.t "$work/o.t"
-  for ((i = 1; i <= runs; i++)); do
+  check_runs=$runs
+  case " ${STEPS:-build check} " in *" check "*) ;; *) check_runs=0 ;; esac
+  for ((i = 1; i <= check_runs; i++)); do
     timed "$work/l.pgx.t" sh -c "'$pgx' list '$work/$n.pgx' > /dev/null"
     timed "$work/l.zip.t" sh -c "unzip -Z1 '$work/$n.zip' > /dev/null"
     timed "$work/v.pgx.t" sh -c "'$pgx' verify '$work/$n.pgx' > /dev/null"
@@ -84,8 +94,9 @@ for n in $sizes; do
   ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}'; }
   bp=$(col 1 "$work/b.pgx.t"); bz=$(col 1 "$work/b.zip.t"); bpc=$(col 2 "$work/b.pgx.t"); bzc=$(col 2 "$work/b.zip.t")
   printf '%-10s %-8s %10s %10s %10s %10s %7s  %s\n' "$n" build "$bp" "$bpc" "$bz" "$bzc" "$(ratio "$bp" "$bz")" \
-    "cpu ratio $(ratio "$bpc" "$bzc"); peak RSS $((rss_kb / 1024)) MB (bound $((limit_kb / 1024)) MB: $([ "$rss_kb" -le "$limit_kb" ] && echo within || echo OVER)); size pgx/zip $(ratio "$pgx_size" "$zip_size") ($pgx_size / $zip_size bytes); $members members listed"
+    "cpu ratio $(ratio "$bpc" "$bzc"); peak RSS $((rss_kb / 1024)) MB (bound 64 MB + 2 x largest = $((limit_kb / 1024)) MB: $([ "$rss_kb" -le "$limit_kb" ] && echo within || echo OVER); with the build lists $((lists_limit_kb / 1024)) MB: $([ "$rss_kb" -le "$lists_limit_kb" ] && echo within || echo OVER)); size pgx/zip $(ratio "$pgx_size" "$zip_size") ($pgx_size / $zip_size bytes); $members members listed"
   for step in l v; do
+    [ -s "$work/$step.pgx.t" ] || continue
     name=$([ $step = l ] && echo list || echo verify)
     peer=$([ $step = l ] && echo "unzip -Z1" || echo "unzip -t")
     a=$(col 1 "$work/$step.pgx.t"); b=$(col 1 "$work/$step.zip.t"); ac=$(col 2 "$work/$step.pgx.t"); bc_=$(col 2 "$work/$step.zip.t")

@@ -6,24 +6,22 @@
 #include <algorithm>
 
 namespace pagora {
-namespace {
 
-constexpr std::uint16_t nextState(std::uint16_t state, unsigned char fed) {
-  // In 32 unsigned bits: 16-bit operands promote to int, whose product may overflow.
-  const std::uint32_t sum = (std::uint32_t{state} + fed) & 0xFFFFu;
-  return static_cast<std::uint16_t>(sum * kScramblerMultiplier + kScramblerAddend);
+std::uint16_t VerwuerfelnAn(char* data, std::size_t length, std::uint16_t key) noexcept {
+  // As EntwuerfelnAn, but the scrambled (output) byte feeds the state.
+  auto* p = reinterpret_cast<unsigned char*>(data);
+  std::uint32_t state = key;
+  for (std::size_t i = 0; i < length; ++i) {
+    const std::uint32_t y = p[i] ^ ((state >> 8) & 0xFFu);
+    p[i] = static_cast<unsigned char>(y);
+    state = ((state + y) * kScramblerMultiplier + kScramblerAddend) & 0xFFFFu;
+  }
+  return static_cast<std::uint16_t>(state);
 }
 
-}  // namespace
-
 std::string Verwuerfeln(std::string_view input, std::uint16_t key) {
-  std::string out(input.size(), '\0');
-  std::uint16_t state = key;
-  for (std::size_t i = 0; i < input.size(); ++i) {
-    const auto y = static_cast<unsigned char>(static_cast<unsigned char>(input[i]) ^ (state >> 8));
-    out[i] = static_cast<char>(y);
-    state = nextState(state, y);
-  }
+  std::string out(input);
+  VerwuerfelnAn(out.data(), out.size(), key);
   return out;
 }
 

@@ -20,6 +20,10 @@ inline constexpr std::size_t kPruefsummeBlockBytes = 65001;
 // byte XOR the state's high byte, and the stored (output) byte feeds the state.
 std::string Verwuerfeln(std::string_view input, std::uint16_t key);
 
+// Verwuerfeln over `length` bytes at `data`, in place. Returns the state after the last byte:
+// passed as `key` to the next call, it scrambles the text that follows as one stream.
+std::uint16_t VerwuerfelnAn(char* data, std::size_t length, std::uint16_t key) noexcept;
+
 // Inverse of Verwuerfeln under the same key: the stored (input) byte feeds the state.
 std::string Entwuerfeln(std::string_view input, std::uint16_t key);
 

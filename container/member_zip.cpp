@@ -186,47 +186,8 @@ bool einfachEntpacken(std::string_view a, std::string& out) {
   return true;
 }
 
-}  // namespace
-
-void libzipVorbereiten() {
-  static std::once_flag einmal;
-  std::call_once(einmal, [] {
-    // A writable empty buffer opened for writing makes libzip fill both masks.
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* quelle = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (quelle != nullptr) {
-      zip_t* za = zip_open_from_source(quelle, ZIP_TRUNCATE, &error);
-      if (za != nullptr) {
-        zip_discard(za);
-      } else {
-        zip_source_free(quelle);
-      }
-    }
-    zip_error_fini(&error);
-  });
-}
-
-std::string mitgliedPacken(std::string_view content) {
-  libzipVorbereiten();
-  // Deflate the whole content at once: libdeflate is far faster than zlib at the same level and
-  // its output differs only slightly in size.
-  libdeflate_compressor& c = kompressor();
-  // Not zero-filled: libdeflate writes what it returns, and nothing past it is read.
-  const std::size_t grenze = libdeflate_deflate_compress_bound(&c, content.size());
-  const std::unique_ptr<char[]> puffer(new char[grenze]);
-  std::size_t n = libdeflate_deflate_compress(&c, content.data(), content.size(), puffer.get(), grenze);
-  if (n == 0) throw ZipFailure("cannot compress the member");
-  // libdeflate ends empty input with a stored block; the shortest empty stream (a fixed-code
-  // block holding only its end) is two bytes, and it is what members have always held.
-  if (content.empty()) {
-    std::memcpy(puffer.get(), "\x03\x00", 2);
-    n = 2;
-  }
-  const std::string_view packed(puffer.get(), n);
-  Vorgepackt q{packed, content.size(),
-               static_cast<zip_uint32_t>(libdeflate_crc32(0, content.data(), content.size())),
-               ZIP_CM_DEFLATE, 0, {}};
+std::string rahmenLibzip(std::string_view packed, std::uint64_t groesse, std::uint32_t crc) {
+  Vorgepackt q{packed, groesse, static_cast<zip_uint32_t>(crc), ZIP_CM_DEFLATE, 0, {}};
   zip_error_init(&q.fehler);
 
   zip_error_t error;
@@ -267,6 +228,128 @@ std::string mitgliedPacken(std::string_view content) {
   }
   return out;
 }
+
+void le16Anhaengen(std::string& out, std::uint32_t v) {
+  out.push_back(static_cast<char>(v & 0xFFu));
+  out.push_back(static_cast<char>((v >> 8) & 0xFFu));
+}
+
+void le32Anhaengen(std::string& out, std::uint32_t v) {
+  le16Anhaengen(out, v & 0xFFFFu);
+  le16Anhaengen(out, v >> 16);
+}
+
+// The archive around the deflated `packed`, byte for byte as libzip frames it (local header,
+// data, central directory, end record; no extra fields, made by version 6.3 on Unix, mode 0666),
+// without its archive object, time-zone conversion of the time stamp and allocations per member,
+// which cost small pages more than deflating them. Sizes below 4 GB only (no zip64).
+std::string rahmen(std::string_view packed, std::uint64_t groesse, std::uint32_t crc) {
+  constexpr std::uint32_t kVersionNoetig = 20;             // deflate
+  constexpr std::uint32_t kVersionVon = (3u << 8) | 63u;   // Unix, 6.3
+  constexpr std::uint32_t kAttribute = 0100666u << 16;     // a regular file, rw-rw-rw-
+  const auto packGroesse = static_cast<std::uint32_t>(packed.size());
+  const auto name = kEintragName;
+  const auto nameLaenge = static_cast<std::uint32_t>(name.size());
+  std::string out;
+  out.reserve(30 + 46 + 22 + 2 * name.size() + packed.size());
+  const auto kopf = [&](std::uint32_t marke, bool zentral) {
+    le32Anhaengen(out, marke);
+    if (zentral) le16Anhaengen(out, kVersionVon);
+    le16Anhaengen(out, kVersionNoetig);
+    le16Anhaengen(out, 0);  // flags
+    le16Anhaengen(out, 8);  // deflate
+    le16Anhaengen(out, kDosZeit);
+    le16Anhaengen(out, kDosDatum);
+    le32Anhaengen(out, crc);
+    le32Anhaengen(out, packGroesse);
+    le32Anhaengen(out, static_cast<std::uint32_t>(groesse));
+    le16Anhaengen(out, nameLaenge);
+    le16Anhaengen(out, 0);  // extra field
+  };
+  kopf(0x04034b50u, false);
+  out.append(name);
+  out.append(packed);
+  const auto zentralAnfang = static_cast<std::uint32_t>(out.size());
+  kopf(0x02014b50u, true);
+  le16Anhaengen(out, 0);  // comment
+  le16Anhaengen(out, 0);  // disk
+  le16Anhaengen(out, 0);  // internal attributes
+  le32Anhaengen(out, kAttribute);
+  le32Anhaengen(out, 0);  // offset of the local header
+  out.append(name);
+  const auto zentralGroesse = static_cast<std::uint32_t>(out.size()) - zentralAnfang;
+  le32Anhaengen(out, 0x06054b50u);
+  le16Anhaengen(out, 0);
+  le16Anhaengen(out, 0);
+  le16Anhaengen(out, 1);
+  le16Anhaengen(out, 1);
+  le32Anhaengen(out, zentralGroesse);
+  le32Anhaengen(out, zentralAnfang);
+  le16Anhaengen(out, 0);
+  return out;
+}
+
+std::string packen(std::string_view content, bool nurLibzip) {
+  libzipVorbereiten();
+  // Deflate the whole content at once: libdeflate is far faster than zlib at the same level and
+  // its output differs only slightly in size.
+  libdeflate_compressor& c = kompressor();
+  // Not zero-filled: libdeflate writes what it returns, and nothing past it is read. Up to a few
+  // megabytes the thread's buffer is used again: a fresh one costs its page faults each time.
+  constexpr std::size_t kWiederBytes = 4 << 20;
+  thread_local std::unique_ptr<char[]> wieder;
+  thread_local std::size_t wiederGroesse = 0;
+  const std::size_t grenze = libdeflate_deflate_compress_bound(&c, content.size());
+  std::unique_ptr<char[]> eigen;
+  char* puffer = nullptr;
+  if (grenze <= kWiederBytes) {
+    if (wiederGroesse < grenze) {
+      wieder.reset(new char[kWiederBytes]);
+      wiederGroesse = kWiederBytes;
+    }
+    puffer = wieder.get();
+  } else {
+    eigen.reset(new char[grenze]);
+    puffer = eigen.get();
+  }
+  std::size_t n = libdeflate_deflate_compress(&c, content.data(), content.size(), puffer, grenze);
+  if (n == 0) throw ZipFailure("cannot compress the member");
+  // libdeflate ends empty input with a stored block; the shortest empty stream (a fixed-code
+  // block holding only its end) is two bytes, and it is what members have always held.
+  if (content.empty()) {
+    std::memcpy(puffer, "\x03\x00", 2);
+    n = 2;
+  }
+  const std::string_view packed(puffer, n);
+  const auto crc = static_cast<std::uint32_t>(libdeflate_crc32(0, content.data(), content.size()));
+  if (!nurLibzip && content.size() < 0xFFFFFFFFu && n < 0xFFFFFFFFu) return rahmen(packed, content.size(), crc);
+  return rahmenLibzip(packed, content.size(), crc);
+}
+
+}  // namespace
+
+void libzipVorbereiten() {
+  static std::once_flag einmal;
+  std::call_once(einmal, [] {
+    // A writable empty buffer opened for writing makes libzip fill both masks.
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* quelle = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (quelle != nullptr) {
+      zip_t* za = zip_open_from_source(quelle, ZIP_TRUNCATE, &error);
+      if (za != nullptr) {
+        zip_discard(za);
+      } else {
+        zip_source_free(quelle);
+      }
+    }
+    zip_error_fini(&error);
+  });
+}
+
+std::string mitgliedPacken(std::string_view content) { return packen(content, false); }
+
+std::string mitgliedPackenLibzip(std::string_view content) { return packen(content, true); }
 
 std::string Entpacken(std::string_view archiveBytes) {
   std::string schnell;

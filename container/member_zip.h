@@ -1,6 +1,7 @@
 // Single-entry zip archives in memory: the storage form of every container member.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ void libzipVorbereiten();
 // fixed time stamp (1 January 1980, 00:00), so equal content gives equal bytes.
 // Throws ZipFailure when libzip fails.
 std::string mitgliedPacken(std::string_view content);
+
+// The same archive with its frame made by libzip (mitgliedPacken writes the frame itself and
+// leaves libzip only archives of 4 GB and more); the tests hold the two to the same bytes.
+std::string mitgliedPackenLibzip(std::string_view content);
 
 // Extracts the entry "...jw1qik." of the archive `archive`. Throws ZipFailure when the archive
 // is damaged, DefectFailure when it lacks that entry. The result's allocation is bounded by what the archive can

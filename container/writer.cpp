@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -93,6 +94,18 @@ std::uint32_t ContainerWriter::dateiAnhaengen(const std::filesystem::path& sourc
   return adler;
 }
 
+void ContainerWriter::eintragen(std::uint64_t offset, std::string_view name, std::string_view checksum) {
+  constexpr std::size_t kBlockBytes = 1 << 20;
+  if (m_tabelle.empty() || m_tabelle.back().size() >= kBlockBytes) {
+    m_tabelle.emplace_back();
+    m_tabelle.back().reserve(kBlockBytes + 64);
+  }
+  char zahl[24];
+  const auto [ende, fehler] = std::to_chars(zahl, zahl + sizeof zahl, offset);
+  (void)fehler;
+  m_tabelle.back().append(zahl, ende).append(1, '|').append(name).append(1, '|').append(checksum).append(1, '|');
+}
+
 void ContainerWriter::programmKopieren(const std::filesystem::path& program) {
   // The program (a viewer, or a launcher with its runtime of 100 MB) needs no checksum: the
   // kernel copies it, sharing the blocks where the file system can. Where it cannot copy between
@@ -145,10 +158,10 @@ void ContainerWriter::mitgliedSchreiben(std::string_view archive, std::string_vi
   if (name.find('|') != std::string_view::npos) {
     throw RangeFailure("member name contains '|': " + std::string(name));
   }
-  VerzeichnisEintrag entry{m_size, std::string(name),
-                           checksum.empty() ? PruefsummeHexEinzeln(archive) : std::string(checksum)};
+  const std::uint64_t offset = m_size;
+  const std::string berechnet = checksum.empty() ? PruefsummeHexEinzeln(archive) : std::string();
   anhaengen(archive);
-  m_eintraege.push_back(std::move(entry));
+  eintragen(offset, name, checksum.empty() ? std::string_view(berechnet) : checksum);
 }
 
 std::string ContainerWriter::mitgliedSchreibenAusDatei(const std::filesystem::path& archiveFile,
@@ -158,19 +171,34 @@ std::string ContainerWriter::mitgliedSchreibenAusDatei(const std::filesystem::pa
   }
   const std::uint64_t offset = m_size;
   std::string checksum = hex8(dateiAnhaengen(archiveFile));
-  m_eintraege.push_back(VerzeichnisEintrag{offset, std::string(name), checksum});
+  eintragen(offset, name, checksum);
   return checksum;
 }
 
 void ContainerWriter::abschliessen() {
   if (!m_kopfGeschrieben) throw RangeFailure("container has no header");
   const std::uint64_t tableOffset = m_size;
-  const std::string table = verzeichnisKodieren(m_eintraege, tableOffset);
-  const std::uint64_t end = tableOffset + table.size();
+  // The end entry, then the text scrambled where it stands, block after block as one stream,
+  // and its checksum: the table of a large build is never held twice.
+  eintragen(tableOffset, kEndeName, kEndePruefsumme);
+  std::uint16_t zustand = kKopfschluessel;
+  std::uint32_t adler = adler32Continue(1, {});
+  std::uint64_t laenge = 0;
+  for (std::string& block : m_tabelle) {
+    zustand = VerwuerfelnAn(block.data(), block.size(), zustand);
+    adler = adler32Continue(adler, block);
+    laenge += block.size();
+  }
+  const std::string pruefsumme = hex8(adler);
+  const std::uint64_t end = tableOffset + laenge + pruefsumme.size();
   if (end > 9'999'999'999ULL) throw RangeFailure("container exceeds the ten digits of its offsets");
   if (!m_datei) throw IoFailure(EBADF, m_output.string());
   m_datei->schreibenBei(zehnStellen(tableOffset) + zehnStellen(end), m_kopfPosition);
-  anhaengen(table);
+  for (std::string& block : m_tabelle) {
+    anhaengen(block);
+    block = std::string();
+  }
+  anhaengen(pruefsumme);
   m_datei->festschreiben();
   m_datei.reset();
 }

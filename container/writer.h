@@ -59,6 +59,8 @@ class ContainerWriter {
 
  private:
   void anhaengen(std::string_view bytes);
+  // Adds one entry to the member table's plain text.
+  void eintragen(std::uint64_t offset, std::string_view name, std::string_view checksum);
   // Appends the whole file `source` in blocks; returns the Adler-32 of what it appended.
   std::uint32_t dateiAnhaengen(const std::filesystem::path& source);
 
@@ -67,7 +69,10 @@ class ContainerWriter {
   std::uint64_t m_size = 0;
   std::uint64_t m_kopfPosition = 0;
   bool m_kopfGeschrieben = false;
-  std::vector<VerzeichnisEintrag> m_eintraege;
+  // The member table's plain text so far: "offset|name|checksum|" per member, which is all a
+  // member costs here (a million members: about 32 MB, no record or string each), in blocks of
+  // about 1 MB so that it never moves while it grows.
+  std::vector<std::string> m_tabelle;
 };
 
 }  // namespace pagora

@@ -168,6 +168,40 @@ TEST(Container, OutputThroughASymbolicLinkReachesItsTarget) {
   EXPECT_EQ(MarkeSuchen(dir / langerName), std::optional<std::uint64_t>(5));
 }
 
+// A table of many members, written as they come, is the table the encoder makes of them, and
+// reads back whole; members written from files and with their checksum given count alike.
+TEST(Container, LargeTableEqualsTheEncodedEntries) {
+  test::TempDir dir;
+  ContainerWriter writer(dir / "out.pgx", false);
+  writer.kopfSchreiben(optionen());
+  std::vector<VerzeichnisEintrag> eintraege;
+  const std::string archivDatei = (dir / "archiv.zip").string();
+  for (int i = 0; i < 5000; ++i) {
+    const std::string archiv = mitgliedPacken("page " + std::to_string(i) + std::string(i % 97, 'x'));
+    const std::string name = i == 0 ? std::string() : "P" + std::to_string(i * 7919) + (i % 3 ? ".HTM" : ".GIF");
+    eintraege.push_back({writer.groesse(), name, PruefsummeHex(archiv)});
+    if (i % 500 == 1) {
+      test::writeWholeFile(archivDatei, archiv);
+      EXPECT_EQ(writer.mitgliedSchreibenAusDatei(archivDatei, name), PruefsummeHex(archiv));
+    } else if (i % 2) {
+      writer.mitgliedSchreiben(archiv, name, PruefsummeHex(archiv));
+    } else {
+      writer.mitgliedSchreiben(archiv, name);
+    }
+  }
+  const std::uint64_t tabelle = writer.groesse();
+  writer.abschliessen();
+  const std::string written = test::readWholeFile(dir / "out.pgx");
+  EXPECT_TRUE(written.substr(tabelle) == verzeichnisKodieren(eintraege, tabelle));
+  ContainerReader reader(dir / "out.pgx", 5);
+  reader.VerzeichnisLesen();
+  ASSERT_EQ(reader.mitgliederAnzahl(), eintraege.size());
+  for (std::size_t i = 0; i < eintraege.size(); i += 499) {
+    EXPECT_EQ(reader.verzeichnis()[i].name, eintraege[i].name);
+    EXPECT_EQ(reader.DateiLaden(i + 1), "page " + std::to_string(i) + std::string(i % 97, 'x'));
+  }
+}
+
 TEST(Container, NameWithBarIsRefused) {
   test::TempDir dir;
   ContainerWriter writer(dir / "out.pgx", false);

@@ -95,6 +95,38 @@ TEST(MemberZip, RoundTripsAndIsDeterministic) {
   }
 }
 
+// The frame written without libzip is libzip's frame byte for byte, whatever the content: the
+// members of every container stay as they were, and libzip reads them.
+TEST(MemberZip, OwnFrameIsLibzipsFrame) {
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const Case cases[] = {{"empty", ""},
+                        {"one byte", "x"},
+                        {"small page", "<html><head><title>Page 7</title></head><body>7</body></html>\n"},
+                        {"64 KB edge", test::randomBytes(65535, 5) + "z"},
+                        {"random", test::randomBytes(300000, 6)},
+                        {"long and repetitive", std::string(3 << 20, 'q')}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string eigen = mitgliedPacken(c.content);
+    const std::string libzip = mitgliedPackenLibzip(c.content);
+    EXPECT_EQ(eigen.size(), libzip.size());
+    EXPECT_TRUE(eigen == libzip);
+    // libzip opens it as an archive of its own.
+    zip_error_t fehler;
+    zip_error_init(&fehler);
+    zip_source_t* quelle = zip_source_buffer_create(eigen.data(), eigen.size(), 0, &fehler);
+    ASSERT_NE(quelle, nullptr);
+    zip_t* za = zip_open_from_source(quelle, ZIP_RDONLY | ZIP_CHECKCONS, &fehler);
+    ASSERT_NE(za, nullptr) << zip_error_strerror(&fehler);
+    EXPECT_EQ(zip_get_num_entries(za, 0), 1);
+    zip_discard(za);
+    zip_error_fini(&fehler);
+  }
+}
+
 TEST(MemberZip, LocalHeaderHasEntryNameDeflateAndFixedTime) {
   const std::string archive = mitgliedPacken("some page text some page text some page text");
   ASSERT_GE(archive.size(), 40u);

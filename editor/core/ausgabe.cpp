@@ -237,13 +237,19 @@ std::string groesseText(std::uint64_t groesseBytes) {
 std::string fertigText(const TextLookup& text) { return grossAscii(text(kTextFertig)) + " !!!"; }
 
 // Paths keep their real case: on a case-sensitive file system a lower-cased path names another file.
-std::vector<std::string> dateiListeZeilen(const std::vector<std::string>& dateiListe) {
+namespace {
+template <typename Liste>
+std::vector<std::string> zeilenVon(const Liste& dateiListe) {
   std::vector<std::string> zeilen;
   for (std::size_t i = 1; i < dateiListe.size(); ++i) {
     zeilen.push_back(std::to_string(i) + "\t" + dateiListe[i]);
   }
   return zeilen;
 }
+}  // namespace
+
+std::vector<std::string> dateiListeZeilen(const PfadListe& dateiListe) { return zeilenVon(dateiListe); }
+std::vector<std::string> dateiListeZeilen(const std::vector<std::string>& dateiListe) { return zeilenVon(dateiListe); }
 
 ErstellenErgebnis AusgabeErstellen(const OffenesProjekt& projekt, const std::atomic<bool>& abbruch,
                                    const FortschrittRueckruf& fortschritt,
@@ -327,9 +333,9 @@ ErstellenErgebnis AusgabeErstellen(const OffenesProjekt& projekt, const std::ato
   }
   if (abgebrochen) erg.status = ErstellenStatus::Abgebrochen;
   if (sammler) {
-    erg.DateiListe = sammler->DateiListe();
     erg.outside = sammler->outsideSummary();
     erg.zusaetzlicheTypen = sammler->zusaetzlicheTypen();
+    erg.DateiListe = sammler->DateiListeNehmen();
   }
   // Workers first (they may still be packing), then the unfinished output; later failures of
   // either are dropped.

@@ -55,7 +55,7 @@ struct ErstellenErgebnis {
   ErstellenStatus status = ErstellenStatus::Fertig;
   // Member paths in member order (index + 1 = member number), as far as the build came:
   // entry 0 the logo or empty, entry 1 the start page. The end entry is not listed.
-  std::vector<std::string> DateiListe;
+  PfadListe DateiListe;
   // The references that stay outside the container, as far as the build came: files of types
   // not taken in, and missing files. The build window and pgx show it after a build.
   OutsideSummary outside;
@@ -113,6 +113,7 @@ std::string fertigText(const TextLookup& text);
 
 // The lines of the file list (Ctrl+L after a finished build): for every member from the start
 // page on, a running number from 1, a TAB and the member's path.
+std::vector<std::string> dateiListeZeilen(const PfadListe& dateiListe);
 std::vector<std::string> dateiListeZeilen(const std::vector<std::string>& dateiListe);
 
 }  // namespace pagora

@@ -59,77 +59,82 @@ void Packerei::bearbeiten(PackAuftrag& a) {
 
 void Packerei::arbeiten() {
   for (;;) {
-    std::shared_ptr<PackAuftrag> a;
+    std::shared_ptr<Stapel> stapel;
     {
       std::unique_lock<std::mutex> lock(m_mutex);
       m_arbeitDa.wait(lock, [this] { return m_stop.load() || !m_arbeit.empty(); });
       if (m_stop) return;
-      a = std::move(m_arbeit.front());
+      stapel = std::move(m_arbeit.front());
       m_arbeit.pop_front();
     }
-    bearbeiten(*a);
+    for (const auto& a : stapel->auftraege) bearbeiten(*a);
     {
-      // Let go of the member while the queue still holds it, so that the writer's thread is
-      // the one that frees it.
+      // Let go of the batch while the queue still holds it, so that the writer's thread is the
+      // one that frees its members.
       std::lock_guard<std::mutex> lock(m_mutex);
-      a->fertig = true;
-      a.reset();
+      stapel->fertig.store(true, std::memory_order_release);
+      stapel.reset();
     }
     m_fertigGeworden.notify_all();
   }
 }
 
-bool Packerei::kopfFertig() {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  return !m_offen.empty() && m_offen.front()->fertig;
+void Packerei::veroeffentlichen() {
+  if (!m_sammel) return;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_offen.push_back(m_sammel);
+    m_arbeit.push_back(std::move(m_sammel));
+  }
+  m_sammel.reset();
+  m_arbeitDa.notify_one();
+}
+
+bool Packerei::kopfFertig() const {
+  return !m_offen.empty() && m_offen.front()->fertig.load(std::memory_order_acquire);
 }
 
 void Packerei::kopfSchreiben(const Schreiben& schreiben) {
-  std::shared_ptr<PackAuftrag> a;
+  std::shared_ptr<Stapel> stapel;
   {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_fertigGeworden.wait(lock, [this] { return m_offen.front()->fertig; });
-    a = std::move(m_offen.front());
+    m_fertigGeworden.wait(lock, [this] { return m_offen.front()->fertig.load(std::memory_order_acquire); });
+    stapel = std::move(m_offen.front());
     m_offen.pop_front();
-    m_kostenBytes -= a->kostenBytes;
   }
-  schreiben(*a);
+  m_kostenBytes -= stapel->kostenBytes;
+  for (auto& a : stapel->auftraege) {
+    schreiben(*a);
+    a.reset();
+  }
 }
 
 void Packerei::einreihen(std::shared_ptr<PackAuftrag> auftrag, const Schreiben& schreiben) {
-  for (;;) {
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      if (m_offen.empty() || m_kostenBytes + auftrag->kostenBytes <= kImFlugBytes) break;
-    }
-    kopfSchreiben(schreiben);
-  }
   if (m_threads.empty()) {
+    // Packed and written at once: nothing waits.
     bearbeiten(*auftrag);
     auftrag->fertig = true;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_kostenBytes += auftrag->kostenBytes;
-    m_offen.push_back(std::move(auftrag));
-  } else {
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_kostenBytes += auftrag->kostenBytes;
-      m_offen.push_back(auftrag);
-      m_arbeit.push_back(std::move(auftrag));
-    }
-    m_arbeitDa.notify_one();
+    schreiben(*auftrag);
+    return;
+  }
+  while (m_kostenBytes > 0 && m_kostenBytes + auftrag->kostenBytes > kImFlugBytes) {
+    // The oldest pending members may still be in the batch being filled.
+    if (m_offen.empty()) veroeffentlichen();
+    kopfSchreiben(schreiben);
+  }
+  if (!m_sammel) m_sammel = std::make_shared<Stapel>();
+  m_kostenBytes += auftrag->kostenBytes;
+  m_sammel->kostenBytes += auftrag->kostenBytes;
+  m_sammel->auftraege.push_back(std::move(auftrag));
+  if (m_sammel->auftraege.size() >= kStapelMitglieder || m_sammel->kostenBytes >= kStapelBytes) {
+    veroeffentlichen();
   }
   while (kopfFertig()) kopfSchreiben(schreiben);
 }
 
 void Packerei::alleSchreiben(const Schreiben& schreiben) {
-  for (;;) {
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      if (m_offen.empty()) return;
-    }
-    kopfSchreiben(schreiben);
-  }
+  veroeffentlichen();
+  while (!m_offen.empty()) kopfSchreiben(schreiben);
 }
 
 }  // namespace pagora

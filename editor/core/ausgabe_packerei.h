@@ -21,6 +21,11 @@ namespace pagora {
 // member that is always let through.
 inline constexpr std::uint64_t kImFlugBytes = 48ull << 20;
 
+// Members go to the workers in batches of this many (or of this many bytes): a site of small
+// pages would otherwise cost two hand-offs between threads per page, more than packing one.
+inline constexpr std::size_t kStapelMitglieder = 32;
+inline constexpr std::uint64_t kStapelBytes = 4ull << 20;
+
 // One member on its way into the output.
 struct PackAuftrag {
   bool seite = false;        // a page text (`text`) rather than a file (`pfad`)
@@ -50,16 +55,26 @@ class Packerei {
 
   // Queues the next member. While the pending members would exceed kImFlugBytes with it, first
   // waits for the oldest and hands it to `schreiben`; then hands over every member already packed
-  // at the head. Exceptions of `schreiben` pass through.
+  // at the head. Members reach the workers in batches (kStapelMitglieder). Exceptions of
+  // `schreiben` pass through.
   void einreihen(std::shared_ptr<PackAuftrag> auftrag, const Schreiben& schreiben);
 
   // Waits for every pending member and hands each to `schreiben` in order.
   void alleSchreiben(const Schreiben& schreiben);
 
  private:
+  // Members handed to one worker at once, in member order.
+  struct Stapel {
+    std::vector<std::shared_ptr<PackAuftrag>> auftraege;
+    std::uint64_t kostenBytes = 0;
+    std::atomic<bool> fertig{false};
+  };
+
   void arbeiten();
   void bearbeiten(PackAuftrag& auftrag);
-  bool kopfFertig();
+  // Hands the batch being filled to the workers.
+  void veroeffentlichen();
+  bool kopfFertig() const;
   void kopfSchreiben(const Schreiben& schreiben);
 
   std::uint64_t m_schwelleBytes;
@@ -69,9 +84,11 @@ class Packerei {
   std::mutex m_mutex;
   std::condition_variable m_arbeitDa;
   std::condition_variable m_fertigGeworden;
-  std::deque<std::shared_ptr<PackAuftrag>> m_arbeit;  // not yet taken by a worker
-  std::deque<std::shared_ptr<PackAuftrag>> m_offen;   // every pending member, in member order
-  std::uint64_t m_kostenBytes = 0;
+  std::deque<std::shared_ptr<Stapel>> m_arbeit;  // not yet taken by a worker
+  // Every handed-out batch not yet written, in member order; only the building thread uses it.
+  std::deque<std::shared_ptr<Stapel>> m_offen;
+  std::shared_ptr<Stapel> m_sammel;  // being filled, not yet handed out
+  std::uint64_t m_kostenBytes = 0;   // of every pending member (building thread only)
   std::vector<std::thread> m_threads;
 };
 

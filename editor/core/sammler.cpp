@@ -109,11 +109,21 @@ std::string seiteLesen(const std::string& pfad) {
     ::close(fd);
     ioFehler(EditorLocation::kSeiteVerarbeiten, EFBIG, pfad);
   }
+  // Read straight into the text, asking for one byte more than the size: a regular file answers
+  // a short read only at its end, so a page costs one read. A file that grew meanwhile is read
+  // on in blocks.
   std::string text;
-  text.reserve(static_cast<std::size_t>(st.st_size));
-  std::string block(kLeseblockBytes, '\0');
+  std::size_t gefuellt = 0;
+  text.resize(static_cast<std::size_t>(st.st_size) + 1);
   for (;;) {
-    const ssize_t n = ::read(fd, block.data(), block.size());
+    if (gefuellt == text.size()) {
+      if (text.size() > kSeiteHoechstBytes) {
+        ::close(fd);
+        ioFehler(EditorLocation::kSeiteVerarbeiten, EFBIG, pfad);
+      }
+      text.resize(text.size() + kLeseblockBytes);
+    }
+    const ssize_t n = ::read(fd, text.data() + gefuellt, text.size() - gefuellt);
     if (n < 0) {
       if (errno == EINTR) continue;
       const int err = errno;
@@ -121,12 +131,14 @@ std::string seiteLesen(const std::string& pfad) {
       ioFehler(EditorLocation::kSeiteVerarbeiten, err, pfad);
     }
     if (n == 0) break;
-    if (text.size() + static_cast<std::size_t>(n) > kSeiteHoechstBytes) {
-      ::close(fd);
-      ioFehler(EditorLocation::kSeiteVerarbeiten, EFBIG, pfad);
-    }
-    text.append(block.data(), static_cast<std::size_t>(n));
+    gefuellt += static_cast<std::size_t>(n);
+    if (gefuellt < text.size()) break;
   }
+  if (gefuellt > kSeiteHoechstBytes) {
+    ::close(fd);
+    ioFehler(EditorLocation::kSeiteVerarbeiten, EFBIG, pfad);
+  }
+  text.resize(gefuellt);
   ::close(fd);
   return text;
 }
@@ -266,13 +278,48 @@ Sammler::Sammler(const TProjektOptionen& projekt, MitgliedSchreiber& schreiber)
 
 Sammler::Fund& Sammler::nachschlagen(const std::string& seitenOrdner, const std::string& pfadText) {
   std::string schluessel = absolutNormal(seitenOrdner, pfadText);
+  const auto kratzer = [this]() -> Fund& {
+    Fund& f = m_mitgliedFunde[m_naechsterMitgliedFund];
+    m_naechsterMitgliedFund ^= 1u;
+    if (f.frisch) merken();  // a slot still unsaved (merken runs after each reference) is kept first
+    f.relativBekannt = false;
+    f.relativ.clear();
+    return f;
+  };
   // A folder form ("docs/") never names a file; it keeps its own entry.
-  if (pfadText.empty() || pfadText.back() == '/') schluessel.push_back('/');
+  if (pfadText.empty() || pfadText.back() == '/') {
+    schluessel.push_back('/');
+  } else if (const std::uint32_t k = m_dateiListe.finden(schluessel); k != PfadListe::kKeiner) {
+    // The exact spelling of a member: the lookup would find that file (the exact name wins).
+    Fund& f = kratzer();
+    f.stelle.pfad = std::move(schluessel);
+    f.stelle.datei = true;
+    f.nummer = k + 1;
+    f.frisch = false;
+    return f;
+  }
   const auto it = m_funde.find(schluessel);
   if (it != m_funde.end()) return it->second;
+  Fundstelle stelle = pfadAufloesen("/", schluessel, &m_ordnerListen);
+  if (stelle.datei && stelle.pfad == schluessel) {
+    // Most such files become members at once; the others are kept by merken.
+    Fund& f = kratzer();
+    f.stelle = std::move(stelle);
+    f.nummer = 0;
+    f.frisch = true;
+    return f;
+  }
   Fund f;
-  f.stelle = pfadAufloesen("/", schluessel, &m_ordnerListen);
+  f.stelle = std::move(stelle);
   return m_funde.emplace(std::move(schluessel), std::move(f)).first->second;
+}
+
+void Sammler::merken() {
+  for (Fund& f : m_mitgliedFunde) {
+    if (!f.frisch) continue;
+    f.frisch = false;
+    if (f.nummer == 0) m_funde.emplace(f.stelle.pfad, f);
+  }
 }
 
 bool istListenEndung(std::string_view endung) {
@@ -294,19 +341,20 @@ bool Sammler::wirdAufgenommen(const std::string& endung) const {
 std::string Sammler::mitgliedVerweis(Fund& f, const std::string& endung, std::string_view anker) {
   if (f.nummer == 0) {
     // The same file may have been reached under another spelling (case, "file:" forms).
-    const auto it = m_index.find(f.stelle.pfad);
-    if (it == m_index.end()) {
-      m_dateiListe.push_back(f.stelle.pfad);
+    const std::uint32_t k = m_dateiListe.finden(f.stelle.pfad);
+    if (k == PfadListe::kKeiner) {
+      m_dateiListe.anhaengen(f.stelle.pfad);
       f.nummer = m_dateiListe.size();
-      m_index.emplace(f.stelle.pfad, f.nummer - 1);
       if (m_alleTypen && std::find(m_endungen.begin(), m_endungen.end(), endung) == m_endungen.end() &&
           std::find(m_zusaetzlicheTypen.begin(), m_zusaetzlicheTypen.end(), endung) == m_zusaetzlicheTypen.end()) {
         m_zusaetzlicheTypen.push_back(endung);
       }
       // Style sheets are read like pages: what they import and name is collected in its turn.
-      if (istSeitenEndung(endung) || dateiartVon(endung) == Dateiart::Stil) m_seitenWarteschlange.push_back(f.nummer);
+      if (istSeitenEndung(endung) || dateiartVon(endung) == Dateiart::Stil) {
+        m_seitenWarteschlange.push_back(static_cast<std::uint32_t>(f.nummer));
+      }
     } else {
-      f.nummer = it->second + 1;
+      f.nummer = std::size_t{k} + 1;
     }
   }
   std::string out;
@@ -348,6 +396,12 @@ OutsideSummary Sammler::outsideSummary() const {
 
 std::optional<std::string> Sammler::referenzRegel(const std::string& wert,
                                                   const std::string& seitenOrdner) {
+  std::optional<std::string> neu = regelAnwenden(wert, seitenOrdner);
+  merken();
+  return neu;
+}
+
+std::optional<std::string> Sammler::regelAnwenden(const std::string& wert, const std::string& seitenOrdner) {
   // Anchors and the viewer's link commands ("*print") name no file; a command made relative to
   // the start page's folder would no longer reach the viewer as a command.
   if (wert.empty() || wert[0] == '#' || wert[0] == '*') return std::nullopt;
@@ -388,10 +442,7 @@ std::optional<std::string> Sammler::referenzRegel(const std::string& wert,
   return std::nullopt;
 }
 
-void Sammler::aufnehmen(const std::string& pfad) {
-  m_dateiListe.push_back(pfad);
-  if (!pfad.empty()) m_index.emplace(pfad, m_dateiListe.size() - 1);
-}
+void Sammler::aufnehmen(const std::string& pfad) { m_dateiListe.anhaengen(pfad, !pfad.empty()); }
 
 bool Sammler::SammelnStarten(const std::string& startdatei) {
   const Fundstelle start = pfadAufloesen(startOrdner(startdatei), startdatei);
@@ -435,12 +486,10 @@ bool Sammler::SeiteSammeln() {
   const std::string pfad = m_dateiListe[seitenNummer - 1];
   std::string text;
   try {
-    // A page that vanished before its turn would leave its members unwritten: the build fails.
-    if (pfadAufloesen("/", pfad).datei == false) {
-      ioFehler(EditorLocation::kSeiteVerarbeiten, fehlendCode(pfad), pfad);
-    }
     m_schreiber.aktuelleDatei(pfad);
     m_aktuelleSeite = pfad;
+    // A page that vanished before its turn would leave its members unwritten: the build fails
+    // (reading it names why: ENOENT, EISDIR...).
     text = seiteLesen(pfad);
     // A reference counts from the folder of the file that holds it, a style sheet's too.
     const std::string seitenOrdner = ordnerVon(pfad);

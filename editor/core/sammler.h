@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "pfad_liste.h"
 #include "pfade.h"
 #include "projekt_optionen.h"
 
@@ -123,7 +124,9 @@ class Sammler {
 
   // `DateiListe`: the member paths as found on disk, in member order (index + 1 = member
   // number); entry 0 is the logo or empty, entry 1 the start page.
-  const std::vector<std::string>& DateiListe() const noexcept { return m_dateiListe; }
+  const PfadListe& DateiListe() const noexcept { return m_dateiListe; }
+  // Hands DateiListe over at the end of a build (the collector is not used afterwards).
+  PfadListe DateiListeNehmen() noexcept { return std::move(m_dateiListe); }
   const std::string& Basisverzeichnis() const noexcept { return m_basisverzeichnis; }
 
   // What stays outside the container, as far as the collector came (complete after a finished
@@ -148,11 +151,20 @@ class Sammler {
     std::size_t nummer = 0;
     std::string relativ;
     bool relativBekannt = false;
+    // A scratch answer of a first lookup, kept for the build only if it does not become a
+    // member (see merken).
+    bool frisch = false;
   };
   // pfadAufloesen with every answer kept for the build, under the target's absolute lexical
   // path: pages name the same targets over and over, from many folders, and each lookup costs
-  // system calls.
+  // system calls. A path that is a member answers from DateiListe (no copy is kept for it: a
+  // site of a million pages would hold every path twice), through one of two scratch records,
+  // so the last two answers stay valid; so does the first lookup of an existing file under its
+  // own spelling, until merken.
   Fund& nachschlagen(const std::string& seitenOrdner, const std::string& pfadText);
+  // After a reference: first lookups that did not become members are kept for the build.
+  void merken();
+  std::optional<std::string> regelAnwenden(const std::string& wert, const std::string& seitenOrdner);
   bool wirdAufgenommen(const std::string& endung) const;
   std::string mitgliedVerweis(Fund& p, const std::string& endung, std::string_view anker);
   void draussenVermerken(const std::string& wert, const Fundstelle& p, const std::string& endung,
@@ -163,13 +175,14 @@ class Sammler {
   std::vector<std::string> m_endungen;
   bool m_alleTypen = false;
   std::vector<std::string> m_zusaetzlicheTypen;
-  std::vector<std::string> m_dateiListe;
-  std::unordered_map<std::string, std::size_t> m_index;  // path -> index in m_dateiListe
+  PfadListe m_dateiListe;  // found by path
   OrdnerListen m_ordnerListen;  // folder listings, read once per build
-  std::deque<std::size_t> m_seitenWarteschlange;  // member numbers of pages still to scan
+  std::deque<std::uint32_t> m_seitenWarteschlange;  // member numbers of pages still to scan
   std::size_t m_naechsteDatei = 0;
   std::string m_basisverzeichnis;
-  std::unordered_map<std::string, Fund> m_funde;  // absolute lexical path -> lookup
+  std::unordered_map<std::string, Fund> m_funde;  // absolute lexical path -> lookup (no members)
+  Fund m_mitgliedFunde[2];
+  unsigned m_naechsterMitgliedFund = 0;
   std::string m_aktuelleSeite;                          // the page being scanned
   // What stays outside (see OutsideSummary).
   struct Uebergangen {
