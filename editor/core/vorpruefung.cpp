@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "berichte.h"
 #include "projekt.h"
@@ -73,9 +74,9 @@ std::optional<VorpruefungsFehler> erstellenVorpruefen(const OffenesProjekt& proj
   for (const std::filesystem::path& e : umfeld.weitereEingaben) eingaben.push_back(e.string());
   for (const std::string& eingabe : eingaben) {
     if (dieselbeDatei(p.Ausgabedatei, eingabe)) {
-      VorpruefungsFehler f{Art::AusgabeIstEingabe, {}, eingabe};
-      f.meldung.symbol = MeldungSymbol::Fehler;
-      return f;
+      EditorMeldung meldung;
+      meldung.symbol = MeldungSymbol::Fehler;
+      return VorpruefungsFehler{Art::AusgabeIstEingabe, std::move(meldung), eingabe};
     }
   }
   const bool programm = p.AusgabedateiArt == std::string(1, kAusgabeProgramm);
