@@ -1,6 +1,8 @@
 // Helpers of the viewer's window tests.
 #include "test_container.h"
 
+#include "scheme_handler.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -187,6 +189,11 @@ QString TestOrdner::programmDatei() const {
     datei.write("a viewer program without a container\n");
   }
   return pfad;
+}
+
+void viewerTestVorbereiten() {
+  schemaRegistrieren();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 }  // namespace pagora::test

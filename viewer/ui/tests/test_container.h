@@ -1,11 +1,13 @@
 // Helpers of the viewer's window tests: containers built on the spot, a session, clicks into pages.
 #pragma once
 
+#include <QApplication>
 #include <QDir>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <filesystem>
 #include <functional>
@@ -104,3 +106,18 @@ struct TestOrdner {
 };
 
 }  // namespace pagora::test
+
+// Set-up before a viewer window test's application exists, as the viewer's own start does it:
+// the scheme registered with its rules, so the pages get what they get in real runs.
+namespace pagora::test {
+void viewerTestVorbereiten();
+}  // namespace pagora::test
+
+#define PAGORA_VIEWER_TEST_MAIN(Klasse)     \
+  int main(int argc, char** argv) {         \
+    pagora::test::viewerTestVorbereiten();  \
+    QApplication app(argc, argv);           \
+    app.setQuitOnLastWindowClosed(false);   \
+    Klasse test;                            \
+    return QTest::qExec(&test, argc, argv); \
+  }

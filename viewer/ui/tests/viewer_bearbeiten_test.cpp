@@ -26,7 +26,6 @@
 #include "frm_info.h"
 #include "drucken.h"
 #include "frm_viewer.h"
-#include "scheme_handler.h"
 #include "seiten_anfrage.h"
 #include "seiten_suche.h"
 #include "test_container.h"
@@ -437,13 +436,6 @@ void ViewerBearbeitenTest::strgPDrucktStrgQBeendet() {
   }
 }
 
-int main(int argc, char** argv) {
-  schemaRegistrieren();
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(false);
-  ViewerBearbeitenTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+PAGORA_VIEWER_TEST_MAIN(ViewerBearbeitenTest)
 
 #include "viewer_bearbeiten_test.moc"

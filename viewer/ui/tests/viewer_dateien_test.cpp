@@ -1,5 +1,4 @@
 // Window tests of what leaves the container: background sounds, downloads and forms.
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +17,6 @@
 #include "datei_dienste.h"
 #include "frm_download.h"
 #include "frm_viewer.h"
-#include "scheme_handler.h"
 #include "sprache.h"
 #include "test_container.h"
 #include "verknuepfung.h"
@@ -545,13 +543,5 @@ void ViewerDateienTest::signalRaeumtDenOrdnerAuf() {
   QVERIFY(!QFileInfo::exists(folder));
 }
 
-int main(int argc, char** argv) {
-  // As the viewer's own start does: the scheme's rules decide what its pages may reach.
-  schemaRegistrieren();
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(false);
-  ViewerDateienTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+PAGORA_VIEWER_TEST_MAIN(ViewerDateienTest)
 #include "viewer_dateien_test.moc"

@@ -499,5 +499,5 @@ void ViewerGewohnheitenTest::leseStandAngebotenUndGezeigt() {
   QCOMPARE(t.fenster()->size(), QSize(700, 500));
 }
 
-QTEST_MAIN(ViewerGewohnheitenTest)
+PAGORA_VIEWER_TEST_MAIN(ViewerGewohnheitenTest)
 #include "viewer_gewohnheiten_test.moc"

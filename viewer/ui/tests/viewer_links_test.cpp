@@ -11,7 +11,6 @@
 #include <QWebEngineView>
 
 #include "frm_viewer.h"
-#include "scheme_handler.h"
 #include "test_container.h"
 
 using namespace pagora;
@@ -284,13 +283,6 @@ void ViewerLinksTest::statusTextUnterDerMaus() {
   QTRY_COMPARE(t.fenster()->statusText()->text(), QString());
 }
 
-int main(int argc, char** argv) {
-  schemaRegistrieren();
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(false);
-  ViewerLinksTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+PAGORA_VIEWER_TEST_MAIN(ViewerLinksTest)
 
 #include "viewer_links_test.moc"

@@ -17,7 +17,6 @@
 #include "frm_laden.h"
 #include "frm_passwort.h"
 #include "frm_viewer.h"
-#include "scheme_handler.h"
 #include "test_container.h"
 
 using namespace pagora;
@@ -405,13 +404,6 @@ void ViewerPasswortTest::tastenSperreNachMeldungGeloestUndOhneOptionNie() {
   }
 }
 
-int main(int argc, char** argv) {
-  schemaRegistrieren();
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(false);
-  ViewerPasswortTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+PAGORA_VIEWER_TEST_MAIN(ViewerPasswortTest)
 
 #include "viewer_passwort_test.moc"

@@ -22,7 +22,6 @@
 #include "member_table.h"
 #include "member_zip.h"
 #include "reader.h"
-#include "scheme_handler.h"
 #include "test_container.h"
 #include "writer.h"
 
@@ -860,13 +859,6 @@ void ViewerSchlechteEingabenTest::ausgabeMitEigenemContainer() {
   }
 }
 
-int main(int argc, char** argv) {
-  schemaRegistrieren();
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(false);
-  ViewerSchlechteEingabenTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+PAGORA_VIEWER_TEST_MAIN(ViewerSchlechteEingabenTest)
 
 #include "viewer_schlechte_eingaben_test.moc"

@@ -13,7 +13,6 @@
 #include <QWebEngineView>
 
 #include "frm_viewer.h"
-#include "scheme_handler.h"
 #include "test_container.h"
 
 using namespace pagora;
@@ -273,13 +272,6 @@ void ViewerStartTest::ausfuehrbareAusgabeZeigtStartseite() {
   QCOMPARE(QString::fromUtf8(prozess.readAllStandardOutput()).trimmed(), QStringLiteral("Next"));
 }
 
-int main(int argc, char** argv) {
-  schemaRegistrieren();
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(false);
-  ViewerStartTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+PAGORA_VIEWER_TEST_MAIN(ViewerStartTest)
 
 #include "viewer_start_test.moc"

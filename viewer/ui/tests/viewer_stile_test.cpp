@@ -13,8 +13,8 @@
 #include <filesystem>
 
 #include "frm_viewer.h"
+#include "pdf_schriften.h"
 #include "reader.h"
-#include "scheme_handler.h"
 #include "test_container.h"
 
 using namespace pagora;
@@ -37,17 +37,6 @@ int vorkommen(QWebEnginePage* page, const QString& text) {
   if (!QTest::qWaitFor([&] { return treffer >= 0; }, 5000)) return -1;
   page->findText(QString());
   return treffer;
-}
-
-QByteArray pdfVon(QWebEnginePage* page) {
-  QByteArray pdf;
-  bool fertig = false;
-  page->printToPdf([&](const QByteArray& daten) {
-    pdf = daten;
-    fertig = true;
-  });
-  if (!QTest::qWaitFor([&] { return fertig; }, 20000)) return {};
-  return pdf;
 }
 
 }  // namespace
@@ -119,12 +108,5 @@ void ViewerStileTest::importierteRegelnBildUndSchrift() {
   QVERIFY2(pdf.contains("DejaVuSansMono-Bold"), "the sheet's font was not used");
 }
 
-int main(int argc, char** argv) {
-  schemaRegistrieren();
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(false);
-  ViewerStileTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+PAGORA_VIEWER_TEST_MAIN(ViewerStileTest)
 #include "viewer_stile_test.moc"

@@ -16,7 +16,6 @@
 #include <fstream>
 
 #include "frm_viewer.h"
-#include "scheme_handler.h"
 #include "test_container.h"
 
 using namespace pagora;
@@ -286,13 +285,6 @@ void ViewerSucheTest::escapeUndNeueSucheHaltenAn() {
   QVERIFY(f->lblKeineTreffer()->isHidden());
 }
 
-int main(int argc, char** argv) {
-  schemaRegistrieren();
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(false);
-  ViewerSucheTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+PAGORA_VIEWER_TEST_MAIN(ViewerSucheTest)
 
 #include "viewer_suche_test.moc"

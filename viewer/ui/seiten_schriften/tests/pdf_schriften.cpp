@@ -7,7 +7,7 @@
 
 namespace pagora::test {
 
-QSet<QString> pdfSchriften(QWebEnginePage* page) {
+QByteArray pdfVon(QWebEnginePage* page) {
   QByteArray pdf;
   bool fertig = false;
   page->printToPdf([&](const QByteArray& daten) {
@@ -15,6 +15,12 @@ QSet<QString> pdfSchriften(QWebEnginePage* page) {
     fertig = true;
   });
   if (!QTest::qWaitFor([&] { return fertig; }, 20000)) return {};
+  return pdf;
+}
+
+QSet<QString> pdfSchriften(QWebEnginePage* page) {
+  const QByteArray pdf = pdfVon(page);
+  if (pdf.isEmpty()) return {};
   QSet<QString> namen;
   static const QRegularExpression kFont(QStringLiteral("/BaseFont\\s*/(?:[A-Z]{6}\\+)?([^\\s/<>\\[\\]]+)"));
   auto it = kFont.globalMatch(QString::fromLatin1(pdf));
