@@ -35,18 +35,12 @@ fs::path programm(const std::string& name) {
 
 // Runs `args` with its output in `aus`, killed after `sekunden`; its exit status.
 int ausfuehren(const std::vector<std::string>& args, const fs::path& aus, int sekunden) {
-  posix_spawn_file_actions_t aktionen;
-  posix_spawn_file_actions_init(&aktionen);
-  posix_spawn_file_actions_addopen(&aktionen, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&aktionen, STDOUT_FILENO, aus.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&aktionen, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, argv[0], &aktionen, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&aktionen);
-  if (rc != 0) return -1;
+  try {
+    pid = starten(args, aus, "/dev/null");
+  } catch (const std::exception&) {
+    return -1;
+  }
   int status = 0;
   for (int i = 0; i < sekunden * 20; ++i) {
     if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -94,8 +94,6 @@ std::vector<TestMitglied> testSeite() {
   };
 }
 
-namespace {
-
 pid_t starten(const std::vector<std::string>& args, const fs::path& aus, const fs::path& fehler) {
   posix_spawn_file_actions_t aktionen;
   posix_spawn_file_actions_init(&aktionen);
@@ -111,8 +109,6 @@ pid_t starten(const std::vector<std::string>& args, const fs::path& aus, const f
   if (rc != 0) throw std::runtime_error("cannot start " + args[0]);
   return pid;
 }
-
-}  // namespace
 
 std::string pgxAusgabe(const std::vector<std::string>& args) {
   Ordner o;

@@ -48,6 +48,11 @@ std::vector<TestMitglied> testSeite();
 // Runs `pgx` with `args`; its standard output.
 std::string pgxAusgabe(const std::vector<std::string>& args);
 
+// Starts `args` (a program path first) with stdin from /dev/null, stdout into `aus` and stderr
+// into `fehler`; throws when it cannot start.
+pid_t starten(const std::vector<std::string>& args, const std::filesystem::path& aus,
+              const std::filesystem::path& fehler);
+
 // pgx serve running as a child on a free loopback port; stopped by SIGTERM at the end.
 class LaufenderServer {
  public:
