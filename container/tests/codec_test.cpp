@@ -30,7 +30,13 @@ TEST(Scrambler, RoundTripsEveryLength) {
     std::uint16_t key;
   };
   const Case cases[] = {{"empty", 0, kKopfschluessel}, {"one byte", 1, 0},
-                        {"header part", 364, kKopfschluessel}, {"large", 200000, 65535}};
+                        {"header part", 364, kKopfschluessel}, {"large", 200000, 65535},
+                        // Around the size where unscrambling splits the text into tracks, and
+                        // with bytes left over after the equal tracks.
+                        {"just below the tracks", 16 * 4096 - 1, kKopfschluessel},
+                        {"sixteen equal tracks", 16 * 4096, 1},
+                        {"tracks and a rest", 16 * 4096 + 127, 0xFFFF},
+                        {"a table of a million members", 3'000'001, kKopfschluessel}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string plain = test::randomBytes(c.size, 7);
