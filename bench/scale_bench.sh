@@ -5,7 +5,9 @@
 #   build   pgx build  against zip -r -6 (wall, user+sys, peak RSS against pgx's memory bound:
 #           64 MB + 2 x the largest file, and that plus the bare text of the build lists, one
 #           full path, offset and checksum per member)
-#   list    pgx list   against unzip -Z1 on the zip (both write one line per member)
+#   list    pgx list   against unzip -Z1 on the zip (both write one line per member from the
+#           archive's directory), and against writing the same lines (cat of pgx's listing)
+#   sizes   pgx list --sizes, which also reads and checks every member archive, against unzip -Z1
 #   verify  pgx verify against unzip -tqq on the zip (both inflate and check every member)
 #   open    the viewer (pagorun, offscreen) from launch until the first page is shown and its
 #           title printed, which includes reading the header and the member table
@@ -73,17 +75,21 @@ for n in $sizes; do
     timed "$work/b.pgx.t" "$pgx" build "$site/index.htm" -o "$work/$n.pgx" >/dev/null
     (cd "$site" && timed "$work/b.zip.t" zip -r -6 -q "$work/$n.zip" . -x .stamp)
   done
-  members=$("$pgx" list "$work/$n.pgx" | wc -l)
+  "$pgx" list "$work/$n.pgx" > "$work/$n.lines"
+  members=$(wc -l < "$work/$n.lines")
   rss_kb=$(awk '{print $3}' "$work/b.pgx.t" | sort -n | tail -1)
   pgx_size=$(stat -c %s "$work/$n.pgx"); zip_size=$(stat -c %s "$work/$n.zip")
 
   # List, verify and open, in turns with the peers.
-  rm -f "$work"/{l,v}.{pgx,zip}.t "$work/o.t"
+  rm -f "$work"/{l,s,v}.{pgx,zip}.t "$work/o.t" "$work/c.t"
   check_runs=$runs
   case " ${STEPS:-build check} " in *" check "*) ;; *) check_runs=0 ;; esac
   for ((i = 1; i <= check_runs; i++)); do
     timed "$work/l.pgx.t" sh -c "'$pgx' list '$work/$n.pgx' > /dev/null"
     timed "$work/l.zip.t" sh -c "unzip -Z1 '$work/$n.zip' > /dev/null"
+    timed "$work/c.t" sh -c "cat '$work/$n.lines' > /dev/null"
+    timed "$work/s.pgx.t" sh -c "'$pgx' list --sizes '$work/$n.pgx' > /dev/null"
+    timed "$work/s.zip.t" sh -c "unzip -Z1 '$work/$n.zip' > /dev/null"
     timed "$work/v.pgx.t" sh -c "'$pgx' verify '$work/$n.pgx' > /dev/null"
     timed "$work/v.zip.t" unzip -tqq "$work/$n.zip"
     if [ "${OPEN:-1}" != 0 ] && [ -x "$pagorun" ]; then
@@ -95,10 +101,11 @@ for n in $sizes; do
   bp=$(col 1 "$work/b.pgx.t"); bz=$(col 1 "$work/b.zip.t"); bpc=$(col 2 "$work/b.pgx.t"); bzc=$(col 2 "$work/b.zip.t")
   printf '%-10s %-8s %10s %10s %10s %10s %7s  %s\n' "$n" build "$bp" "$bpc" "$bz" "$bzc" "$(ratio "$bp" "$bz")" \
     "cpu ratio $(ratio "$bpc" "$bzc"); peak RSS $((rss_kb / 1024)) MB (bound 64 MB + 2 x largest = $((limit_kb / 1024)) MB: $([ "$rss_kb" -le "$limit_kb" ] && echo within || echo OVER); with the build lists $((lists_limit_kb / 1024)) MB: $([ "$rss_kb" -le "$lists_limit_kb" ] && echo within || echo OVER)); size pgx/zip $(ratio "$pgx_size" "$zip_size") ($pgx_size / $zip_size bytes); $members members listed"
-  for step in l v; do
+  for step in l s v; do
     [ -s "$work/$step.pgx.t" ] || continue
-    name=$([ $step = l ] && echo list || echo verify)
-    peer=$([ $step = l ] && echo "unzip -Z1" || echo "unzip -t")
+    case $step in l) name=list ;; s) name=sizes ;; v) name=verify ;; esac
+    peer=$([ $step = v ] && echo "unzip -t" || echo "unzip -Z1")
+    [ $step = l ] && peer="$peer; writing the same lines (cat) $(col 1 "$work/c.t") s"
     a=$(col 1 "$work/$step.pgx.t"); b=$(col 1 "$work/$step.zip.t"); ac=$(col 2 "$work/$step.pgx.t"); bc_=$(col 2 "$work/$step.zip.t")
     printf '%-10s %-8s %10s %10s %10s %10s %7s  %s\n' "$n" "$name" "$a" "$ac" "$b" "$bc_" "$(ratio "$a" "$b")" \
       "peer: $peer; pgx peak RSS $(( $(awk '{print $3}' "$work/$step.pgx.t" | sort -n | tail -1) / 1024 )) MB"

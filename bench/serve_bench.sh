@@ -67,7 +67,7 @@ measure() {
   mkdir -p "$dir/www"
   "$pgx" build "$start" -o "$dir/$name.pgx" --types png,gif,jpg,css,js >/dev/null
   # pgx list: page number (member = page + 1), name, declared size.
-  "$pgx" list "$dir/$name.pgx" > "$dir/list"
+  "$pgx" list --sizes "$dir/$name.pgx" > "$dir/list"
   pick() {  # pick EXTENSIONS TARGET_BYTES: the member whose size is nearest TARGET_BYTES
     awk -v ext="$1" -v want="$2" 'BEGIN { best = -1 }
       { n = split($2, p, "."); e = tolower(p[n]);

@@ -136,9 +136,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachInd
       continue;
     }
     const bool needsValue = arg == "-o" || arg == "--output" || arg == "--logo" || arg == "--types";
-    const bool known = needsValue || arg == "--exe" || arg == "--no-nav" || arg == "--portable";
+    const bool known = needsValue || arg == "--exe" || arg == "--no-nav" || arg == "--portable" ||
+                       arg == "--sizes";
     if (!known) return usage(cliText(CliText::UnknownOption, sprachIndex, {arg}));
     const bool belongs = (arg == "-o" || arg == "--output") ? takesOutput(command.kind)
+                         : arg == "--sizes"                 ? command.kind == CliCommandKind::List
                                                             : command.kind == CliCommandKind::Build;
     if (!belongs) return usage(cliText(CliText::OptionNotHere, sprachIndex, {arg, found->name}));
     if (needsValue) {
@@ -161,6 +163,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachInd
       command.exe = true;
     } else if (arg == "--portable") {
       command.portable = true;
+    } else if (arg == "--sizes") {
+      command.sizes = true;
     } else {
       command.noNav = true;
     }

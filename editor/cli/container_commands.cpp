@@ -186,7 +186,7 @@ int standardausgabeAbschliessen(int code, std::ostream& out, std::FILE* datei, C
   return kExitFailed;
 }
 
-int listCommand(const std::string& container, CliStreams& io) {
+int listCommand(const std::string& container, bool sizes, CliStreams& io) {
   const auto reader = open(container, true, io);
   if (!reader) return kExitFailed;
   // The lines are gathered and written a block at a time: a million of them cost a few hundred
@@ -207,20 +207,23 @@ int listCommand(const std::string& container, CliStreams& io) {
     const std::size_t start = startNummer(*reader);
     ArchivFolge folge(*reader);
     for (std::size_t n = start; n <= reader->mitgliederAnzahl(); ++n) {
-      // The size as the archive declares it; verify checks that the data holds to it.
-      std::uint64_t size = 0;
-      if (const auto archiv = folge.archiv(n)) {
-        const std::optional<std::uint64_t> einfach = einfachPruefen(*archiv, false);
-        size = einfach ? *einfach : MitgliedStrom(*archiv).groesse();
-      } else {
-        reader->archivPruefen(n);
-        size = reader->strom(n).groesse();
-      }
       zahl(n - start + 1);
       zeilen += '\t';
       lesbarAnhaengen(zeilen, reader->verzeichnis().name(n - 1));
-      zeilen += '\t';
-      zahl(size);
+      if (sizes) {
+        // The size as the archive declares it; verify checks that the data holds to it. Only
+        // this column needs the archives: without it a listing reads the table alone.
+        std::uint64_t size = 0;
+        if (const auto archiv = folge.archiv(n)) {
+          const std::optional<std::uint64_t> einfach = einfachPruefen(*archiv, false);
+          size = einfach ? *einfach : MitgliedStrom(*archiv).groesse();
+        } else {
+          reader->archivPruefen(n);
+          size = reader->strom(n).groesse();
+        }
+        zeilen += '\t';
+        zahl(size);
+      }
       zeilen += '\n';
       if (zeilen.size() >= kBlockBytes) abgeben();
     }

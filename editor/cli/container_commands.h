@@ -27,11 +27,13 @@ inline constexpr int kExitUsage = 2;
 // `code`, or kExitFailed after naming the system's reason on `io.err`.
 int standardausgabeAbschliessen(int code, std::ostream& out, std::FILE* datei, CliStreams& io);
 
-// `pgx list`: for every member from StartNummer on, "page<TAB>name<TAB>size" where page is the
-// number the viewer's start parameter takes for it (1 = the start page) and size the member
-// file's size in bytes (unpacked). Returns kExitFailed with a message when the file is no
-// readable, sound container.
-int listCommand(const std::string& container, CliStreams& io);
+// `pgx list`: for every member from StartNummer on, "page<TAB>name" where page is the number the
+// viewer's start parameter takes for it (1 = the start page), from the header and the member
+// table alone. With `sizes`, "page<TAB>name<TAB>size" where size is the member file's size in
+// bytes (unpacked) as its archive declares it, each archive first checked against its checksum.
+// Returns kExitFailed with a message when the file is no readable, sound container (with
+// `sizes`, also when an archive fails its checksum).
+int listCommand(const std::string& container, bool sizes, CliStreams& io);
 
 // `pgx inspect`: marker offset and format version, every header field as stored (passwords
 // replaced by a note when set), then the member table: number, offset, archive bytes, checksum

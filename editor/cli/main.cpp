@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
       return fertig(buildCommand(command, env, io));
     }
     case CliCommandKind::List:
-      return fertig(listCommand(command.input, io));
+      return fertig(listCommand(command.input, command.sizes, io));
     case CliCommandKind::Inspect:
       return fertig(inspectCommand(command.input, io));
     case CliCommandKind::Verify:

@@ -33,6 +33,9 @@ TEST(CommandLine, UsableCallsAndUsageErrors) {
       {"portable start page", {"build", "i.htm", "-o", "o", "--exe", "--portable"}, true, ""},
       {"portable project", {"build", "p.pgj", "--portable"}, true, ""},
       {"--portable on list", {"list", "x.pgx", "--portable"}, false, "does not belong to 'list'"},
+      {"list with sizes", {"list", "--sizes", "x.pgx"}, true, ""},
+      {"--sizes on verify", {"verify", "x.pgx", "--sizes"}, false, "does not belong to 'verify'"},
+      {"--sizes on build", {"build", "i.htm", "-o", "o", "--sizes"}, false, "does not belong to 'build'"},
       {"--logo with --no-nav", {"build", "i.htm", "-o", "o", "--logo", "l", "--no-nav"}, false,
        "exclude each other"},
       {"types", {"build", "i.htm", "-o", "o", "--types", "png,.SVG css js"}, true, ""},
@@ -76,6 +79,13 @@ TEST(CommandLine, BuildOptionsAreTaken) {
       parseCommandLine({"build", "i.htm", "--types", "png,.Svg", "-o", "o", "--types", " woff2 "}, 0);
   ASSERT_TRUE(types.command);
   EXPECT_EQ(types.command->types, (std::vector<std::string>{"PNG", "SVG", "WOFF2"}));
+
+  const ParseResult list = parseCommandLine({"list", "o.pgx"}, 0);
+  ASSERT_TRUE(list.command);
+  EXPECT_FALSE(list.command->sizes);
+  const ParseResult sizes = parseCommandLine({"list", "o.pgx", "--sizes"}, 0);
+  ASSERT_TRUE(sizes.command);
+  EXPECT_TRUE(sizes.command->sizes);
 
   const ParseResult extract = parseCommandLine({"extract", "o.pgx", "17"}, 0);
   ASSERT_TRUE(extract.command);

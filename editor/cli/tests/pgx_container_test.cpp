@@ -70,7 +70,10 @@ class PgxContainer : public ::testing::Test {
 };
 
 TEST_F(PgxContainer, ListShowsPageNumbersNamesAndSizes) {
-  const RunResult r = runPgx({"list", container.string()});
+  RunResult r = runPgx({"list", container.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "1\tINDEX.HTM\n2\tPAGE.HTM\n3\tPIC.GIF\n");
+  r = runPgx({"list", "--sizes", container.string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "1\tINDEX.HTM\t" + std::to_string(kIndexRewritten.size()) +
                        "\n"
@@ -129,7 +132,10 @@ TEST_F(PgxContainer, VerifyListAndExtractRefuseDamage) {
     EXPECT_EQ(v.exitCode, 1);
     EXPECT_NE((v.out + v.err).find(c.verifyMessage), std::string::npos) << v.out << v.err;
     if (std::string(c.name) != "bytes after the table") {
-      EXPECT_EQ(runPgx({"list", path.string()}).exitCode, 1);
+      EXPECT_EQ(runPgx({"list", "--sizes", path.string()}).exitCode, 1);
+      // The plain listing reads the header and the table only, so it sees all but a member's damage.
+      const bool mitglied = std::string(c.name) == "a byte inside a member";
+      EXPECT_EQ(runPgx({"list", path.string()}).exitCode, mitglied ? 0 : 1);
     }
   }
   // A damaged member: extract refuses it and writes nothing.
@@ -221,7 +227,7 @@ TEST(PgxCraftedContainer, ABombIsCheckedInBoundedMemory) {
   // A picture of 256 MiB of zeros in about 300 KB.
   feindlich::bombenContainer(pgx, std::uint64_t{256} << 20);
   ASSERT_LT(fs::file_size(pgx), 1u << 20);
-  RunResult r = runPgx({"list", pgx.string()});
+  RunResult r = runPgx({"list", "--sizes", pgx.string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "1\tINDEX.HTM\t89\n2\tBOMB.PNG\t268435456\n");
   // Neither command ever holds the member whole: their peak memory stays far below its size.
@@ -323,6 +329,7 @@ TEST_F(PgxContainer, DevicesPipesAndAFullStandardOutput) {
   const Case cases[] = {
       {"extract to standard output", {"extract", container.string(), "2", "-o", "-"}},
       {"list", {"list", container.string()}},
+      {"list --sizes", {"list", "--sizes", container.string()}},
       {"inspect", {"inspect", container.string()}},
       {"verify", {"verify", container.string()}},
       {"help", {"--help"}},
@@ -357,7 +364,7 @@ TEST(PgxForeignContainer, NamesFromTheFileNeitherPickPathsNorDriveTheTerminal) {
     writer.mitgliedSchreiben(mitgliedPacken("utf-8"), "CAF\xC3\x89.TXT");
     writer.abschliessen();
   }
-  RunResult r = runPgx({"list", container.string()});
+  RunResult r = runPgx({"list", "--sizes", container.string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out,
             "1\t\\x1B[2JPAGE.HTM\t4\n2\t../EVIL.SH\t4\n3\t\\x1B]0;OWNED\\x07\\x1B[31m RED.TXT\t5\n"
