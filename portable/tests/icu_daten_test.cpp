@@ -14,7 +14,6 @@
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
-#include <unicode/ucurr.h>
 #include <unicode/uidna.h>
 #include <unicode/uloc.h>
 #include <unicode/unistr.h>
@@ -45,6 +44,9 @@ TEST(IcuDaten, IsTheTrimmedData) {
   UConverter* c = ucnv_open("ibm-930", &e);  // an EBCDIC double-byte table
   EXPECT_TRUE(U_FAILURE(e));
   if (c != nullptr) ucnv_close(c);
+  // Names of languages are gone: asked for all the same, ICU gives the code.
+  icu::UnicodeString name;
+  EXPECT_EQ(utf8(icu::Locale("ja").getDisplayLanguage(icu::Locale("de"), name)), "ja");
 }
 
 struct Fall {
@@ -170,28 +172,27 @@ TEST(IcuDaten, CollatesByLanguage) {
   }
 }
 
-// What Intl and the date, number and name formatting of pages read.
-TEST(IcuDaten, LocaleDataOfIntl) {
+// What the engine's date, time and number fields and number formatting read: the main data of
+// each locale, currency symbols, calendars and time zone rules.
+TEST(IcuDaten, LocaleDataOfTheEngine) {
   UErrorCode e = U_ZERO_ERROR;
   std::unique_ptr<icu::NumberFormat> zahl(icu::NumberFormat::createInstance(icu::Locale("de"), e));
   ASSERT_TRUE(U_SUCCESS(e));
   icu::UnicodeString s;
   EXPECT_EQ(utf8(zahl->format(1234567.5, s)), "1.234.567,5");
-
-  icu::UnicodeString name;
-  EXPECT_EQ(utf8(icu::Locale("ja").getDisplayLanguage(icu::Locale("de"), name)), "Japanisch");
-  name.remove();
-  EXPECT_EQ(utf8(icu::Locale("und", "JP").getDisplayCountry(icu::Locale("fr"), name)), "Japon");
-  UBool ch = false;
-  int32_t laenge = 0;
-  const UChar* eur = ucurr_getName(u"EUR", "ja", UCURR_LONG_NAME, &ch, &laenge, &e);
+  std::unique_ptr<icu::NumberFormat> geld(icu::NumberFormat::createCurrencyInstance(icu::Locale("ja_JP"), e));
   ASSERT_TRUE(U_SUCCESS(e));
-  EXPECT_EQ(utf8(icu::UnicodeString(eur, laenge)), "ユーロ");
+  s.remove();
+  EXPECT_EQ(utf8(geld->format(1234.0, s)), "￥1,234");
 
+  std::unique_ptr<icu::DateFormat> lang(
+      icu::DateFormat::createDateInstance(icu::DateFormat::kFull, icu::Locale("de")));
+  ASSERT_NE(lang, nullptr);
   std::unique_ptr<icu::TimeZone> berlin(icu::TimeZone::createTimeZone("Europe/Berlin"));
-  name.remove();
-  EXPECT_EQ(utf8(berlin->getDisplayName(false, icu::TimeZone::LONG, icu::Locale("de"), name)),
-            "Mitteleuropäische Normalzeit");
+  lang->setTimeZone(*berlin);
+  s.remove();
+  EXPECT_EQ(utf8(lang->format(1579089600000.0, s)), "Mittwoch, 15. Januar 2020");
+  EXPECT_EQ(berlin->getRawOffset(), 3600000);
 
   icu::SimpleDateFormat datum(u("EEEE, d. MMMM y G"), icu::Locale("ja@calendar=japanese"), e);
   ASSERT_TRUE(U_SUCCESS(e)) << u_errorName(e);
