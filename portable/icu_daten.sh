@@ -7,6 +7,8 @@
 set -euo pipefail
 
 lib=$1 regeln=$2 out=$3
+# icupkg (Debian: icu-devtools) lives in /usr/sbin, which a user's PATH may lack.
+icupkg() { "${ICUPKG:-/usr/sbin/icupkg}" "$@"; }
 rm -rf "$out"
 mkdir -p "$out"
 lib=$(readlink -f "$lib")
