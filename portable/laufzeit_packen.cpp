@@ -37,10 +37,10 @@ using namespace pagora::laufzeit;
 namespace {
 
 // Raw bytes per frame. Large frames let the long-distance matcher find what repeats across
-// libraries (64 MB window = the whole frame); there are still several frames, so that they are
-// packed on all cores at once.
-constexpr std::size_t kRohBytes = 64u << 20;
-constexpr int kFensterLog = 26;
+// libraries (128 MB window = the whole frame, the most a decoder accepts without being told);
+// there are still two large frames, packed on two cores at once.
+constexpr std::size_t kRohBytes = 128u << 20;
+constexpr int kFensterLog = 27;
 
 std::string dateiLesen(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -126,7 +126,7 @@ class Packer {
     h.update(roh.data(), roh.size());
     const std::string schluessel = h.hex();
     for (int stufe = m_stufe; stufe >= 1; --stufe) {
-      const fs::path gemerkt = m_cache.empty() ? fs::path() : m_cache / (schluessel + "-" + std::to_string(stufe) + ".zst");
+      const fs::path gemerkt = m_cache.empty() ? fs::path() : m_cache / (schluessel + "-" + std::to_string(stufe) + "-w" + std::to_string(kFensterLog) + ".zst");
       std::error_code ec;
       std::string frame;
       if (!gemerkt.empty() && fs::is_regular_file(gemerkt, ec)) {

@@ -6,10 +6,15 @@
 # only named, so nothing large is copied. OUT_DIR/liste holds one line per runtime entry:
 #   KIND<TAB>PATH IN THE RUNTIME<TAB>SOURCE FILE      (KIND: d folder, f file, x program)
 # and OUT_DIR/glibc the newest glibc version anything in it needs.
-# Usage: laufzeit_sammeln.sh PAGORUN BASIS_TXT OUT_DIR
+# Usage: laufzeit_sammeln.sh PAGORUN BASIS_TXT OUT_DIR [LIBRARY...]
+#   each LIBRARY (e.g. the trimmed libicudata from icu_daten.sh) is bundled in place of the
+#   system's library of its file name.
 set -euo pipefail
 
 pagorun=$1 basis=$2 out=$3
+shift 3
+declare -A ersatz=()
+for f in "$@"; do ersatz[$(basename "$f")]=$(readlink -f "$f"); done
 multiarch=$(gcc -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)
 libdir=/usr/lib/$multiarch
 qtplugins=$libdir/qt6/plugins
@@ -129,7 +134,7 @@ for elf in "${elfs[@]}"; do
   while read -r name pfeil pfad _; do
     [ "$pfeil" = "=>" ] || continue
     if [ "$pfad" = "not" ]; then echo "missing library $name for $elf" >&2; exit 1; fi
-    pfade[$name]=$(readlink -f "$pfad")
+    pfade[$name]=${ersatz[$name]:-$(readlink -f "$pfad")}
   done < <(ldd "$elf")
 done
 libs=()

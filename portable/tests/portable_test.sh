@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Portable outputs on a machine without Qt: runs them in a mount namespace where every Qt 6
-# library, the WebEngine helper and its resources, ICU and libzip are hidden, and feeds the
-# launcher damaged outputs and unusable caches. Needs root (unshare -m, mounts).
+# library, the WebEngine helper and its resources, ICU and libzip are hidden (so the runtime's own
+# trimmed ICU data is what the pages get), and feeds the launcher damaged outputs and unusable
+# caches. Needs root (unshare -m, mounts).
 # Usage: portable_test.sh BIN_DIR SOURCE_DIR BUILD_DIR
 set -uo pipefail
 
@@ -56,6 +57,35 @@ grep -q "loader\|error while loading" "$work/err1" && nein "loader error: $(cat 
 # The start parameter reaches the viewer: page 2 of the tour.
 ergebnis=$(ohne_qt env XDG_CACHE_HOME="$work/c1" PAGORUN_TITEL_AUSGEBEN=1 "$work/tour" 2 2> "$work/err1")
 [ "$ergebnis" = "Moving around" ] || { nein "start parameter 2: title '$ergebnis'"; cat "$work/err1"; }
+
+fall "pages in legacy CJK encodings, Thai and Japanese text, on the runtime's trimmed ICU data"
+# Each page declares its charset only in <meta>; its title must come out right. The last one
+# breaks long Thai and Japanese lines without spaces in a narrow column (ICU's dictionaries).
+mkdir -p "$work/cjk"
+python3 - "$work/cjk" <<'PY'
+import sys
+d = sys.argv[1]
+seiten = [("sjis", "shift_jis", "shift_jis", "日本語のページ"), ("eucjp", "euc-jp", "euc_jp", "日本語のページ"),
+          ("iso2022jp", "iso-2022-jp", "iso2022_jp", "日本語のページ"), ("gbk", "gbk", "gbk", "中文网页"),
+          ("gb2312", "gb2312", "gbk", "简体中文"), ("big5", "big5", "big5", "中文網頁"),
+          ("euckr", "euc-kr", "euc_kr", "한국어 페이지"), ("cp1251", "windows-1251", "cp1251", "Русская страница")]
+for name, label, codec, titel in seiten:
+    html = f'<html><head><meta charset="{label}"><title>{titel}</title></head><body><p>{titel}</p></body></html>'
+    open(f"{d}/{name}.htm", "wb").write(html.encode(codec))
+    open(f"{d}/{name}.titel", "w", encoding="utf-8").write(titel)
+umbruch = "ภาษาไทยเป็นภาษาที่มีระดับเสียงของคำแน่นอนหรือวรรณยุกต์เช่นเดียวกับภาษาจีน" * 3
+ja = "日本語の文章は単語の間に空白を置かずに書かれます。" * 3
+open(f"{d}/umbruch.htm", "w", encoding="utf-8").write(
+    '<html><head><meta charset="utf-8"><title>ภาษาไทย 日本語</title><style>p { width: 6em }</style></head>'
+    f'<body><p lang="th">{umbruch}</p><p lang="ja">{ja}</p></body></html>')
+open(f"{d}/umbruch.titel", "w", encoding="utf-8").write("ภาษาไทย 日本語")
+PY
+for seite in sjis eucjp iso2022jp gbk gb2312 big5 euckr cp1251 umbruch; do
+  "$bin/pgx" build "$work/cjk/$seite.htm" -o "$work/cjk/$seite" --exe --portable > /dev/null || { nein "$seite: build"; continue; }
+  ergebnis=$(ohne_qt env XDG_CACHE_HOME="$work/c1" PAGORUN_TITEL_AUSGEBEN=1 "$work/cjk/$seite" 2> "$work/cjk/$seite.err")
+  [ "$ergebnis" = "$(cat "$work/cjk/$seite.titel")" ] || { nein "$seite: title '$ergebnis'"; cat "$work/cjk/$seite.err"; }
+  rm -f "$work/cjk/$seite"
+done
 
 fall "fresh HOME: the first run unpacks, the second reuses"
 mkdir -p "$work/h2"
