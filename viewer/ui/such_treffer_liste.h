@@ -1,0 +1,61 @@
+// The search panel's hit list: a model of the hits (titles and member numbers, in member order)
+// and an item delegate that measures each row once.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QFont>
+#include <QStringList>
+#include <QStyledItemDelegate>
+
+#include <cstddef>
+#include <vector>
+
+namespace pagora {
+
+struct SuchTreffer {
+  std::size_t mitglied = 0;
+  QString titel;
+};
+
+// Rows are only ever appended (a batch at a time, so that the view lays out once per batch) or
+// all removed; each row shows a page title and stands for its member number.
+class SuchTrefferModell : public QAbstractListModel {
+  Q_OBJECT
+
+ public:
+  using QAbstractListModel::QAbstractListModel;
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  // Removes every row.
+  void leeren();
+  // Appends `treffer` after the rows already there, as one insertion.
+  void anhaengen(std::vector<SuchTreffer>&& treffer);
+  // The member numbers of the rows, at the rows' indexes (Treffernummern).
+  const std::vector<std::size_t>& mitglieder() const noexcept { return m_mitglieder; }
+  QString titel(int zeile) const { return m_titel.value(zeile); }
+
+ private:
+  QStringList m_titel;
+  std::vector<std::size_t> m_mitglieder;
+};
+
+// Sizes rows as the standard delegate does, but measures each row once: the list view lays out
+// every row again whenever rows are appended, and laying out a title's text is the costly part.
+// The measurements are forgotten when the rows are removed or the view's font changes.
+class SuchTrefferDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  explicit SuchTrefferDelegate(SuchTrefferModell* modell, QObject* parent = nullptr);
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  mutable std::vector<QSize> m_groessen;
+  mutable QFont m_schrift;
+};
+
+}  // namespace pagora
