@@ -1,6 +1,11 @@
 // The search panel's hit list.
 #include "such_treffer_liste.h"
 
+#include <QApplication>
+#include <QStyle>
+#include <QWidget>
+#include <QtMath>
+
 namespace pagora {
 
 int SuchTrefferModell::rowCount(const QModelIndex& parent) const {
@@ -42,14 +47,38 @@ SuchTrefferDelegate::SuchTrefferDelegate(SuchTrefferModell* modell, QObject* par
 }
 
 QSize SuchTrefferDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  if (option.font != m_schrift) {
+  if (!m_masse || option.font != m_schrift) {
     m_groessen.clear();
     m_schrift = option.font;
+    m_masse.emplace(option.font);
+    m_schriftSelbst = QRawFont::fromFont(option.font);
+    // The style's size of a row holding one narrow letter: the frame around the text.
+    QStyleOptionViewItem probe = option;
+    initStyleOption(&probe, index);
+    probe.text = QStringLiteral("x");
+    const QWidget* widget = option.widget;
+    const QStyle* stil = widget != nullptr ? widget->style() : QApplication::style();
+    const QSize groesse = stil->sizeFromContents(QStyle::CT_ItemViewItem, &probe, QSize(), widget);
+    m_rand = groesse.width() - qCeil(m_masse->horizontalAdvance(probe.text));
+    m_hoehe = groesse.height();
   }
   const auto zeile = static_cast<std::size_t>(index.row());
   if (zeile >= m_groessen.size()) m_groessen.resize(zeile + 1);
   QSize& groesse = m_groessen[zeile];
-  if (!groesse.isValid()) groesse = QStyledItemDelegate::sizeHint(option, index);
+  if (!groesse.isValid()) {
+    const QString titel = index.data().toString();
+    // A character from another font can make the line higher: such a title is measured by the
+    // style itself.
+    bool eineSchrift = true;
+    for (const char32_t c : titel.toUcs4()) {
+      if (!m_schriftSelbst.supportsCharacter(c)) {
+        eineSchrift = false;
+        break;
+      }
+    }
+    groesse = eineSchrift ? QSize(m_rand + qCeil(m_masse->horizontalAdvance(titel)), m_hoehe)
+                          : QStyledItemDelegate::sizeHint(option, index);
+  }
   return groesse;
 }
 

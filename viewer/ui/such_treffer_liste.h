@@ -4,10 +4,13 @@
 
 #include <QAbstractListModel>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QRawFont>
 #include <QStringList>
 #include <QStyledItemDelegate>
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace pagora {
@@ -42,9 +45,12 @@ class SuchTrefferModell : public QAbstractListModel {
   std::vector<std::size_t> m_mitglieder;
 };
 
-// Sizes rows as the standard delegate does, but measures each row once: the list view lays out
-// every row again whenever rows are appended, and laying out a title's text is the costly part.
-// The measurements are forgotten when the rows are removed or the view's font changes.
+// Sizes rows as the standard delegate does, but cheaply and once per row: the list view lays
+// out every row again whenever rows are appended, and the style's full text layout of each title
+// is the costly part of that. The style's frame around a one-line text (its margins and the
+// row height) is taken once per font; a row is that frame around its title's width (titles with
+// characters from other fonts are measured by the style). The sizes
+// are forgotten when the rows are removed or the view's font changes.
 class SuchTrefferDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
@@ -56,6 +62,10 @@ class SuchTrefferDelegate : public QStyledItemDelegate {
  private:
   mutable std::vector<QSize> m_groessen;
   mutable QFont m_schrift;
+  mutable std::optional<QFontMetricsF> m_masse;
+  mutable QRawFont m_schriftSelbst;  // the font itself, without the fonts it falls back to
+  mutable int m_rand = 0;
+  mutable int m_hoehe = 0;
 };
 
 }  // namespace pagora

@@ -330,21 +330,32 @@ void ViewerSucheTest::trefferModellUndZeilenmasse() {
   option.initFrom(&ansicht);
   option.font = ansicht.font();
   option.fontMetrics = QFontMetrics(option.font);
+  // As the style measures a row: as high, and as wide but for the rounding of the text's width.
   const auto gleicheMasse = [&] {
     for (int i = 0; i < modell.rowCount(); ++i) {
       const QModelIndex index = modell.index(i, 0);
-      if (masse->sizeHint(option, index) != standard.sizeHint(option, index)) return false;
+      const QSize schnell = masse->sizeHint(option, index);
+      const QSize stil = standard.sizeHint(option, index);
+      if (schnell.height() != stil.height() || std::abs(schnell.width() - stil.width()) > 1) {
+        qWarning() << index.data().toString() << schnell << stil;
+        return false;
+      }
     }
     return true;
   };
   // Two batches are appended behind each other, in order.
   modell.anhaengen({{3, QStringLiteral("Kurz")}, {5, QStringLiteral("Ein viel l\u00e4ngerer Titel")}});
-  modell.anhaengen({{9, QStringLiteral("\u65e5\u672c\u8a9e")}});
-  QCOMPARE(modell.rowCount(), 3);
-  QCOMPARE(modell.mitglieder(), (std::vector<std::size_t>{3, 5, 9}));
+  // Text from a fallback font, ligatures and kerning, a combining mark, joined script.
+  modell.anhaengen({{9, QStringLiteral("\u65e5\u672c\u8a9e")},
+                    {10, QStringLiteral("office affine AVAVA To Wa")},
+                    {11, QStringLiteral("Cafe\u0301 na\u0308ive")},
+                    {12, QStringLiteral("\u0645\u0631\u062d\u0628\u0627 Arabic")},
+                    {13, QString()}});
+  QCOMPARE(modell.rowCount(), 7);
+  QCOMPARE(modell.mitglieder(), (std::vector<std::size_t>{3, 5, 9, 10, 11, 12, 13}));
   QCOMPARE(modell.index(1, 0).data().toString(), QStringLiteral("Ein viel l\u00e4ngerer Titel"));
   QCOMPARE(modell.flags(modell.index(0, 0)), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-  QVERIFY(!modell.index(3, 0).isValid());
+  QVERIFY(!modell.index(7, 0).isValid());
   QVERIFY(gleicheMasse());
   // After emptying, new titles at the same rows are measured anew, not taken from before.
   modell.leeren();
