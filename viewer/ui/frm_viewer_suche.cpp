@@ -108,25 +108,28 @@ void TfrmViewer::sbSucheStartenClick() {
     for (const SuchSeite& s : seiten) m_suchGesamtBytes += s.gespeicherteBytes;
     m_suchNeu.clear();
     m_suchGezeigt = {};
+    if (!seiten.empty()) {
+      // The workers start first and the panel is cleared while they fetch their first pages:
+      // their results reach this thread only after this function has returned.
+      const MitgliedSpeicher* speicher = m_speicher;
+      m_suchLauf = std::make_unique<VolltextSuchLauf>(
+          std::move(seiten), [speicher](std::size_t n) { return speicher->DateiLaden(n); }, text,
+          grossKlein, std::max(1u, std::thread::hardware_concurrency()), [this] {
+            // From a worker: one pending hand-over at a time is enough.
+            if (!m_suchAbholenAngestossen.exchange(true)) {
+              QMetaObject::invokeMethod(this, [this] { suchFundeAbholen(); }, Qt::QueuedConnection);
+            }
+          });
+      QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    }
     m_suchTreffer->leeren();
     m_lblKeineTreffer->hide();
     m_pbSuchen->setValue(0);
-    if (seiten.empty()) {
+    if (!m_suchLauf) {
       m_pbSuchen->setValue(100);
       m_sbSucheStarten->setEnabled(true);
       keineTrefferZeigen();
-      return;
     }
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    const MitgliedSpeicher* speicher = m_speicher;
-    m_suchLauf = std::make_unique<VolltextSuchLauf>(
-        std::move(seiten), [speicher](std::size_t n) { return speicher->DateiLaden(n); }, text,
-        grossKlein, std::max(1u, std::thread::hardware_concurrency()), [this] {
-          // From a worker: one pending hand-over at a time is enough.
-          if (!m_suchAbholenAngestossen.exchange(true)) {
-            QMetaObject::invokeMethod(this, [this] { suchFundeAbholen(); }, Qt::QueuedConnection);
-          }
-        });
   });
 }
 
