@@ -1,13 +1,18 @@
 // The full-text search as the reader sees it: in the real viewer window (in-process, offscreen
-// without a display), from the start of a search until its last hit is shown in the panel,
-// beside the search engine's own run over the same container in the same process, in turns.
+// without a display), from Enter in the search field until the panel's list has been painted
+// with the last hit in it, beside the search engine's own run over the same container in the
+// same process, in turns. Both get the same page list and the same number of worker threads;
+// the window waits for events as it does in use (it does not spin), so that it takes the
+// processor from the workers only for its own work.
 //
 // Usage: search_panel CONTAINER.pgx PHRASE [RUNS]   (RUNS defaults to 7; medians are printed)
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QListView>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -57,13 +62,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   pagora::TfrmViewer* fenster = sitzung.hauptfenster();
-  auto* liste = fenster->findChild<QListWidget*>(QStringLiteral("lbSuchergebnis"));
+  auto* liste = fenster->findChild<QListView*>(QStringLiteral("lbSuchergebnis"));
   auto* panel = fenster->findChild<QWidget*>(QStringLiteral("pnlSuchen"));
   auto* feld = panel != nullptr ? panel->findChild<QLineEdit*>() : nullptr;
   if (liste == nullptr || feld == nullptr) return 1;
   // Opens the panel and puts the phrase in; each search below is Enter in the field.
   fenster->volltextSuchen(phrase);
-  while (fenster->sucheLaeuft()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  while (fenster->sucheLaeuft()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
   // The engine alone: the same run the window starts, handed out on this thread.
   const auto marke = pagora::markeSuchenBewacht(argv[1]);
@@ -83,13 +88,30 @@ int main(int argc, char** argv) {
     }
     motorTreffer = n;
   };
+  // The rows the list held when it was last painted.
+  struct Maler : QObject {
+    QListView* liste = nullptr;
+    int gemalt = -1;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint) gemalt = liste->model()->rowCount();
+      return QObject::eventFilter(o, e);
+    }
+  } maler;
+  maler.liste = liste;
+  liste->viewport()->installEventFilter(&maler);
   int panelTreffer = 0;
+  bool gemaltAmEnde = true;
   const auto imPanel = [&] {
+    maler.gemalt = -1;
     emit feld->returnPressed();
-    while (fenster->sucheLaeuft()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    // The last hits painted.
-    QCoreApplication::processEvents();
-    panelTreffer = liste->count();
+    // Until the search is over and the list has been painted (and so flushed: the paint and the
+    // flush are one step of the event that the wait returns from) with every hit in it.
+    QDeadlineTimer frist(30000);
+    while ((fenster->sucheLaeuft() || maler.gemalt != liste->model()->rowCount()) && !frist.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    gemaltAmEnde = gemaltAmEnde && !frist.hasExpired();
+    panelTreffer = liste->model()->rowCount();
   };
   // Warm the page cache and the web view once.
   motor();
@@ -101,5 +123,6 @@ int main(int argc, char** argv) {
   std::printf("search engine             %8.3f s  %zu hits\n", m, motorTreffer);
   std::printf("search in the panel       %8.3f s  %d hits shown\n", p, panelTreffer);
   std::printf("panel ratio %.2f (panel / engine)\n", p / m);
-  return static_cast<std::size_t>(panelTreffer) == motorTreffer ? 0 : 1;
+  if (!gemaltAmEnde) std::printf("the list was not painted with every hit within 30 s\n");
+  return static_cast<std::size_t>(panelTreffer) == motorTreffer && gemaltAmEnde ? 0 : 1;
 }

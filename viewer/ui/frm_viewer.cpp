@@ -14,7 +14,7 @@
 #include <QLabel>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMovie>
@@ -378,8 +378,11 @@ void TfrmViewer::suchFeldAufbauen() {
   m_sbSucheStarten = new QToolButton;
   m_sbSucheStarten->setEnabled(false);
   m_lblSuchergebnis = new QLabel;
-  m_lbSuchergebnis = new QListWidget;
+  m_lbSuchergebnis = new QListView;
   m_lbSuchergebnis->setObjectName(QStringLiteral("lbSuchergebnis"));
+  m_suchTreffer = new SuchTrefferModell(m_lbSuchergebnis);
+  m_lbSuchergebnis->setModel(m_suchTreffer);
+  m_lbSuchergebnis->setItemDelegate(new SuchTrefferDelegate(m_suchTreffer, m_lbSuchergebnis));
   m_lblKeineTreffer = new QLabel;
   m_lblKeineTreffer->setObjectName(QStringLiteral("lblKeineTreffer"));
   m_lblKeineTreffer->setWordWrap(true);

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +16,8 @@
 
 #include "fenster_konfiguration.h"
 #include "link_schreibweisen.h"
+#include "such_treffer_liste.h"
+#include "volltext_lauf.h"
 
 class QAction;
 class QActionGroup;
@@ -22,7 +26,7 @@ class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QMenu;
 class QMovie;
 class QPrinter;
@@ -159,13 +163,14 @@ class TfrmViewer : public QMainWindow {
   QCheckBox* cbSuchenCaseSensitive() const noexcept { return m_cbSuchenCaseSensitive; }
   QToolButton* sbSucheStarten() const noexcept { return m_sbSucheStarten; }
   QToolButton* sbSuchenClose() const noexcept { return m_sbSuchenClose; }
-  QListWidget* lbSuchergebnis() const noexcept { return m_lbSuchergebnis; }
+  QListView* lbSuchergebnis() const noexcept { return m_lbSuchergebnis; }
+  SuchTrefferModell* suchTreffer() const noexcept { return m_suchTreffer; }
   QProgressBar* pbSuchen() const noexcept { return m_pbSuchen; }
   // Says that a finished search found nothing; hidden otherwise.
   QLabel* lblKeineTreffer() const noexcept { return m_lblKeineTreffer; }
   QAction* menVolltextsuche() const noexcept { return m_menVolltextsuche; }
   // The member numbers of the listed hits (Treffernummern).
-  const std::vector<std::size_t>& treffernummern() const noexcept { return m_treffernummern; }
+  const std::vector<std::size_t>& treffernummern() const noexcept { return m_suchTreffer->mitglieder(); }
   const FensterKonfiguration& konfiguration() const noexcept { return m_konfiguration; }
   // Where the exit-button window goes (valid when the configuration asks for one).
   Position beendenFensterPos() const noexcept { return m_beendenPosition; }
@@ -221,6 +226,7 @@ class TfrmViewer : public QMainWindow {
   void sucheVerbinden();
   void bearbeitenVerbinden();
   void suchFundeAbholen();
+  void suchFundeZeigen();
   void keineTrefferZeigen();
   void trefferSuchen(const QString& text, bool grossKlein);
 
@@ -296,7 +302,8 @@ class TfrmViewer : public QMainWindow {
   QToolButton* m_sbSucheStarten = nullptr;
   QLabel* m_lblSuchergebnis = nullptr;
   QToolButton* m_sbSuchenClose = nullptr;
-  QListWidget* m_lbSuchergebnis = nullptr;
+  QListView* m_lbSuchergebnis = nullptr;
+  SuchTrefferModell* m_suchTreffer = nullptr;
   QProgressBar* m_pbSuchen = nullptr;
   QLabel* m_lblKeineTreffer = nullptr;
 
@@ -309,7 +316,13 @@ class TfrmViewer : public QMainWindow {
   QString m_bildQuelle;
   QString m_linkKopieren;
   std::function<QString(QWidget*, const QString& name)> m_dateiSpeichernDialog;
-  std::vector<std::size_t> m_treffernummern;
+  // The searchable pages of the open container, gathered at its first search.
+  std::vector<SuchSeite> m_suchSeiten;
+  const MitgliedSpeicher* m_suchSeitenVon = nullptr;
+  // Hits handed over but not yet listed, and when the panel was last brought up to date.
+  std::vector<SuchTreffer> m_suchNeu;
+  std::chrono::steady_clock::time_point m_suchGezeigt{};
+  QTimer m_suchAnzeige;
   std::uint64_t m_suchGesamtBytes = 0;
   std::uint64_t m_suchErledigtBytes = 0;
   std::atomic<bool> m_suchAbholenAngestossen{false};

@@ -4,13 +4,14 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QProgressBar>
 #include <QShortcut>
 #include <QToolButton>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineView>
 
+#include <chrono>
 #include <thread>
 
 #include "feld_zahl.h"
@@ -27,6 +28,10 @@ namespace pagora {
 namespace {
 
 constexpr int kTextKeineTreffer = 70;
+// While a search runs, the list and the progress bar are brought up to date at most this often
+// (the first hits and the end at once): each update lays out and paints the panel, and that
+// work would otherwise take the processor from the search itself.
+constexpr auto kAnzeigeAbstand = std::chrono::milliseconds(100);
 
 }  // namespace
 
@@ -50,8 +55,10 @@ void TfrmViewer::sucheVerbinden() {
   stopp->setContext(Qt::WidgetWithChildrenShortcut);
   connect(stopp, &QShortcut::activated, this, [this] { volltextSucheStoppen(); });
   connect(m_sbSucheStarten, &QToolButton::clicked, this, [this] { sbSucheStartenClick(); });
-  connect(m_lbSuchergebnis, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { lbSuchergebnisClick(m_lbSuchergebnis->row(item)); });
+  connect(m_lbSuchergebnis, &QListView::clicked, this,
+          [this](const QModelIndex& index) { lbSuchergebnisClick(index.row()); });
+  m_suchAnzeige.setSingleShot(true);
+  connect(&m_suchAnzeige, &QTimer::timeout, this, [this] { suchFundeZeigen(); });
 }
 
 void TfrmViewer::menVolltextsucheClick() {
@@ -88,33 +95,41 @@ void TfrmViewer::sbSucheStartenClick() {
   m_meldungen.bewacht(ViewerLocation::kDateiLaden, [&] {
     const QString text = m_edSuchen->text().trimmed();
     const bool grossKlein = m_cbSuchenCaseSensitive->isChecked();
-    std::vector<SuchSeite> seiten =
-        durchsuchbareSeiten(*m_speicher, static_cast<std::size_t>(std::max(
-            1, zahlAusText(m_speicher->kopf().StartNummer))));
+    // The open container does not change: its searchable pages are gathered once.
+    if (m_suchSeitenVon != m_speicher) {
+      m_suchSeiten = durchsuchbareSeiten(*m_speicher, static_cast<std::size_t>(std::max(
+                                                          1, zahlAusText(m_speicher->kopf().StartNummer))));
+      m_suchSeitenVon = m_speicher;
+    }
+    std::vector<SuchSeite> seiten = m_suchSeiten;
     m_sbSucheStarten->setEnabled(false);
     m_suchGesamtBytes = 0;
     m_suchErledigtBytes = 0;
     for (const SuchSeite& s : seiten) m_suchGesamtBytes += s.gespeicherteBytes;
-    m_treffernummern.clear();
-    m_lbSuchergebnis->clear();
+    m_suchNeu.clear();
+    m_suchGezeigt = {};
+    if (!seiten.empty()) {
+      // The workers start first and the panel is cleared while they fetch their first pages:
+      // their results reach this thread only after this function has returned.
+      const MitgliedSpeicher* speicher = m_speicher;
+      m_suchLauf = std::make_unique<VolltextSuchLauf>(
+          std::move(seiten), [speicher](std::size_t n) { return speicher->DateiLaden(n); }, text,
+          grossKlein, std::max(1u, std::thread::hardware_concurrency()), [this] {
+            // From a worker: one pending hand-over at a time is enough.
+            if (!m_suchAbholenAngestossen.exchange(true)) {
+              QMetaObject::invokeMethod(this, [this] { suchFundeAbholen(); }, Qt::QueuedConnection);
+            }
+          });
+      QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    m_suchTreffer->leeren();
     m_lblKeineTreffer->hide();
     m_pbSuchen->setValue(0);
-    if (seiten.empty()) {
+    if (!m_suchLauf) {
       m_pbSuchen->setValue(100);
       m_sbSucheStarten->setEnabled(true);
       keineTrefferZeigen();
-      return;
     }
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    const MitgliedSpeicher* speicher = m_speicher;
-    m_suchLauf = std::make_unique<VolltextSuchLauf>(
-        std::move(seiten), [speicher](std::size_t n) { return speicher->DateiLaden(n); }, text,
-        grossKlein, std::max(1u, std::thread::hardware_concurrency()), [this] {
-          // From a worker: one pending hand-over at a time is enough.
-          if (!m_suchAbholenAngestossen.exchange(true)) {
-            QMetaObject::invokeMethod(this, [this] { suchFundeAbholen(); }, Qt::QueuedConnection);
-          }
-        });
   });
 }
 
@@ -129,42 +144,55 @@ void TfrmViewer::suchFundeAbholen() {
       return;
     }
     m_suchErledigtBytes += fund.gespeicherteBytes;
-    if (fund.treffer) {
-      m_treffernummern.push_back(fund.mitglied);
-      m_lbSuchergebnis->addItem(fund.titel);
-    }
+    if (fund.treffer) m_suchNeu.push_back({fund.mitglied, std::move(fund.titel)});
   }
+  if (m_suchLauf->fertig()) {
+    volltextSucheStoppen();
+    m_pbSuchen->setValue(100);
+    keineTrefferZeigen();
+    return;
+  }
+  const auto seitdem = std::chrono::steady_clock::now() - m_suchGezeigt;
+  if (seitdem >= kAnzeigeAbstand) {
+    suchFundeZeigen();
+  } else if (!m_suchAnzeige.isActive()) {
+    m_suchAnzeige.start(std::chrono::ceil<std::chrono::milliseconds>(kAnzeigeAbstand - seitdem));
+  }
+}
+
+void TfrmViewer::suchFundeZeigen() {
+  m_suchAnzeige.stop();
+  m_suchGezeigt = std::chrono::steady_clock::now();
+  m_suchTreffer->anhaengen(std::move(m_suchNeu));
+  m_suchNeu.clear();
   if (m_suchGesamtBytes > 0) {
     m_pbSuchen->setValue(static_cast<int>(100.0 * static_cast<double>(m_suchErledigtBytes) /
                                           static_cast<double>(m_suchGesamtBytes)));
-  }
-  if (m_suchLauf->fertig()) {
-    m_pbSuchen->setValue(100);
-    volltextSucheStoppen();
-    keineTrefferZeigen();
   }
 }
 
 void TfrmViewer::keineTrefferZeigen() {
   m_lblKeineTreffer->setText(m_sprache.text(kTextKeineTreffer));
-  m_lblKeineTreffer->setVisible(m_treffernummern.empty());
+  m_lblKeineTreffer->setVisible(m_suchTreffer->rowCount() == 0);
 }
 
 void TfrmViewer::volltextSucheStoppen() {
   if (!m_suchLauf) return;
   m_suchLauf->abbrechen();
   m_suchLauf.reset();
+  // The hits handed over so far stay listed.
+  suchFundeZeigen();
   QGuiApplication::restoreOverrideCursor();
   m_sbSucheStarten->setEnabled(!m_edSuchen->text().trimmed().isEmpty());
 }
 
 void TfrmViewer::lbSuchergebnisClick(int index) {
   if (m_meldungen.endet() || m_speicher == nullptr || index < 0 ||
-      index >= static_cast<int>(m_treffernummern.size())) {
+      index >= m_suchTreffer->rowCount()) {
     return;
   }
   m_meldungen.bewacht(ViewerLocation::kLinkKlick, [&] {
-    const TrefferOrt ort = trefferOrt(*m_speicher, m_treffernummern[static_cast<std::size_t>(index)],
+    const TrefferOrt ort = trefferOrt(*m_speicher, m_suchTreffer->mitglieder()[static_cast<std::size_t>(index)],
                                       quelleAusUrl(seite()->url()));
     trefferSuchen(m_edSuchen->text().trimmed(), m_cbSuchenCaseSensitive->isChecked());
     if (!ort.rahmen.empty()) {

@@ -6,7 +6,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
+#include <QStyledItemDelegate>
 #include <QProgressBar>
 #include <QTest>
 #include <QToolButton>
@@ -63,11 +64,13 @@ std::vector<TestMitglied> muellerSite(const std::string& start) {
   };
 }
 
-QStringList eintraege(QListWidget* liste) {
+QStringList eintraege(QListView* liste) {
   QStringList l;
-  for (int i = 0; i < liste->count(); ++i) l << liste->item(i)->text();
+  for (int i = 0; i < liste->model()->rowCount(); ++i) l << liste->model()->index(i, 0).data().toString();
   return l;
 }
+
+int zeilen(QListView* liste) { return liste->model()->rowCount(); }
 
 bool sucheFertig(TfrmViewer* f) {
   return QTest::qWaitFor([&] { return !f->sucheLaeuft(); }, 20000);
@@ -89,6 +92,8 @@ class ViewerSucheTest : public QObject {
   void defekteSeiteEinmalGemeldet();
   void schliessenHaeltDieSucheAn();
   void escapeUndNeueSucheHaltenAn();
+  void klickUndTastenInDerListe();
+  void trefferModellUndZeilenmasse();
 };
 
 void ViewerSucheTest::panelUndStartknopf() {
@@ -166,7 +171,7 @@ void ViewerSucheTest::trefferImRahmenDesAutors() {
   QVERIFY(f != nullptr);
   f->volltextSuchen(QStringLiteral("nowhere"));
   QVERIFY(sucheFertig(f));
-  QCOMPARE(f->lbSuchergebnis()->count(), 0);
+  QCOMPARE(zeilen(f->lbSuchergebnis()), 0);
   QCOMPARE(f->pbSuchen()->value(), 100);
   f->volltextSuchen(QString());  // closes the panel
   f->volltextSuchen(QStringLiteral("herr m\u00fcller"));
@@ -235,7 +240,7 @@ void ViewerSucheTest::schliessenHaeltDieSucheAn() {
   // Closing the panel stops it, the hits so far stay.
   f->menVolltextsucheClick();
   QVERIFY(!f->sucheLaeuft());
-  QVERIFY(f->lbSuchergebnis()->count() < 400);
+  QVERIFY(zeilen(f->lbSuchergebnis()) < 400);
   f->volltextSuchen(QStringLiteral("word"));
   QVERIFY(f->sucheLaeuft());
   f->close();
@@ -258,7 +263,7 @@ void ViewerSucheTest::escapeUndNeueSucheHaltenAn() {
   QTest::keyClick(f->edSuchen(), Qt::Key_Escape);
   QVERIFY(!f->sucheLaeuft());
   QVERIFY(f->pnlSuchen()->isVisible());
-  QVERIFY(f->lbSuchergebnis()->count() < 400);
+  QVERIFY(zeilen(f->lbSuchergebnis()) < 400);
 
   // Enter with a new text while a search runs: the running one stops, the new one lists only
   // its own hits.
@@ -276,13 +281,92 @@ void ViewerSucheTest::escapeUndNeueSucheHaltenAn() {
   f->edSuchen()->setText(QStringLiteral("nowhere-to-be-found"));
   f->sbSucheStartenClick();
   QVERIFY(sucheFertig(f));
-  QCOMPARE(f->lbSuchergebnis()->count(), 0);
+  QCOMPARE(zeilen(f->lbSuchergebnis()), 0);
   QVERIFY(f->lblKeineTreffer()->isVisible());
   QCOMPARE(f->lblKeineTreffer()->text(), QStringLiteral("No page contains the search text."));
   QCOMPARE(f->pbSuchen()->value(), 100);
   f->edSuchen()->setText(QStringLiteral("Meier"));
   f->sbSucheStartenClick();
   QVERIFY(f->lblKeineTreffer()->isHidden());
+}
+
+void ViewerSucheTest::klickUndTastenInDerListe() {
+  Lauf lauf(muellerSite(seite("Start", "<P>start</P>")), suchKopf());
+  lauf.starten();
+  TfrmViewer* f = lauf.f();
+  QVERIFY(f != nullptr);
+  f->volltextSuchen(QStringLiteral("m\u00fcller"));
+  QVERIFY(sucheFertig(f));
+  QListView* liste = f->lbSuchergebnis();
+  QCOMPARE(zeilen(liste), 4);
+  QVERIFY(QTest::qWaitForWindowExposed(f));
+  // The arrow keys only move the selection; nothing opens.
+  liste->setFocus();
+  liste->setCurrentIndex(liste->model()->index(0, 0));
+  QTest::keyClick(liste, Qt::Key_Down);
+  QCOMPARE(liste->currentIndex().row(), 1);
+  QCOMPARE(liste->selectionModel()->selectedRows().size(), 1);
+  QTest::qWait(100);
+  QVERIFY(f->seite()->url().query() != QStringLiteral("5"));
+  // A click on the second row opens its member (5) with the match selected.
+  const QRect rechteck = liste->visualRect(liste->model()->index(1, 0));
+  QVERIFY(rechteck.isValid());
+  QTest::mouseClick(liste->viewport(), Qt::LeftButton, Qt::KeyboardModifiers(), rechteck.center());
+  QVERIFY(lauf.t->warteAufSeite(QStringLiteral("5")));
+  QVERIFY(QTest::qWaitFor([&] { return auswahl(f->seite()) == QStringLiteral("M\u00dcLLER"); }, 10000));
+  // Items are not editable: a double click or F2 opens no editor.
+  QTest::keyClick(liste, Qt::Key_F2);
+  QVERIFY(liste->findChild<QLineEdit*>() == nullptr);
+}
+
+void ViewerSucheTest::trefferModellUndZeilenmasse() {
+  SuchTrefferModell modell;
+  QListView ansicht;
+  ansicht.setModel(&modell);
+  auto* masse = new SuchTrefferDelegate(&modell, &ansicht);
+  ansicht.setItemDelegate(masse);
+  QStyledItemDelegate standard;
+  QStyleOptionViewItem option;
+  option.initFrom(&ansicht);
+  option.font = ansicht.font();
+  option.fontMetrics = QFontMetrics(option.font);
+  // As the style measures a row: as high, and as wide but for the rounding of the text's width.
+  const auto gleicheMasse = [&] {
+    for (int i = 0; i < modell.rowCount(); ++i) {
+      const QModelIndex index = modell.index(i, 0);
+      const QSize schnell = masse->sizeHint(option, index);
+      const QSize stil = standard.sizeHint(option, index);
+      if (schnell.height() != stil.height() || std::abs(schnell.width() - stil.width()) > 1) {
+        qWarning() << index.data().toString() << schnell << stil;
+        return false;
+      }
+    }
+    return true;
+  };
+  // Two batches are appended behind each other, in order.
+  modell.anhaengen({{3, QStringLiteral("Kurz")}, {5, QStringLiteral("Ein viel l\u00e4ngerer Titel")}});
+  // Text from a fallback font, ligatures and kerning, a combining mark, joined script.
+  modell.anhaengen({{9, QStringLiteral("\u65e5\u672c\u8a9e")},
+                    {10, QStringLiteral("office affine AVAVA To Wa")},
+                    {11, QStringLiteral("Cafe\u0301 na\u0308ive")},
+                    {12, QStringLiteral("\u0645\u0631\u062d\u0628\u0627 Arabic")},
+                    {13, QString()}});
+  QCOMPARE(modell.rowCount(), 7);
+  QCOMPARE(modell.mitglieder(), (std::vector<std::size_t>{3, 5, 9, 10, 11, 12, 13}));
+  QCOMPARE(modell.index(1, 0).data().toString(), QStringLiteral("Ein viel l\u00e4ngerer Titel"));
+  QCOMPARE(modell.flags(modell.index(0, 0)), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+  QVERIFY(!modell.index(7, 0).isValid());
+  QVERIFY(gleicheMasse());
+  // After emptying, new titles at the same rows are measured anew, not taken from before.
+  modell.leeren();
+  QCOMPARE(modell.rowCount(), 0);
+  QVERIFY(modell.mitglieder().empty());
+  modell.anhaengen({{4, QStringLiteral("Ein ganz anderer, noch viel l\u00e4ngerer Titel")}, {6, QStringLiteral("x")}});
+  QVERIFY(gleicheMasse());
+  // So is every row when the font changes.
+  option.font.setPointSize(option.font.pointSize() * 2);
+  option.fontMetrics = QFontMetrics(option.font);
+  QVERIFY(gleicheMasse());
 }
 
 PAGORA_VIEWER_TEST_MAIN(ViewerSucheTest)
