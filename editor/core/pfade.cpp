@@ -2,7 +2,9 @@
 #include "pfade.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -107,6 +109,23 @@ std::string fallfreiSuchen(const std::string& ordner, const std::string& name, A
 
 }  // namespace
 
+OrdnerListen::~OrdnerListen() {
+  if (m_offenFd >= 0) ::close(m_offenFd);
+}
+
+bool OrdnerListen::istDatei(const std::string& ordner, const std::string& name) {
+  if (m_offenFd < 0 || m_offenOrdner != ordner) {
+    if (m_offenFd >= 0) ::close(m_offenFd);
+    m_offenOrdner = ordner;
+    m_offenFd = ::open(ordner.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
+  if (m_offenFd < 0 || name.empty() || name.find('/') != std::string::npos) {
+    return artVon((ordner == "/" ? std::string() : ordner) + "/" + name) == Art::Datei;
+  }
+  struct stat st;
+  return ::fstatat(m_offenFd, name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
+}
+
 const std::vector<std::string>& OrdnerListen::kandidaten(const std::string& ordner,
                                                          const std::string& grossName) {
   static const std::vector<std::string> kKeine;
@@ -186,7 +205,7 @@ Fundstelle pfadAufloesen(std::string_view ordner, std::string_view pfad, OrdnerL
     const std::string basis = o.pfad == "/" ? std::string() : o.pfad;
     f.pfad = basis + "/" + t.back();
     if (!o.da) return f;
-    if (artVon(f.pfad) == Art::Datei) {
+    if (listen->istDatei(o.pfad, t.back())) {
       f.datei = true;
       return f;
     }

@@ -37,6 +37,16 @@ struct Fundstelle {
 // keeps one of these instead of reading a folder for every reference.
 class OrdnerListen {
  public:
+  OrdnerListen() = default;
+  ~OrdnerListen();
+  OrdnerListen(const OrdnerListen&) = delete;
+  OrdnerListen& operator=(const OrdnerListen&) = delete;
+
+  // Whether `name` (one component) in the folder `ordner` is a regular file, following links.
+  // The folder last asked about stays open, so the files of one folder are looked up by their
+  // name alone rather than by a walk down the whole path each time.
+  bool istDatei(const std::string& ordner, const std::string& name);
+
   // The entries of `ordner` whose ASCII upper-case name is `grossName`, in byte order.
   const std::vector<std::string>& kandidaten(const std::string& ordner, const std::string& grossName);
 
@@ -52,6 +62,8 @@ class OrdnerListen {
   using Liste = std::unordered_map<std::string, std::vector<std::string>>;
   std::unordered_map<std::string, Liste> m_ordner;
   std::unordered_map<std::string, Ordner> m_ordnerFunde;
+  std::string m_offenOrdner;
+  int m_offenFd = -1;
 };
 
 // Looks up `pfad` (absolute, or relative to the absolute folder `ordner`), with "." and ".."

@@ -488,27 +488,42 @@ TEST(AusgabeTest, ViewerProgrammFehlt) {
   EXPECT_EQ(inhalt(t.path()), std::vector<std::string>{"index.htm"});
 }
 
-// A child process with a file-size limit stands for a full disk: the write fails with EFBIG.
+// A child process with a file-size limit stands for a full disk: the write fails with EFBIG, at
+// the location of the member whose bytes were refused, even where the output gathers several
+// members into one write and the failure surfaces while a later one is handed over.
 TEST(AusgabeTest, DateigroessenGrenze) {
-  TempDir t;
-  writeWholeFile(t / "index.htm", "<img src=\"a.gif\">");
-  writeWholeFile(t / "a.gif", randomBytes(300000, 9));
-  fs::create_directories(t / "out");
-  const pid_t kind = ::fork();
-  ASSERT_GE(kind, 0);
-  if (kind == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit grenze{100000, 100000};
-    ::setrlimit(RLIMIT_FSIZE, &grenze);
-    const ErstellenErgebnis erg = bauen(projektFuer((t / "index.htm").string(), t / "out/o.pgx"));
-    const bool gut = erg.status == ErstellenStatus::AusgabeFehler && erg.fehlerCode == EFBIG && erg.ort == 5;
-    if (!gut) std::fprintf(stderr, "%s\n", ergebnisText(erg).c_str());
-    ::_exit(gut ? 0 : 1);
+  struct Case {
+    const char* name;
+    const char* index;
+    int ort;
+  } cases[] = {
+      {"an image", "<img src=\"a.gif\">", 5},
+      {"a page before a small image", "<a href=\"b.htm\">b</a><img src=\"c.gif\">", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir t;
+    writeWholeFile(t / "index.htm", c.index);
+    writeWholeFile(t / "a.gif", randomBytes(300000, 9));
+    writeWholeFile(t / "b.htm", randomBytes(300000, 8));
+    writeWholeFile(t / "c.gif", "GIF89a-c");
+    fs::create_directories(t / "out");
+    const pid_t kind = ::fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit grenze{100000, 100000};
+      ::setrlimit(RLIMIT_FSIZE, &grenze);
+      const ErstellenErgebnis erg = bauen(projektFuer((t / "index.htm").string(), t / "out/o.pgx"));
+      const bool gut = erg.status == ErstellenStatus::AusgabeFehler && erg.fehlerCode == EFBIG && erg.ort == c.ort;
+      if (!gut) std::fprintf(stderr, "%s\n", ergebnisText(erg).c_str());
+      ::_exit(gut ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(kind, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(inhalt(t / "out").empty());
   }
-  int status = 0;
-  ::waitpid(kind, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_TRUE(inhalt(t / "out").empty());
 }
 
 // A small tmpfs makes the disk really full (needs the right to mount; skipped without it).
