@@ -495,21 +495,27 @@ std::uint32_t Sammler::naechsteGemerkte(std::uint32_t ab) const noexcept {
 void Sammler::vorausAnfordern() {
   if (!m_leser) return;
   // A window of pages and of bytes (SeitenLeser bounds those) keeps the reader busy while a
-  // page is scanned, without holding much.
+  // page is scanned, without holding much; it is topped up only once half of it is taken, so
+  // that the two threads hand pages over in groups.
   constexpr std::size_t kFensterSeiten = 64;
+  if (m_leser->ausstehend() > kFensterSeiten / 2) return;
+  std::vector<std::string> pfade;
   std::uint32_t ab = std::max(m_angefordertBis, m_seitenAb);
-  while (m_leser->ausstehend() < kFensterSeiten) {
+  while (m_leser->ausstehend() + pfade.size() < kFensterSeiten) {
     const std::uint32_t n = naechsteGemerkte(ab);
     if (n == 0) break;
-    m_leser->anfordern(m_dateiListe[n - 1]);
+    pfade.push_back(m_dateiListe[n - 1]);
     ab = n + 1;
     m_angefordertBis = ab;
   }
+  if (!pfade.empty()) m_leser->anfordern(pfade);
 }
 
 namespace {
 // Text read ahead and not yet taken, beyond the page being read.
 constexpr std::uint64_t kVorratBytes = 4ull << 20;
+// Pages read before a waiting collector is woken.
+constexpr std::size_t kWeckGruppe = 16;
 }  // namespace
 
 SeitenLeser::SeitenLeser() : m_thread([this] { lesen(); }) {}
@@ -523,29 +529,39 @@ SeitenLeser::~SeitenLeser() {
   m_thread.join();
 }
 
-void SeitenLeser::anfordern(std::string pfad) {
-  auto a = std::make_unique<Auftrag>();
-  a->pfad = std::move(pfad);
+void SeitenLeser::anfordern(std::vector<std::string>& pfade) {
+  bool wecken = false;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_auftraege.push_back(std::move(a));
+    for (std::string& pfad : pfade) {
+      auto a = std::make_unique<Auftrag>();
+      a->pfad = std::move(pfad);
+      m_auftraege.push_back(std::move(a));
+    }
+    wecken = m_leserWartet;
   }
-  ++m_ausstehend;
-  m_arbeitDa.notify_one();
+  m_ausstehend += pfade.size();
+  if (wecken) m_arbeitDa.notify_one();
 }
 
 std::string SeitenLeser::abholen() {
   std::unique_ptr<Auftrag> a;
+  bool wecken = false;
   {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_fertig.wait(lock, [this] { return m_auftraege.front()->fertig; });
+    while (!m_auftraege.front()->fertig) {
+      m_sammlerWartet = true;
+      m_fertig.wait(lock);
+    }
+    m_sammlerWartet = false;
     a = std::move(m_auftraege.front());
     m_auftraege.pop_front();
     --m_gelesen;
     m_vorratBytes -= a->text.size();
+    wecken = m_leserWartet;
   }
   --m_ausstehend;
-  m_arbeitDa.notify_one();
+  if (wecken) m_arbeitDa.notify_one();
   if (a->fehler) std::rethrow_exception(a->fehler);
   return std::move(a->text);
 }
@@ -553,10 +569,15 @@ std::string SeitenLeser::abholen() {
 void SeitenLeser::lesen() {
   OrdnerFd ordnerFd;
   std::unique_lock<std::mutex> lock(m_mutex);
+  const auto arbeitDa = [this] {
+    return m_stop || (m_gelesen < m_auftraege.size() && (m_vorratBytes < kVorratBytes || m_gelesen == 0));
+  };
   for (;;) {
-    m_arbeitDa.wait(lock, [this] {
-      return m_stop || (m_gelesen < m_auftraege.size() && (m_vorratBytes < kVorratBytes || m_gelesen == 0));
-    });
+    if (!arbeitDa()) {
+      m_leserWartet = true;
+      m_arbeitDa.wait(lock, arbeitDa);
+      m_leserWartet = false;
+    }
     if (m_stop) return;
     // The entry stays where it is: only this thread's progress and abholen() move the queue's
     // front, and abholen() takes only finished entries.
@@ -575,7 +596,15 @@ void SeitenLeser::lesen() {
     a.fehler = std::move(fehler);
     a.fertig = true;
     m_vorratBytes += a.text.size();
-    m_fertig.notify_one();
+    // A waiting collector is woken once a group of pages is ready (or nothing more can be read
+    // now), not for each page.
+    if (m_sammlerWartet && (m_gelesen >= kWeckGruppe || m_gelesen == m_auftraege.size() ||
+                            m_vorratBytes >= kVorratBytes || m_stop)) {
+      m_sammlerWartet = false;
+      lock.unlock();
+      m_fertig.notify_one();
+      lock.lock();
+    }
   }
 }
 

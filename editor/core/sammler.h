@@ -113,8 +113,8 @@ class SeitenLeser {
   SeitenLeser(const SeitenLeser&) = delete;
   SeitenLeser& operator=(const SeitenLeser&) = delete;
 
-  // Queues the page `pfad` to be read.
-  void anfordern(std::string pfad);
+  // Queues the pages `pfade` to be read, in this order (one hand-over for all of them).
+  void anfordern(std::vector<std::string>& pfade);
   // The text of the oldest page asked for and not yet taken; waits for it. Throws its failure.
   std::string abholen();
   // Pages asked for and not yet taken.
@@ -136,6 +136,9 @@ class SeitenLeser {
   std::size_t m_gelesen = 0;        // of m_auftraege, taken by the reading thread
   std::uint64_t m_vorratBytes = 0;  // text read and not yet taken
   bool m_stop = false;
+  // Who sleeps: each side wakes the other only then (every wake-up costs system calls).
+  bool m_leserWartet = false;
+  bool m_sammlerWartet = false;
   std::size_t m_ausstehend = 0;     // the collector's thread only
   std::thread m_thread;
 };
