@@ -160,7 +160,14 @@ std::uint32_t ContainerWriter::dateiAnhaengen(const std::filesystem::path& sourc
 }
 
 void ContainerWriter::eintragen(std::uint64_t offset, std::string_view name, std::uint32_t checksum) {
-  m_offsets.push_back(offset);
+  const std::uint64_t abstand = offset - m_letzterOffset;
+  if (abstand >= kGrosserAbstand) {
+    m_abstaende.push_back(kGrosserAbstand);
+    m_grosseAbstaende.push_back(abstand);
+  } else {
+    m_abstaende.push_back(static_cast<std::uint32_t>(abstand));
+  }
+  m_letzterOffset = offset;
   m_pruefsummen.push_back(checksum);
   if (!m_namenQuelle) m_namen.emplace_back(name);
 }
@@ -270,12 +277,15 @@ void ContainerWriter::abschliessen() {
     block.append(1, '|');
   };
   std::string name;
-  for (std::size_t i = 0; i < m_offsets.size(); ++i) {
+  std::uint64_t offset = 0;
+  std::size_t gross = 0;
+  for (std::size_t i = 0; i < m_abstaende.size(); ++i) {
+    offset += m_abstaende[i] == kGrosserAbstand ? m_grosseAbstaende[gross++] : m_abstaende[i];
     if (m_namenQuelle) {
       m_namenQuelle(i, name);
-      eintrag(m_offsets[i], name, m_pruefsummen[i]);
+      eintrag(offset, name, m_pruefsummen[i]);
     } else {
-      eintrag(m_offsets[i], m_namen[i], m_pruefsummen[i]);
+      eintrag(offset, m_namen[i], m_pruefsummen[i]);
     }
     if (block.size() >= kSchreibPufferBytes) ausgeben();
   }
@@ -289,7 +299,8 @@ void ContainerWriter::abschliessen() {
   leeren();
   if (!m_datei) throw IoFailure(EBADF, m_output.string());
   m_datei->schreibenBei(zehnStellen(tableOffset) + zehnStellen(end), m_kopfPosition);
-  m_offsets = {};
+  m_abstaende = {};
+  m_grosseAbstaende = {};
   m_pruefsummen = {};
   m_namen = {};
   m_datei->festschreiben();

@@ -102,10 +102,14 @@ class ContainerWriter {
   std::uint64_t m_size = 0;
   std::uint64_t m_kopfPosition = 0;
   bool m_kopfGeschrieben = false;
-  // The member table: offset and checksum of every member (12 bytes a member; neither list
-  // moves while it grows), names unless they come from m_namenQuelle. Its text is made block
-  // by block only when it is written.
-  std::deque<std::uint64_t> m_offsets;
+  // The member table: where each member starts, as the distance from the previous one's start
+  // (members follow one another; distances of 4 GB and more stand aside), and its checksum:
+  // 8 bytes a member, in lists that never move while they grow; names unless they come from
+  // m_namenQuelle. Its text is made block by block only when it is written.
+  static constexpr std::uint32_t kGrosserAbstand = 0xFFFFFFFFu;
+  std::uint64_t m_letzterOffset = 0;
+  std::deque<std::uint32_t> m_abstaende;
+  std::vector<std::uint64_t> m_grosseAbstaende;  // in member order, for each kGrosserAbstand
   std::deque<std::uint32_t> m_pruefsummen;
   std::deque<std::string> m_namen;
   NamenQuelle m_namenQuelle;

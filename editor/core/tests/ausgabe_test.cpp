@@ -391,11 +391,15 @@ TEST(AusgabeTest, SchlechteEingaben) {
       {"page vanishes", index, t / "out/site.pgx", ersetzen(index, 2, site / "b.htm", Statt::Nichts),
        ErstellenStatus::AusgabeFehler, 6, ENOENT, "b.htm"},
   };
-  for (auto& c : cases) {
+  for (auto& c : cases) for (unsigned threads : {1u, 2u}) {
     SCOPED_TRACE(c.name);
+    SCOPED_TRACE(threads);
     if (c.ausgabe.filename() == "null.pgx" && !geraet) continue;
+    // The injected failures rely on the order of progress reports, which one thread fixes; the
+    // others run with workers too, where pages are read ahead on a thread of their own.
+    if (threads > 1 && c.fortschritt) continue;
     ErstellenEinstellungen e;
-    e.threads = 1;  // the injected failures rely on the order of progress reports
+    e.threads = threads;
     const ErstellenErgebnis erg = bauen(projektFuer(c.start, c.ausgabe), e, c.fortschritt);
     EXPECT_EQ(erg.status, c.status) << ergebnisText(erg);
     EXPECT_EQ(erg.ort, c.ort) << ergebnisText(erg);
