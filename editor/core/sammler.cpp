@@ -497,7 +497,7 @@ void Sammler::vorausAnfordern() {
   // A window of pages and of bytes (SeitenLeser bounds those) keeps the reader busy while a
   // page is scanned, without holding much; it is topped up only once half of it is taken, so
   // that the two threads hand pages over in groups.
-  constexpr std::size_t kFensterSeiten = 64;
+  constexpr std::size_t kFensterSeiten = 256;
   if (m_leser->ausstehend() > kFensterSeiten / 2) return;
   std::vector<std::string> pfade;
   std::uint32_t ab = std::max(m_angefordertBis, m_seitenAb);
@@ -515,7 +515,7 @@ namespace {
 // Text read ahead and not yet taken, beyond the page being read.
 constexpr std::uint64_t kVorratBytes = 4ull << 20;
 // Pages read before a waiting collector is woken.
-constexpr std::size_t kWeckGruppe = 16;
+constexpr std::size_t kWeckGruppe = 64;
 }  // namespace
 
 SeitenLeser::SeitenLeser() : m_thread([this] { lesen(); }) {}

@@ -86,6 +86,55 @@ std::string grosseSeiteAnlegen(const fs::path& ordner, int seiten, int dateienJe
   return (ordner / "p0.htm").string();
 }
 
+// Thousands of small pages in several folders (and a few large ones, so that the text read
+// ahead reaches its bound), with style sheets: pages are read ahead on a thread of their own in
+// groups, the queue and the folder lookups are held compactly, the output is gathered into large
+// writes. Whatever the thread count, the same bytes and the same member list.
+TEST(AusgabeTest, VieleSeitenGleichEinThread) {
+  TempDir t;
+  constexpr int kSeiten = 3000;
+  const auto seite = [](int n) { return "d" + std::to_string(n % 4) + "/s" + std::to_string(n) + ".htm"; };
+  std::string index = "<html><body>";
+  for (int n = 0; n < kSeiten; n += 7) index += "<a href=\"" + seite(n) + "\">" + std::to_string(n) + "</a>";
+  fs::create_directories(t / "site/css");
+  writeWholeFile(t / "site/index.htm", index + "</body></html>");
+  writeWholeFile(t / "site/css/a.css", "body { background: url(../bild.gif) }");
+  writeWholeFile(t / "site/bild.gif", "GIF89a");
+  for (int d = 0; d < 4; ++d) fs::create_directories(t / "site" / ("d" + std::to_string(d)));
+  for (int n = 0; n < kSeiten; ++n) {
+    std::string text = "<html><head><link rel=stylesheet href=\"../css/a.css\"></head><body>";
+    for (int k = 1; k <= 2 && n + k < kSeiten; ++k) text += "<a href=\"../" + seite(n + k) + "\">next</a>";
+    text += "<a href=\"../index.htm\">up</a><img src=\"../bild.gif\">";
+    if (n % 997 == 5) text += std::string(1500000, 'x');
+    writeWholeFile(t / "site" / seite(n), text + "</body></html>");
+  }
+  std::vector<std::string> ausgaben;
+  std::vector<std::vector<std::string>> listen;
+  for (unsigned threads : {1u, 2u, 3u}) {
+    SCOPED_TRACE(threads);
+    ErstellenEinstellungen e;
+    e.threads = threads;
+    e.kennung = "ABCD";
+    e.alleTypen = true;  // the style sheet too
+    const fs::path out = t / ("out" + std::to_string(threads) + ".pgx");
+    const ErstellenErgebnis erg = bauen(projektFuer((t / "site/index.htm").string(), out), e);
+    ASSERT_EQ(erg.status, ErstellenStatus::Fertig) << ergebnisText(erg);
+    ASSERT_EQ(erg.DateiListe.size(), 2u + kSeiten + 2);
+    ausgaben.push_back(readWholeFile(out));
+    listen.push_back(erg.DateiListe.alle());
+  }
+  for (std::size_t i = 1; i < ausgaben.size(); ++i) {
+    EXPECT_TRUE(ausgaben[i] == ausgaben[0]) << i;
+    EXPECT_EQ(listen[i], listen[0]) << i;
+  }
+  ContainerReader reader(t / "out2.pgx", 5);
+  reader.VerzeichnisLesen();
+  ASSERT_EQ(reader.mitgliederAnzahl(), listen[0].size());
+  for (std::size_t i = 1; i < listen[0].size(); i += 211) {
+    EXPECT_EQ(reader.verzeichnis()[i].name, grossAscii(dateinameVon(listen[0][i])));
+  }
+}
+
 TEST(AusgabeTest, FixtureSeiteZurueckgelesen) {
   TempDir t;
   const std::string site = test::fixtureKopieren("site1", t / "site").string();
