@@ -113,7 +113,41 @@ OrdnerListen::~OrdnerListen() {
   if (m_offenFd >= 0) ::close(m_offenFd);
 }
 
+namespace {
+// Lookups in a row in one folder before it is listed, and the most entries a listing keeps.
+constexpr unsigned kFragenBisListe = 8;
+constexpr std::size_t kListeHoechstens = 16384;
+}  // namespace
+
+void OrdnerListen::dateienLesen(const std::string& ordner) {
+  m_gelistet = ordner;
+  m_dateien.clear();
+  DIR* dir = ::opendir(ordner.c_str());
+  if (dir == nullptr) return;
+  std::size_t eintraege = 0;
+  while (const dirent* e = ::readdir(dir)) {
+    if (++eintraege > kListeHoechstens) {
+      // A huge folder is looked up file by file instead of held here.
+      m_dateien.clear();
+      break;
+    }
+    if (e->d_type == DT_REG) m_dateien.emplace(e->d_name);
+  }
+  ::closedir(dir);
+}
+
 bool OrdnerListen::istDatei(const std::string& ordner, const std::string& name) {
+  if (ordner == m_gelistet) {
+    if (m_dateien.count(name) != 0) return true;
+  } else if (ordner == m_fragOrdner) {
+    if (++m_fragen == kFragenBisListe) {
+      dateienLesen(ordner);
+      if (m_dateien.count(name) != 0) return true;
+    }
+  } else {
+    m_fragOrdner = ordner;
+    m_fragen = 1;
+  }
   if (m_offenFd < 0 || m_offenOrdner != ordner) {
     if (m_offenFd >= 0) ::close(m_offenFd);
     m_offenOrdner = ordner;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ascii.h"
@@ -44,7 +45,10 @@ class OrdnerListen {
 
   // Whether `name` (one component) in the folder `ordner` is a regular file, following links.
   // The folder last asked about stays open, so the files of one folder are looked up by their
-  // name alone rather than by a walk down the whole path each time.
+  // name alone rather than by a walk down the whole path each time. A folder asked about many
+  // times in a row is listed once (if it is not huge): a regular file in that listing counts as
+  // found, as if it had been looked up when the listing was read; every other answer (links,
+  // names not listed) is still looked up on disk.
   bool istDatei(const std::string& ordner, const std::string& name);
 
   // The entries of `ordner` whose ASCII upper-case name is `grossName`, in byte order.
@@ -62,8 +66,15 @@ class OrdnerListen {
   using Liste = std::unordered_map<std::string, std::vector<std::string>>;
   std::unordered_map<std::string, Liste> m_ordner;
   std::unordered_map<std::string, Ordner> m_ordnerFunde;
+  void dateienLesen(const std::string& ordner);
+
   std::string m_offenOrdner;
   int m_offenFd = -1;
+  // The folder asked about in a row, how often; the listed folder and its regular files.
+  std::string m_fragOrdner;
+  unsigned m_fragen = 0;
+  std::string m_gelistet;
+  std::unordered_set<std::string> m_dateien;
 };
 
 // Looks up `pfad` (absolute, or relative to the absolute folder `ordner`), with "." and ".."
