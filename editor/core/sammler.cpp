@@ -514,8 +514,10 @@ void Sammler::vorausAnfordern() {
 namespace {
 // Text read ahead and not yet taken, beyond the page being read.
 constexpr std::uint64_t kVorratBytes = 4ull << 20;
-// Pages read before a waiting collector is woken.
+// Pages, or bytes of them, read before a waiting collector is woken: small pages in groups,
+// large ones soon, so that the collector never idles long.
 constexpr std::size_t kWeckGruppe = 64;
+constexpr std::uint64_t kWeckBytes = 256 << 10;
 }  // namespace
 
 SeitenLeser::SeitenLeser() : m_thread([this] { lesen(); }) {}
@@ -598,8 +600,8 @@ void SeitenLeser::lesen() {
     m_vorratBytes += a.text.size();
     // A waiting collector is woken once a group of pages is ready (or nothing more can be read
     // now), not for each page.
-    if (m_sammlerWartet && (m_gelesen >= kWeckGruppe || m_gelesen == m_auftraege.size() ||
-                            m_vorratBytes >= kVorratBytes || m_stop)) {
+    if (m_sammlerWartet && (m_gelesen >= kWeckGruppe || m_vorratBytes >= kWeckBytes ||
+                            m_gelesen == m_auftraege.size() || m_stop)) {
       m_sammlerWartet = false;
       lock.unlock();
       m_fertig.notify_one();
