@@ -493,7 +493,10 @@ std::uint32_t Sammler::naechsteGemerkte(std::uint32_t ab) const noexcept {
 }
 
 void Sammler::vorausAnfordern() {
-  if (!m_leser) return;
+  if (!m_leser) {
+    if (!m_vorausLesen || m_gescannt < kVorausLesenAb) return;
+    m_leser = std::make_unique<SeitenLeser>();
+  }
   // A window of pages and of bytes (SeitenLeser bounds those) keeps the reader busy while a
   // page is scanned, without holding much; it is topped up only once half of it is taken, so
   // that the two threads hand pages over in groups.
@@ -651,6 +654,7 @@ bool Sammler::SeiteSammeln() {
   m_seitenBits[seitenNummer >> 6] &= ~(std::uint64_t{1} << (seitenNummer & 63));
   --m_seitenOffen;
   m_seitenAb = seitenNummer + 1;
+  ++m_gescannt;
   const bool angefordert = m_leser && seitenNummer < m_angefordertBis;
   vorausAnfordern();
   const std::string pfad = m_dateiListe[seitenNummer - 1];

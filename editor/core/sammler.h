@@ -154,8 +154,11 @@ class Sammler {
   // SammelnStarten.
   void alleTypenAufnehmen() noexcept { m_alleTypen = true; }
 
-  // Pages are read ahead on a thread of their own (SeitenLeser). Call before SammelnStarten.
-  void vorausLesen() { m_leser = std::make_unique<SeitenLeser>(); }
+  // Pages are read ahead on a thread of their own (SeitenLeser) once the site has shown itself
+  // large (kVorausLesenAb pages scanned): for a few hundred pages the hand-over costs more than
+  // it saves. Call before SammelnStarten.
+  void vorausLesen() noexcept { m_vorausLesen = true; }
+  static constexpr std::size_t kVorausLesenAb = 512;
 
   // The types (upper case with their dot) of members that the project's list of file types
   // alone would have left outside, in the order first met (empty unless alleTypenAufnehmen).
@@ -237,6 +240,8 @@ class Sammler {
   std::uint32_t m_seitenAb = 0;             // no queued page below this number
   std::uint32_t m_seitenLetzte = 0;         // the last page queued
   std::unique_ptr<SeitenLeser> m_leser;
+  bool m_vorausLesen = false;
+  std::size_t m_gescannt = 0;  // pages taken from the queue
   std::uint32_t m_angefordertBis = 0;       // queued pages below this number were asked for
   std::size_t m_naechsteDatei = 0;
   std::string m_basisverzeichnis;

@@ -133,6 +133,21 @@ TEST(AusgabeTest, VieleSeitenGleichEinThread) {
   for (std::size_t i = 1; i < listen[0].size(); i += 211) {
     EXPECT_EQ(reader.verzeichnis()[i].name, grossAscii(dateinameVon(listen[0][i])));
   }
+  // A late page that cannot be taken fails the build at its turn, read ahead or not.
+  ASSERT_GT(static_cast<std::size_t>(kSeiten), 2 * Sammler::kVorausLesenAb);
+  fs::resize_file(t / "site" / seite(2500), kSeiteHoechstBytes + 1);
+  for (unsigned threads : {1u, 2u}) {
+    SCOPED_TRACE(threads);
+    ErstellenEinstellungen e;
+    e.threads = threads;
+    e.alleTypen = true;
+    const ErstellenErgebnis erg = bauen(projektFuer((t / "site/index.htm").string(), t / "kaputt.pgx"), e);
+    EXPECT_EQ(erg.status, ErstellenStatus::AusgabeFehler) << ergebnisText(erg);
+    EXPECT_EQ(erg.ort, 6);
+    EXPECT_EQ(erg.fehlerCode, EFBIG);
+    EXPECT_NE(erg.meldung.find("s2500.htm"), std::string::npos) << erg.meldung;
+    EXPECT_FALSE(fs::exists(t / "kaputt.pgx"));
+  }
 }
 
 TEST(AusgabeTest, FixtureSeiteZurueckgelesen) {
