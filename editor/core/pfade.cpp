@@ -120,33 +120,42 @@ constexpr std::size_t kListeHoechstens = 16384;
 }  // namespace
 
 void OrdnerListen::dateienLesen(const std::string& ordner) {
-  m_gelistet = ordner;
-  m_dateien.clear();
+  constexpr std::size_t kListen = 4;
+  if (m_gelistet.size() == kListen) m_gelistet.pop_back();
+  m_gelistet.insert(m_gelistet.begin(), DateienListe{ordner, {}});
+  std::unordered_set<std::string>& dateien = m_gelistet.front().dateien;
   DIR* dir = ::opendir(ordner.c_str());
   if (dir == nullptr) return;
   std::size_t eintraege = 0;
   while (const dirent* e = ::readdir(dir)) {
     if (++eintraege > kListeHoechstens) {
       // A huge folder is looked up file by file instead of held here.
-      m_dateien.clear();
+      dateien.clear();
       break;
     }
-    if (e->d_type == DT_REG) m_dateien.emplace(e->d_name);
+    if (e->d_type == DT_REG) dateien.emplace(e->d_name);
   }
   ::closedir(dir);
 }
 
 bool OrdnerListen::istDatei(const std::string& ordner, const std::string& name) {
-  if (ordner == m_gelistet) {
-    if (m_dateien.count(name) != 0) return true;
-  } else if (ordner == m_fragOrdner) {
-    if (++m_fragen == kFragenBisListe) {
-      dateienLesen(ordner);
-      if (m_dateien.count(name) != 0) return true;
+  bool gelistet = false;
+  for (const DateienListe& l : m_gelistet) {
+    if (l.ordner != ordner) continue;
+    gelistet = true;
+    if (l.dateien.count(name) != 0) return true;
+    break;
+  }
+  if (!gelistet) {
+    if (ordner == m_fragOrdner) {
+      if (++m_fragen == kFragenBisListe) {
+        dateienLesen(ordner);
+        if (m_gelistet.front().dateien.count(name) != 0) return true;
+      }
+    } else {
+      m_fragOrdner = ordner;
+      m_fragen = 1;
     }
-  } else {
-    m_fragOrdner = ordner;
-    m_fragen = 1;
   }
   if (m_offenFd < 0 || m_offenOrdner != ordner) {
     if (m_offenFd >= 0) ::close(m_offenFd);

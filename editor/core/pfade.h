@@ -70,11 +70,15 @@ class OrdnerListen {
 
   std::string m_offenOrdner;
   int m_offenFd = -1;
-  // The folder asked about in a row, how often; the listed folder and its regular files.
+  // The folder asked about in a row, how often; the last folders listed (most recent first)
+  // with their regular files, so that lookups alternating between a few folders list each once.
   std::string m_fragOrdner;
   unsigned m_fragen = 0;
-  std::string m_gelistet;
-  std::unordered_set<std::string> m_dateien;
+  struct DateienListe {
+    std::string ordner;
+    std::unordered_set<std::string> dateien;
+  };
+  std::vector<DateienListe> m_gelistet;
 };
 
 // Looks up `pfad` (absolute, or relative to the absolute folder `ordner`), with "." and ".."

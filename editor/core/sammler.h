@@ -158,7 +158,7 @@ class Sammler {
   // large (kVorausLesenAb pages scanned): for a few hundred pages the hand-over costs more than
   // it saves. Call before SammelnStarten.
   void vorausLesen() noexcept { m_vorausLesen = true; }
-  static constexpr std::size_t kVorausLesenAb = 512;
+  static constexpr std::size_t kVorausLesenAb = 1024;
 
   // The types (upper case with their dot) of members that the project's list of file types
   // alone would have left outside, in the order first met (empty unless alleTypenAufnehmen).
