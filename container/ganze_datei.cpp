@@ -197,9 +197,10 @@ GanzeDatei::GanzeDatei(std::filesystem::path ziel, mode_t modus, FremdesZiel fre
 
 GanzeDatei::~GanzeDatei() { verwerfen(); }
 
-void GanzeDatei::schreiben(std::string_view bytes) {
+void GanzeDatei::schreiben(std::string_view bytes, std::size_t* geschrieben) {
   const char* data = bytes.data();
   std::size_t size = bytes.size();
+  if (geschrieben != nullptr) *geschrieben = 0;
   while (size > 0) {
     const ssize_t n = ::write(m_fd, data, size);
     if (n < 0) {
@@ -208,6 +209,7 @@ void GanzeDatei::schreiben(std::string_view bytes) {
     }
     data += n;
     size -= static_cast<std::size_t>(n);
+    if (geschrieben != nullptr) *geschrieben += static_cast<std::size_t>(n);
   }
 }
 

@@ -34,8 +34,9 @@ class GanzeDatei {
   // Whether the bytes go straight into a device or pipe (no whole-or-nothing, no seeking).
   bool direkt() const noexcept { return m_direkt; }
 
-  // Appends `bytes`.
-  void schreiben(std::string_view bytes);
+  // Appends `bytes`. With `geschrieben`, it counts the bytes written, so that after a failure
+  // the caller knows where the write stopped.
+  void schreiben(std::string_view bytes, std::size_t* geschrieben = nullptr);
   // Writes `bytes` at `offset` (inside what was written). ESPIPE when writing direkt.
   void schreibenBei(std::string_view bytes, std::uint64_t offset);
 

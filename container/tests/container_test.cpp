@@ -1,6 +1,11 @@
 // Writing and reading whole containers: exact bytes, executable outputs, version outcomes.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "codec.h"
 #include "failure.h"
@@ -199,6 +204,104 @@ TEST(Container, LargeTableEqualsTheEncodedEntries) {
   for (std::size_t i = 0; i < eintraege.size(); i += 499) {
     EXPECT_EQ(reader.verzeichnis()[i].name, eintraege[i].name);
     EXPECT_EQ(reader.DateiLaden(i + 1), "page " + std::to_string(i) + std::string(i % 97, 'x'));
+  }
+}
+
+// A table of well over one written block, its names taken from a source when it is written:
+// the text made block by block (scrambled as one stream, summed as it goes) is the encoder's
+// whole text, also where an entry straddles a block's end.
+TEST(Container, TableMadeBlockByBlockEqualsTheWholeText) {
+  test::TempDir dir;
+  const std::string archive[3] = {mitgliedPacken(""), mitgliedPacken("<p>page</p>"), mitgliedPacken("GIF89a")};
+  constexpr std::size_t kMitglieder = 90000;
+  const auto nameVon = [](std::size_t i) {
+    return i == 0 ? std::string() : "P" + std::to_string(i * 7919 % 1000003) + std::string(i % 11, 'X') + ".HTM";
+  };
+  for (const bool quelle : {true, false}) {
+    SCOPED_TRACE(quelle);
+    ContainerWriter writer(dir / "out.pgx", false);
+    if (quelle) writer.namenAus([&](std::size_t i, std::string& name) { name = nameVon(i); });
+    writer.kopfSchreiben(optionen());
+    std::vector<VerzeichnisEintrag> eintraege;
+    for (std::size_t i = 0; i < kMitglieder; ++i) {
+      const std::string& a = archive[i % 3];
+      eintraege.push_back({writer.groesse(), nameVon(i), PruefsummeHex(a)});
+      // With a source the names handed over are only checked.
+      writer.mitgliedSchreiben(a, quelle ? std::string("IGNORED") : nameVon(i), i % 2 ? PruefsummeHex(a) : std::string());
+    }
+    const std::uint64_t tabelle = writer.groesse();
+    writer.abschliessen();
+    const std::string written = test::readWholeFile(dir / "out.pgx");
+    const std::string erwartet = verzeichnisKodieren(eintraege, tabelle);
+    ASSERT_GT(erwartet.size(), 2 * kSchreibPufferBytes);
+    EXPECT_TRUE(written.substr(tabelle) == erwartet);
+    ContainerReader reader(dir / "out.pgx", 5);
+    reader.VerzeichnisLesen();
+    ASSERT_EQ(reader.mitgliederAnzahl(), kMitglieder);
+    EXPECT_EQ(reader.verzeichnis()[kMitglieder - 1].name, nameVon(kMitglieder - 1));
+  }
+}
+
+// Members are gathered into large writes. When the disk refuses bytes (here a file-size limit),
+// the failure names the member whose bytes were refused by its mark, although it surfaces later,
+// and the unfinished output is gone.
+TEST(Container, FailedGatheredWriteNamesItsMember) {
+  test::TempDir dir;
+  const std::string klein = mitgliedPacken("small");
+  const std::string a = test::randomBytes(50000, 4);
+  const std::string b = test::randomBytes(100000, 3);  // stored as they are: the writer takes any bytes
+  std::uint64_t kopfEnde = 0;
+  std::uint64_t mitgliederEnde = 0;
+  const auto schreiben = [&](ContainerWriter& writer) {
+    writer.kopfSchreiben(optionen());
+    kopfEnde = writer.groesse();
+    writer.mitgliedSchreiben(a, "A.GIF", {}, 8);
+    writer.mitgliedSchreiben(b, "B.GIF", {}, 7);
+    for (int i = 0; i < 1000; ++i) writer.mitgliedSchreiben(klein, "C.HTM", {}, 9);
+    mitgliederEnde = writer.groesse();
+    writer.abschliessen();
+  };
+  {
+    ContainerWriter probe(dir / "probe.pgx", false);
+    schreiben(probe);
+  }
+  std::filesystem::remove(dir / "probe.pgx");
+  ASSERT_LT(mitgliederEnde + 1000, kSchreibPufferBytes);  // all of it is written at the end
+  struct Case {
+    const char* name;
+    std::uint64_t grenze;
+    int marke;  // expected; 0: a plain IoFailure (the table)
+  } cases[] = {
+      {"the large member's bytes", kopfEnde + a.size() + 10, 7},
+      {"a later small member's bytes", kopfEnde + a.size() + b.size() + 500 * klein.size(), 9},
+      {"the table", mitgliederEnde + 100, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const pid_t kind = ::fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit grenze{c.grenze, c.grenze};
+      ::setrlimit(RLIMIT_FSIZE, &grenze);
+      int marke = -1;
+      try {
+        ContainerWriter writer(dir / "out.pgx", false);
+        schreiben(writer);
+      } catch (const MitgliedSchreibFehler& f) {
+        marke = f.errorCode() == EFBIG ? f.marke() : -2;
+      } catch (const IoFailure& f) {
+        marke = f.errorCode() == EFBIG ? 0 : -3;
+      } catch (...) {
+        marke = -4;
+      }
+      ::_exit(marke == c.marke ? 0 : 10 + marke);
+    }
+    int status = 0;
+    ::waitpid(kind, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   }
 }
 

@@ -92,6 +92,8 @@ class Bau final : public MitgliedSchreiber {
     if (abbruchAngefordert()) throw PackenAbgebrochen{};
     try {
       m_writer.abschliessen();
+    } catch (const MitgliedSchreibFehler& f) {
+      throw OrtsFehler{f.marke(), std::current_exception()};
     } catch (...) {
       throw OrtsFehler{EditorLocation::kVerzeichnisSchreiben, std::current_exception()};
     }
@@ -112,17 +114,21 @@ class Bau final : public MitgliedSchreiber {
     if (a.fehler.fehler) throw a.fehler;
     if (a.abgebrochen || abbruchAngefordert()) throw PackenAbgebrochen{};
     const std::string name = grossAscii(dateinameVon(a.pfad));
+    // The writer gathers members into large writes: a failure names the member whose bytes
+    // failed through its mark, which may be an earlier one than this.
+    const int ort = a.seite ? EditorLocation::kSeiteAnhaengen : EditorLocation::kDateiAnhaengen;
     try {
       if (a.ergebnis.archivDatei) {
-        m_writer.mitgliedSchreibenAusDatei(a.ergebnis.archivDatei->pfad(), name);
+        m_writer.mitgliedSchreibenAusDatei(a.ergebnis.archivDatei->pfad(), name, ort);
         a.ergebnis.archivDatei.reset();
       } else {
-        m_writer.mitgliedSchreiben(a.ergebnis.archiv, name, a.ergebnis.pruefsumme);
+        m_writer.mitgliedSchreiben(a.ergebnis.archiv, name, a.ergebnis.pruefsumme, ort);
         a.ergebnis.archiv = std::string();
       }
+    } catch (const MitgliedSchreibFehler& f) {
+      throw OrtsFehler{f.marke(), std::current_exception()};
     } catch (...) {
-      throw OrtsFehler{a.seite ? EditorLocation::kSeiteAnhaengen : EditorLocation::kDateiAnhaengen,
-                       std::current_exception()};
+      throw OrtsFehler{ort, std::current_exception()};
     }
     melden(a.pfad);
   }
@@ -320,7 +326,16 @@ ErstellenErgebnis AusgabeErstellen(const OffenesProjekt& projekt, const std::ato
     bau = std::make_unique<Bau>(*writer, *packerei, abbruch, fortschritt,
                                 einstellungen.stromSchwelleBytes, vorhanden);
     sammler = std::make_unique<Sammler>(p, *bau);
+    // Member i is entry i of the collector's list: the table takes its names from there.
+    writer->namenAus([liste = &sammler->DateiListe()](std::size_t i, std::string& name) {
+      const std::string_view n = liste->name(i);
+      name.assign(n);
+      for (char& c : name) c = grossZeichen(c);
+    });
     if (einstellungen.alleTypen) sammler->alleTypenAufnehmen();
+    // With workers, pages are read on a thread of their own too: the collector's thread is the
+    // one every member waits for.
+    if (threads > 1) sammler->vorausLesen();
     bool fertig = false;
     schritt(EditorLocation::kAusgabeErstellen, [&] { fertig = sammler->SammelnStarten(p.Startdatei); });
     abgebrochen = !fertig;

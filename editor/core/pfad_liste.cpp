@@ -56,14 +56,17 @@ void PfadListe::anhaengen(std::string_view pfad, bool auffindbar) {
     m_ordnerNummer.emplace(std::string(ordner), ordnerNummer);
   }
   if (auffindbar && finden(pfad) != kKeiner) auffindbar = false;
-  constexpr std::size_t kBlockBytes = 1 << 20;
-  if (m_namen.empty() || m_namen.back().size() + name.size() > m_namen.back().capacity()) {
+  // Every name starts below kBlockBytes in its block; a longer name has a block of its own.
+  if (m_namen.empty() || m_namen.back().size() >= kBlockBytes ||
+      m_namen.back().size() + name.size() > kBlockBytes) {
+    if (m_namen.size() > (std::numeric_limits<std::uint32_t>::max() >> kAnfangBits)) {
+      throw RangeFailure("too many member names for one container");
+    }
     m_namen.emplace_back();
     m_namen.back().reserve(std::max(kBlockBytes, name.size()));
   }
   std::string& block = m_namen.back();
-  m_eintraege.push_back({static_cast<std::uint32_t>(m_namen.size() - 1), static_cast<std::uint32_t>(block.size()),
-                         ordnerNummer, static_cast<std::uint32_t>(name.size())});
+  m_eintraege.push_back({ordnerNummer, static_cast<std::uint32_t>(((m_namen.size() - 1) << kAnfangBits) | block.size())});
   block.append(name);
   if (!auffindbar) return;
   if ((m_indexiert + 1) * 10 > m_index.size() * 7) indexWachsen();
@@ -92,8 +95,9 @@ std::string PfadListe::operator[](std::size_t i) const {
   const Eintrag& e = m_eintraege[i];
   const std::string& ordner = m_ordner[e.ordner];
   std::string out;
-  out.reserve(ordner.size() + e.nameLaenge);
-  out.append(ordner).append(name(i));
+  const std::string_view n = name(i);
+  out.reserve(ordner.size() + n.size());
+  out.append(ordner).append(n);
   return out;
 }
 

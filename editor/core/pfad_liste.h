@@ -15,7 +15,7 @@
 namespace pagora {
 
 // Paths in the order they were added, each found again by its exact text. A site of a million
-// pages in a few thousand folders costs per path its file name, 16 bytes of record and a few
+// pages in a few thousand folders costs per path its file name, 8 bytes of record and a few
 // bytes of index, instead of a string of its own twice over (list and index).
 class PfadListe {
  public:
@@ -35,8 +35,15 @@ class PfadListe {
   std::string operator[](std::size_t i) const;
   // The file name part of entry i (after its last "/").
   std::string_view name(std::size_t i) const noexcept {
-    const Eintrag& e = m_eintraege[i];
-    return std::string_view(m_namen[e.block].data() + e.nameAnfang, e.nameLaenge);
+    const std::uint32_t ort = m_eintraege[i].ort;
+    const std::string& block = m_namen[ort >> kAnfangBits];
+    const std::uint32_t anfang = ort & kAnfangMaske;
+    // A name ends where the next one in its block starts, or with the block.
+    std::size_t ende = block.size();
+    if (i + 1 < m_eintraege.size() && (m_eintraege[i + 1].ort >> kAnfangBits) == (ort >> kAnfangBits)) {
+      ende = m_eintraege[i + 1].ort & kAnfangMaske;
+    }
+    return std::string_view(block.data() + anfang, ende - anfang);
   }
 
   // Every path, in order.
@@ -71,11 +78,13 @@ class PfadListe {
   bool operator==(const std::vector<std::string>& o) const { return alle() == o; }
 
  private:
+  // 8 bytes a path: its folder, and where its name starts (block in m_namen, offset in it).
+  static constexpr unsigned kAnfangBits = 20;
+  static constexpr std::uint32_t kAnfangMaske = (1u << kAnfangBits) - 1;
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << kAnfangBits;
   struct Eintrag {
-    std::uint32_t block;       // in m_namen
-    std::uint32_t nameAnfang;  // in that block
-    std::uint32_t ordner;      // in m_ordner
-    std::uint32_t nameLaenge;
+    std::uint32_t ordner;  // in m_ordner
+    std::uint32_t ort;     // block << kAnfangBits | offset of the name in that block
   };
   std::uint64_t streuwert(std::uint32_t ordner, std::string_view name) const noexcept;
   void indexWachsen();

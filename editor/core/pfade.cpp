@@ -2,7 +2,9 @@
 #include "pfade.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -107,6 +109,66 @@ std::string fallfreiSuchen(const std::string& ordner, const std::string& name, A
 
 }  // namespace
 
+OrdnerListen::~OrdnerListen() {
+  if (m_offenFd >= 0) ::close(m_offenFd);
+}
+
+namespace {
+// Lookups in a row in one folder before it is listed, and the most entries a listing keeps.
+constexpr unsigned kFragenBisListe = 8;
+constexpr std::size_t kListeHoechstens = 16384;
+}  // namespace
+
+void OrdnerListen::dateienLesen(const std::string& ordner) {
+  constexpr std::size_t kListen = 4;
+  if (m_gelistet.size() == kListen) m_gelistet.pop_back();
+  m_gelistet.insert(m_gelistet.begin(), DateienListe{ordner, {}});
+  std::unordered_set<std::string>& dateien = m_gelistet.front().dateien;
+  DIR* dir = ::opendir(ordner.c_str());
+  if (dir == nullptr) return;
+  std::size_t eintraege = 0;
+  while (const dirent* e = ::readdir(dir)) {
+    if (++eintraege > kListeHoechstens) {
+      // A huge folder is looked up file by file instead of held here.
+      dateien.clear();
+      break;
+    }
+    if (e->d_type == DT_REG) dateien.emplace(e->d_name);
+  }
+  ::closedir(dir);
+}
+
+bool OrdnerListen::istDatei(const std::string& ordner, const std::string& name) {
+  bool gelistet = false;
+  for (const DateienListe& l : m_gelistet) {
+    if (l.ordner != ordner) continue;
+    gelistet = true;
+    if (l.dateien.count(name) != 0) return true;
+    break;
+  }
+  if (!gelistet) {
+    if (ordner == m_fragOrdner) {
+      if (++m_fragen == kFragenBisListe) {
+        dateienLesen(ordner);
+        if (m_gelistet.front().dateien.count(name) != 0) return true;
+      }
+    } else {
+      m_fragOrdner = ordner;
+      m_fragen = 1;
+    }
+  }
+  if (m_offenFd < 0 || m_offenOrdner != ordner) {
+    if (m_offenFd >= 0) ::close(m_offenFd);
+    m_offenOrdner = ordner;
+    m_offenFd = ::open(ordner.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
+  if (m_offenFd < 0 || name.empty() || name.find('/') != std::string::npos) {
+    return artVon((ordner == "/" ? std::string() : ordner) + "/" + name) == Art::Datei;
+  }
+  struct stat st;
+  return ::fstatat(m_offenFd, name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
+}
+
 const std::vector<std::string>& OrdnerListen::kandidaten(const std::string& ordner,
                                                          const std::string& grossName) {
   static const std::vector<std::string> kKeine;
@@ -186,7 +248,7 @@ Fundstelle pfadAufloesen(std::string_view ordner, std::string_view pfad, OrdnerL
     const std::string basis = o.pfad == "/" ? std::string() : o.pfad;
     f.pfad = basis + "/" + t.back();
     if (!o.da) return f;
-    if (artVon(f.pfad) == Art::Datei) {
+    if (listen->istDatei(o.pfad, t.back())) {
       f.datei = true;
       return f;
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ascii.h"
@@ -37,6 +38,19 @@ struct Fundstelle {
 // keeps one of these instead of reading a folder for every reference.
 class OrdnerListen {
  public:
+  OrdnerListen() = default;
+  ~OrdnerListen();
+  OrdnerListen(const OrdnerListen&) = delete;
+  OrdnerListen& operator=(const OrdnerListen&) = delete;
+
+  // Whether `name` (one component) in the folder `ordner` is a regular file, following links.
+  // The folder last asked about stays open, so the files of one folder are looked up by their
+  // name alone rather than by a walk down the whole path each time. A folder asked about many
+  // times in a row is listed once (if it is not huge): a regular file in that listing counts as
+  // found, as if it had been looked up when the listing was read; every other answer (links,
+  // names not listed) is still looked up on disk.
+  bool istDatei(const std::string& ordner, const std::string& name);
+
   // The entries of `ordner` whose ASCII upper-case name is `grossName`, in byte order.
   const std::vector<std::string>& kandidaten(const std::string& ordner, const std::string& grossName);
 
@@ -52,6 +66,19 @@ class OrdnerListen {
   using Liste = std::unordered_map<std::string, std::vector<std::string>>;
   std::unordered_map<std::string, Liste> m_ordner;
   std::unordered_map<std::string, Ordner> m_ordnerFunde;
+  void dateienLesen(const std::string& ordner);
+
+  std::string m_offenOrdner;
+  int m_offenFd = -1;
+  // The folder asked about in a row, how often; the last folders listed (most recent first)
+  // with their regular files, so that lookups alternating between a few folders list each once.
+  std::string m_fragOrdner;
+  unsigned m_fragen = 0;
+  struct DateienListe {
+    std::string ordner;
+    std::unordered_set<std::string> dateien;
+  };
+  std::vector<DateienListe> m_gelistet;
 };
 
 // Looks up `pfad` (absolute, or relative to the absolute folder `ordner`), with "." and ".."

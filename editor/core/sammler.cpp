@@ -92,8 +92,37 @@ std::string getrimmtText(std::string_view text) {
 
 // Reads the whole page; every byte is kept. Opening never blocks: a pipe or device that took
 // the page's place is refused as no regular file.
-std::string seiteLesen(const std::string& pfad) {
-  const int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+// The folder last read from, held open so that the pages of one folder are opened by their name
+// alone instead of a walk down the whole path each time.
+struct OrdnerFd {
+  std::string ordner;
+  int fd = -1;
+  OrdnerFd() = default;
+  OrdnerFd(const OrdnerFd&) = delete;
+  OrdnerFd& operator=(const OrdnerFd&) = delete;
+  ~OrdnerFd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+int seiteOeffnen(const std::string& pfad, OrdnerFd* ordnerFd) {
+  constexpr int kArt = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  const std::size_t schnitt = pfad.rfind('/');
+  if (ordnerFd != nullptr && schnitt != std::string::npos && schnitt > 0 && schnitt + 1 < pfad.size()) {
+    const std::string_view ordner(pfad.data(), schnitt);
+    if (ordnerFd->fd < 0 || ordnerFd->ordner != ordner) {
+      if (ordnerFd->fd >= 0) ::close(ordnerFd->fd);
+      ordnerFd->ordner.assign(ordner);
+      ordnerFd->fd = ::open(ordnerFd->ordner.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    // A folder that cannot be opened leaves the whole path to name the failure.
+    if (ordnerFd->fd >= 0) return ::openat(ordnerFd->fd, pfad.c_str() + schnitt + 1, kArt);
+  }
+  return ::open(pfad.c_str(), kArt);
+}
+
+std::string seiteLesen(const std::string& pfad, OrdnerFd* ordnerFd = nullptr) {
+  const int fd = seiteOeffnen(pfad, ordnerFd);
   if (fd < 0) ioFehler(EditorLocation::kSeiteVerarbeiten, errno, pfad);
   struct stat st;
   if (::fstat(fd, &st) != 0) {
@@ -351,7 +380,7 @@ std::string Sammler::mitgliedVerweis(Fund& f, const std::string& endung, std::st
       }
       // Style sheets are read like pages: what they import and name is collected in its turn.
       if (istSeitenEndung(endung) || dateiartVon(endung) == Dateiart::Stil) {
-        m_seitenWarteschlange.push_back(static_cast<std::uint32_t>(f.nummer));
+        seiteEinreihen(static_cast<std::uint32_t>(f.nummer));
       }
     } else {
       f.nummer = std::size_t{k} + 1;
@@ -444,6 +473,146 @@ std::optional<std::string> Sammler::regelAnwenden(const std::string& wert, const
 
 void Sammler::aufnehmen(const std::string& pfad) { m_dateiListe.anhaengen(pfad, !pfad.empty()); }
 
+void Sammler::seiteEinreihen(std::uint32_t nummer) {
+  const std::size_t wort = nummer >> 6;
+  if (wort >= m_seitenBits.size()) m_seitenBits.resize(std::max(wort + 1, m_seitenBits.size() * 2), 0);
+  m_seitenBits[wort] |= std::uint64_t{1} << (nummer & 63);
+  ++m_seitenOffen;
+  m_seitenLetzte = nummer;
+}
+
+std::uint32_t Sammler::naechsteGemerkte(std::uint32_t ab) const noexcept {
+  if (m_seitenOffen == 0 || ab > m_seitenLetzte) return 0;
+  std::size_t wort = ab >> 6;
+  std::uint64_t bits = m_seitenBits[wort] & (~std::uint64_t{0} << (ab & 63));
+  while (bits == 0) {
+    if (++wort >= m_seitenBits.size()) return 0;
+    bits = m_seitenBits[wort];
+  }
+  return static_cast<std::uint32_t>((wort << 6) + static_cast<std::size_t>(__builtin_ctzll(bits)));
+}
+
+void Sammler::vorausAnfordern() {
+  if (!m_leser) {
+    if (!m_vorausLesen || m_gescannt < kVorausLesenAb) return;
+    m_leser = std::make_unique<SeitenLeser>();
+  }
+  // A window of pages and of bytes (SeitenLeser bounds those) keeps the reader busy while a
+  // page is scanned, without holding much; it is topped up only once half of it is taken, so
+  // that the two threads hand pages over in groups.
+  constexpr std::size_t kFensterSeiten = 256;
+  if (m_leser->ausstehend() > kFensterSeiten / 2) return;
+  std::vector<std::string> pfade;
+  std::uint32_t ab = std::max(m_angefordertBis, m_seitenAb);
+  while (m_leser->ausstehend() + pfade.size() < kFensterSeiten) {
+    const std::uint32_t n = naechsteGemerkte(ab);
+    if (n == 0) break;
+    pfade.push_back(m_dateiListe[n - 1]);
+    ab = n + 1;
+    m_angefordertBis = ab;
+  }
+  if (!pfade.empty()) m_leser->anfordern(pfade);
+}
+
+namespace {
+// Text read ahead and not yet taken, beyond the page being read.
+constexpr std::uint64_t kVorratBytes = 4ull << 20;
+// Pages, or bytes of them, read before a waiting collector is woken: small pages in groups,
+// large ones soon, so that the collector never idles long.
+constexpr std::size_t kWeckGruppe = 64;
+constexpr std::uint64_t kWeckBytes = 256 << 10;
+}  // namespace
+
+SeitenLeser::SeitenLeser() : m_thread([this] { lesen(); }) {}
+
+SeitenLeser::~SeitenLeser() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stop = true;
+  }
+  m_arbeitDa.notify_all();
+  m_thread.join();
+}
+
+void SeitenLeser::anfordern(std::vector<std::string>& pfade) {
+  bool wecken = false;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (std::string& pfad : pfade) {
+      auto a = std::make_unique<Auftrag>();
+      a->pfad = std::move(pfad);
+      m_auftraege.push_back(std::move(a));
+    }
+    wecken = m_leserWartet;
+  }
+  m_ausstehend += pfade.size();
+  if (wecken) m_arbeitDa.notify_one();
+}
+
+std::string SeitenLeser::abholen() {
+  std::unique_ptr<Auftrag> a;
+  bool wecken = false;
+  {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_auftraege.front()->fertig) {
+      m_sammlerWartet = true;
+      m_fertig.wait(lock);
+    }
+    m_sammlerWartet = false;
+    a = std::move(m_auftraege.front());
+    m_auftraege.pop_front();
+    --m_gelesen;
+    m_vorratBytes -= a->text.size();
+    wecken = m_leserWartet;
+  }
+  --m_ausstehend;
+  if (wecken) m_arbeitDa.notify_one();
+  if (a->fehler) std::rethrow_exception(a->fehler);
+  return std::move(a->text);
+}
+
+void SeitenLeser::lesen() {
+  OrdnerFd ordnerFd;
+  std::unique_lock<std::mutex> lock(m_mutex);
+  const auto arbeitDa = [this] {
+    return m_stop || (m_gelesen < m_auftraege.size() && (m_vorratBytes < kVorratBytes || m_gelesen == 0));
+  };
+  for (;;) {
+    if (!arbeitDa()) {
+      m_leserWartet = true;
+      m_arbeitDa.wait(lock, arbeitDa);
+      m_leserWartet = false;
+    }
+    if (m_stop) return;
+    // The entry stays where it is: only this thread's progress and abholen() move the queue's
+    // front, and abholen() takes only finished entries.
+    Auftrag& a = *m_auftraege[m_gelesen];
+    ++m_gelesen;
+    lock.unlock();
+    std::string text;
+    std::exception_ptr fehler;
+    try {
+      text = seiteLesen(a.pfad, &ordnerFd);
+    } catch (...) {
+      fehler = std::current_exception();
+    }
+    lock.lock();
+    a.text = std::move(text);
+    a.fehler = std::move(fehler);
+    a.fertig = true;
+    m_vorratBytes += a.text.size();
+    // A waiting collector is woken once a group of pages is ready (or nothing more can be read
+    // now), not for each page.
+    if (m_sammlerWartet && (m_gelesen >= kWeckGruppe || m_vorratBytes >= kWeckBytes ||
+                            m_gelesen == m_auftraege.size() || m_stop)) {
+      m_sammlerWartet = false;
+      lock.unlock();
+      m_fertig.notify_one();
+      lock.lock();
+    }
+  }
+}
+
 bool Sammler::SammelnStarten(const std::string& startdatei) {
   const Fundstelle start = pfadAufloesen(startOrdner(startdatei), startdatei);
   if (!start.datei) ioFehler(EditorLocation::kSeiteVerarbeiten, fehlendCode(start.pfad), startdatei);
@@ -470,8 +639,8 @@ bool Sammler::SammelnStarten(const std::string& startdatei) {
   // Member 2: the start page.
   aufnehmen(start.pfad);
   m_naechsteDatei = 2;
-  m_seitenWarteschlange.assign(1, 2);
-  while (!m_seitenWarteschlange.empty()) {
+  seiteEinreihen(2);
+  while (m_seitenOffen > 0) {
     if (!SeiteSammeln()) return false;
     if (m_schreiber.abbruchAngefordert()) return false;
   }
@@ -481,8 +650,13 @@ bool Sammler::SammelnStarten(const std::string& startdatei) {
 
 bool Sammler::SeiteSammeln() {
   if (m_schreiber.abbruchAngefordert()) return false;
-  const std::size_t seitenNummer = m_seitenWarteschlange.front();
-  m_seitenWarteschlange.pop_front();
+  const std::uint32_t seitenNummer = naechsteGemerkte(m_seitenAb);
+  m_seitenBits[seitenNummer >> 6] &= ~(std::uint64_t{1} << (seitenNummer & 63));
+  --m_seitenOffen;
+  m_seitenAb = seitenNummer + 1;
+  ++m_gescannt;
+  const bool angefordert = m_leser && seitenNummer < m_angefordertBis;
+  vorausAnfordern();
   const std::string pfad = m_dateiListe[seitenNummer - 1];
   std::string text;
   try {
@@ -490,7 +664,7 @@ bool Sammler::SeiteSammeln() {
     m_aktuelleSeite = pfad;
     // A page that vanished before its turn would leave its members unwritten: the build fails
     // (reading it names why: ENOENT, EISDIR...).
-    text = seiteLesen(pfad);
+    text = angefordert ? m_leser->abholen() : seiteLesen(pfad);
     // A reference counts from the folder of the file that holds it, a style sheet's too.
     const std::string seitenOrdner = ordnerVon(pfad);
     const auto regel = [&](const std::string& wert) { return referenzRegel(wert, seitenOrdner); };
@@ -508,7 +682,7 @@ bool Sammler::SeiteSammeln() {
   } catch (...) {
     throw OrtsFehler{EditorLocation::kSeiteVerarbeiten, std::current_exception()};
   }
-  const std::size_t letzte = m_seitenWarteschlange.empty() ? m_dateiListe.size() : seitenNummer;
+  const std::size_t letzte = m_seitenOffen == 0 ? m_dateiListe.size() : seitenNummer;
   for (std::size_t i = m_naechsteDatei; i <= letzte; ++i) {
     if (m_schreiber.abbruchAngefordert()) return false;
     if (i == seitenNummer) {

@@ -1,14 +1,18 @@
 // The site collector: finds every page and file a site reaches, rewrites references, orders members.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -98,6 +102,47 @@ struct OutsideSummary {
   bool empty() const noexcept { return skippedTypes.empty() && missingReferences == 0; }
 };
 
+// Reads queued pages on a thread of its own, ahead of the collector and in the order asked for,
+// so that the collector's thread spends its time on the scan and the reference rule. A failed
+// read is kept and thrown when the collector takes that page, at the same point as its own
+// read would have failed.
+class SeitenLeser {
+ public:
+  SeitenLeser();
+  ~SeitenLeser();  // waits for the page being read, drops the rest
+  SeitenLeser(const SeitenLeser&) = delete;
+  SeitenLeser& operator=(const SeitenLeser&) = delete;
+
+  // Queues the pages `pfade` to be read, in this order (one hand-over for all of them).
+  void anfordern(std::vector<std::string>& pfade);
+  // The text of the oldest page asked for and not yet taken; waits for it. Throws its failure.
+  std::string abholen();
+  // Pages asked for and not yet taken.
+  std::size_t ausstehend() const noexcept { return m_ausstehend; }
+
+ private:
+  struct Auftrag {
+    std::string pfad;
+    std::string text;
+    std::exception_ptr fehler;
+    bool fertig = false;
+  };
+  void lesen();
+
+  std::mutex m_mutex;
+  std::condition_variable m_arbeitDa;
+  std::condition_variable m_fertig;
+  std::deque<std::unique_ptr<Auftrag>> m_auftraege;  // in the order asked for
+  std::size_t m_gelesen = 0;        // of m_auftraege, taken by the reading thread
+  std::uint64_t m_vorratBytes = 0;  // text read and not yet taken
+  bool m_stop = false;
+  // Who sleeps: each side wakes the other only then (every wake-up costs system calls).
+  bool m_leserWartet = false;
+  bool m_sammlerWartet = false;
+  std::size_t m_ausstehend = 0;     // the collector's thread only
+  std::thread m_thread;
+};
+
 // One build's collector. Not reusable: build a new one per build.
 class Sammler {
  public:
@@ -108,6 +153,12 @@ class Sammler {
   // project's list of file types (istListenEndung), whatever that list holds. Call before
   // SammelnStarten.
   void alleTypenAufnehmen() noexcept { m_alleTypen = true; }
+
+  // Pages are read ahead on a thread of their own (SeitenLeser) once the site has shown itself
+  // large (kVorausLesenAb pages scanned): for a few hundred pages the hand-over costs more than
+  // it saves. Call before SammelnStarten.
+  void vorausLesen() noexcept { m_vorausLesen = true; }
+  static constexpr std::size_t kVorausLesenAb = 1024;
 
   // The types (upper case with their dot) of members that the project's list of file types
   // alone would have left outside, in the order first met (empty unless alleTypenAufnehmen).
@@ -144,6 +195,13 @@ class Sammler {
  private:
   bool SeiteSammeln();
   void aufnehmen(const std::string& pfad);
+  // The page queue: member numbers in the order queued, which is the order of their numbers,
+  // so a bit per member holds it.
+  void seiteEinreihen(std::uint32_t nummer);
+  // The next queued page after `ab` (inclusive), or 0.
+  std::uint32_t naechsteGemerkte(std::uint32_t ab) const noexcept;
+  // Asks the reader for the queued pages ahead, up to its window.
+  void vorausAnfordern();
   // One looked-up target: pfadAufloesen's answer, its member number once it has one (0 before),
   // and its path relative to Basisverzeichnis once needed.
   struct Fund {
@@ -177,7 +235,14 @@ class Sammler {
   std::vector<std::string> m_zusaetzlicheTypen;
   PfadListe m_dateiListe;  // found by path
   OrdnerListen m_ordnerListen;  // folder listings, read once per build
-  std::deque<std::uint32_t> m_seitenWarteschlange;  // member numbers of pages still to scan
+  std::vector<std::uint64_t> m_seitenBits;  // bit n: member n is a page still to scan
+  std::size_t m_seitenOffen = 0;            // pages queued and not yet scanned
+  std::uint32_t m_seitenAb = 0;             // no queued page below this number
+  std::uint32_t m_seitenLetzte = 0;         // the last page queued
+  std::unique_ptr<SeitenLeser> m_leser;
+  bool m_vorausLesen = false;
+  std::size_t m_gescannt = 0;  // pages taken from the queue
+  std::uint32_t m_angefordertBis = 0;       // queued pages below this number were asked for
   std::size_t m_naechsteDatei = 0;
   std::string m_basisverzeichnis;
   std::unordered_map<std::string, Fund> m_funde;  // absolute lexical path -> lookup (no members)

@@ -86,6 +86,70 @@ std::string grosseSeiteAnlegen(const fs::path& ordner, int seiten, int dateienJe
   return (ordner / "p0.htm").string();
 }
 
+// Thousands of small pages in several folders (and a few large ones, so that the text read
+// ahead reaches its bound), with style sheets: pages are read ahead on a thread of their own in
+// groups, the queue and the folder lookups are held compactly, the output is gathered into large
+// writes. Whatever the thread count, the same bytes and the same member list.
+TEST(AusgabeTest, VieleSeitenGleichEinThread) {
+  TempDir t;
+  constexpr int kSeiten = 3000;
+  const auto seite = [](int n) { return "d" + std::to_string(n % 4) + "/s" + std::to_string(n) + ".htm"; };
+  std::string index = "<html><body>";
+  for (int n = 0; n < kSeiten; n += 7) index += "<a href=\"" + seite(n) + "\">" + std::to_string(n) + "</a>";
+  fs::create_directories(t / "site/css");
+  writeWholeFile(t / "site/index.htm", index + "</body></html>");
+  writeWholeFile(t / "site/css/a.css", "body { background: url(../bild.gif) }");
+  writeWholeFile(t / "site/bild.gif", "GIF89a");
+  for (int d = 0; d < 4; ++d) fs::create_directories(t / "site" / ("d" + std::to_string(d)));
+  for (int n = 0; n < kSeiten; ++n) {
+    std::string text = "<html><head><link rel=stylesheet href=\"../css/a.css\"></head><body>";
+    for (int k = 1; k <= 2 && n + k < kSeiten; ++k) text += "<a href=\"../" + seite(n + k) + "\">next</a>";
+    text += "<a href=\"../index.htm\">up</a><img src=\"../bild.gif\">";
+    if (n % 997 == 5) text += std::string(1500000, 'x');
+    writeWholeFile(t / "site" / seite(n), text + "</body></html>");
+  }
+  std::vector<std::string> ausgaben;
+  std::vector<std::vector<std::string>> listen;
+  for (unsigned threads : {1u, 2u, 3u}) {
+    SCOPED_TRACE(threads);
+    ErstellenEinstellungen e;
+    e.threads = threads;
+    e.kennung = "ABCD";
+    e.alleTypen = true;  // the style sheet too
+    const fs::path out = t / ("out" + std::to_string(threads) + ".pgx");
+    const ErstellenErgebnis erg = bauen(projektFuer((t / "site/index.htm").string(), out), e);
+    ASSERT_EQ(erg.status, ErstellenStatus::Fertig) << ergebnisText(erg);
+    ASSERT_EQ(erg.DateiListe.size(), 2u + kSeiten + 2);
+    ausgaben.push_back(readWholeFile(out));
+    listen.push_back(erg.DateiListe.alle());
+  }
+  for (std::size_t i = 1; i < ausgaben.size(); ++i) {
+    EXPECT_TRUE(ausgaben[i] == ausgaben[0]) << i;
+    EXPECT_EQ(listen[i], listen[0]) << i;
+  }
+  ContainerReader reader(t / "out2.pgx", 5);
+  reader.VerzeichnisLesen();
+  ASSERT_EQ(reader.mitgliederAnzahl(), listen[0].size());
+  for (std::size_t i = 1; i < listen[0].size(); i += 211) {
+    EXPECT_EQ(reader.verzeichnis()[i].name, grossAscii(dateinameVon(listen[0][i])));
+  }
+  // A late page that cannot be taken fails the build at its turn, read ahead or not.
+  ASSERT_GT(static_cast<std::size_t>(kSeiten), 2 * Sammler::kVorausLesenAb);
+  fs::resize_file(t / "site" / seite(2500), kSeiteHoechstBytes + 1);
+  for (unsigned threads : {1u, 2u}) {
+    SCOPED_TRACE(threads);
+    ErstellenEinstellungen e;
+    e.threads = threads;
+    e.alleTypen = true;
+    const ErstellenErgebnis erg = bauen(projektFuer((t / "site/index.htm").string(), t / "kaputt.pgx"), e);
+    EXPECT_EQ(erg.status, ErstellenStatus::AusgabeFehler) << ergebnisText(erg);
+    EXPECT_EQ(erg.ort, 6);
+    EXPECT_EQ(erg.fehlerCode, EFBIG);
+    EXPECT_NE(erg.meldung.find("s2500.htm"), std::string::npos) << erg.meldung;
+    EXPECT_FALSE(fs::exists(t / "kaputt.pgx"));
+  }
+}
+
 TEST(AusgabeTest, FixtureSeiteZurueckgelesen) {
   TempDir t;
   const std::string site = test::fixtureKopieren("site1", t / "site").string();
@@ -391,11 +455,15 @@ TEST(AusgabeTest, SchlechteEingaben) {
       {"page vanishes", index, t / "out/site.pgx", ersetzen(index, 2, site / "b.htm", Statt::Nichts),
        ErstellenStatus::AusgabeFehler, 6, ENOENT, "b.htm"},
   };
-  for (auto& c : cases) {
+  for (auto& c : cases) for (unsigned threads : {1u, 2u}) {
     SCOPED_TRACE(c.name);
+    SCOPED_TRACE(threads);
     if (c.ausgabe.filename() == "null.pgx" && !geraet) continue;
+    // The injected failures rely on the order of progress reports, which one thread fixes; the
+    // others run with workers too, where pages are read ahead on a thread of their own.
+    if (threads > 1 && c.fortschritt) continue;
     ErstellenEinstellungen e;
-    e.threads = 1;  // the injected failures rely on the order of progress reports
+    e.threads = threads;
     const ErstellenErgebnis erg = bauen(projektFuer(c.start, c.ausgabe), e, c.fortschritt);
     EXPECT_EQ(erg.status, c.status) << ergebnisText(erg);
     EXPECT_EQ(erg.ort, c.ort) << ergebnisText(erg);
@@ -488,27 +556,42 @@ TEST(AusgabeTest, ViewerProgrammFehlt) {
   EXPECT_EQ(inhalt(t.path()), std::vector<std::string>{"index.htm"});
 }
 
-// A child process with a file-size limit stands for a full disk: the write fails with EFBIG.
+// A child process with a file-size limit stands for a full disk: the write fails with EFBIG, at
+// the location of the member whose bytes were refused, even where the output gathers several
+// members into one write and the failure surfaces while a later one is handed over.
 TEST(AusgabeTest, DateigroessenGrenze) {
-  TempDir t;
-  writeWholeFile(t / "index.htm", "<img src=\"a.gif\">");
-  writeWholeFile(t / "a.gif", randomBytes(300000, 9));
-  fs::create_directories(t / "out");
-  const pid_t kind = ::fork();
-  ASSERT_GE(kind, 0);
-  if (kind == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit grenze{100000, 100000};
-    ::setrlimit(RLIMIT_FSIZE, &grenze);
-    const ErstellenErgebnis erg = bauen(projektFuer((t / "index.htm").string(), t / "out/o.pgx"));
-    const bool gut = erg.status == ErstellenStatus::AusgabeFehler && erg.fehlerCode == EFBIG && erg.ort == 5;
-    if (!gut) std::fprintf(stderr, "%s\n", ergebnisText(erg).c_str());
-    ::_exit(gut ? 0 : 1);
+  struct Case {
+    const char* name;
+    const char* index;
+    int ort;
+  } cases[] = {
+      {"an image", "<img src=\"a.gif\">", 5},
+      {"a page before a small image", "<a href=\"b.htm\">b</a><img src=\"c.gif\">", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir t;
+    writeWholeFile(t / "index.htm", c.index);
+    writeWholeFile(t / "a.gif", randomBytes(300000, 9));
+    writeWholeFile(t / "b.htm", randomBytes(300000, 8));
+    writeWholeFile(t / "c.gif", "GIF89a-c");
+    fs::create_directories(t / "out");
+    const pid_t kind = ::fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit grenze{100000, 100000};
+      ::setrlimit(RLIMIT_FSIZE, &grenze);
+      const ErstellenErgebnis erg = bauen(projektFuer((t / "index.htm").string(), t / "out/o.pgx"));
+      const bool gut = erg.status == ErstellenStatus::AusgabeFehler && erg.fehlerCode == EFBIG && erg.ort == c.ort;
+      if (!gut) std::fprintf(stderr, "%s\n", ergebnisText(erg).c_str());
+      ::_exit(gut ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(kind, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(inhalt(t / "out").empty());
   }
-  int status = 0;
-  ::waitpid(kind, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_TRUE(inhalt(t / "out").empty());
 }
 
 // A small tmpfs makes the disk really full (needs the right to mount; skipped without it).

@@ -109,6 +109,46 @@ TEST(PfadeTest, AufloesenExaktDannOhneFall) {
   }
 }
 
+// Files looked up one after another in one folder are answered from a listing of it: the same
+// answers as looking each up on disk, for every kind of entry, and a file that appears after the
+// listing was read is still found.
+TEST(PfadeTest, DateiInGelistetemOrdner) {
+  TempDir t;
+  const std::string a = (t / "a").string();
+  const std::string b = (t / "b").string();
+  fs::create_directories(t / "a/ordner.htm");
+  fs::create_directories(t / "b");
+  std::vector<std::string> namen;
+  for (int i = 0; i < 40; ++i) {
+    namen.push_back("p" + std::to_string(i) + ".htm");
+    writeWholeFile(t / "a" / namen.back(), "x");
+  }
+  writeWholeFile(t / "b/q.htm", "x");
+  fs::create_symlink("p1.htm", t / "a/link.htm");
+  fs::create_symlink("nirgends.htm", t / "a/tot.htm");
+  ASSERT_EQ(::mkfifo((t / "a/rohr.htm").c_str(), 0600), 0);
+  for (const char* n : {"ordner.htm", "link.htm", "tot.htm", "rohr.htm", "fehlt.htm", "P1.htm"}) namen.push_back(n);
+  const auto aufDerPlatte = [](const std::string& ordner, const std::string& name) {
+    struct stat st;
+    return ::stat((ordner + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  };
+  OrdnerListen listen;
+  for (int runde = 0; runde < 3; ++runde) {
+    for (const std::string& n : namen) {
+      SCOPED_TRACE(n);
+      EXPECT_EQ(listen.istDatei(a, n), aufDerPlatte(a, n));
+    }
+    // Another folder between the rounds.
+    EXPECT_TRUE(listen.istDatei(b, "q.htm"));
+    EXPECT_FALSE(listen.istDatei(b, "p1.htm"));
+  }
+  writeWholeFile(t / "a/neu.htm", "x");
+  EXPECT_TRUE(listen.istDatei(a, "neu.htm"));
+  fs::remove(t / "a/ordner.htm");
+  writeWholeFile(t / "a/ordner.htm", "x");
+  EXPECT_TRUE(listen.istDatei(a, "ordner.htm"));
+}
+
 TEST(EndungenTest, FestlegenAusDateitypen) {
   EXPECT_EQ(EndungenFestlegen("1WAV/1MID/0TXT/0ZIP/0MP3/0RTF/0EXE"),
             (std::vector<std::string>{".HTM", ".HTML", ".SHTM", ".SHTML", ".GIF", ".JPG", ".JPEG",
