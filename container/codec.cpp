@@ -143,7 +143,8 @@ void EntwuerfelnAn(char* data, std::size_t length, std::uint16_t key) noexcept {
     alignas(16) std::uint16_t start[kSpuren + 1];
     start[0] = key;
     for (std::size_t k = 1; k <= kSpuren; ++k) {
-      start[k] = static_cast<std::uint16_t>(mal * start[k - 1] + konstante[k - 1]);
+      // In unsigned 32 bits: two 16-bit values would be multiplied as (signed) int.
+      start[k] = static_cast<std::uint16_t>(std::uint32_t{mal} * start[k - 1] + konstante[k - 1]);
     }
     zustand[0] = _mm_load_si128(reinterpret_cast<const __m128i*>(start));
     zustand[1] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 8));
