@@ -426,6 +426,8 @@ QWebEnginePage* TfrmViewer::seite() const { return m_html->page(); }
 void TfrmViewer::containerSetzen(const MitgliedSpeicher& speicher, SeitenAnfragen& anfragen) {
   m_speicher = &speicher;
   m_anfragen = &anfragen;
+  // A store of another container may sit at the same address: its pages are gathered anew.
+  m_suchSeitenGelesen = false;
   m_ordner = speicher.ordner();
 }
 

@@ -318,7 +318,7 @@ class TfrmViewer : public QMainWindow {
   std::function<QString(QWidget*, const QString& name)> m_dateiSpeichernDialog;
   // The searchable pages of the open container, gathered at its first search.
   std::vector<SuchSeite> m_suchSeiten;
-  const MitgliedSpeicher* m_suchSeitenVon = nullptr;
+  bool m_suchSeitenGelesen = false;  // m_suchSeiten belong to the container now set
   // Hits handed over but not yet listed, and when the panel was last brought up to date.
   std::vector<SuchTreffer> m_suchNeu;
   std::chrono::steady_clock::time_point m_suchGezeigt{};

@@ -96,10 +96,10 @@ void TfrmViewer::sbSucheStartenClick() {
     const QString text = m_edSuchen->text().trimmed();
     const bool grossKlein = m_cbSuchenCaseSensitive->isChecked();
     // The open container does not change: its searchable pages are gathered once.
-    if (m_suchSeitenVon != m_speicher) {
+    if (!m_suchSeitenGelesen) {
       m_suchSeiten = durchsuchbareSeiten(*m_speicher, static_cast<std::size_t>(std::max(
                                                           1, zahlAusText(m_speicher->kopf().StartNummer))));
-      m_suchSeitenVon = m_speicher;
+      m_suchSeitenGelesen = true;
     }
     std::vector<SuchSeite> seiten = m_suchSeiten;
     m_sbSucheStarten->setEnabled(false);
