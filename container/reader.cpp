@@ -169,6 +169,7 @@ void ContainerReader::VerzeichnisLesen() {
   gespeichert.resize(static_cast<std::size_t>(ende - anfang));
   lesenIn(gespeichert.data(), anfang, ende - anfang);
   m_verzeichnis = verzeichnisDekodieren(std::move(gespeichert), ersterMitglied, anfang);
+  m_verzeichnisEnde = ende;
 }
 
 std::string ContainerReader::archivLesen(std::size_t n) const {

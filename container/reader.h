@@ -1,6 +1,7 @@
 // Container reader: marker scan, header, member table and member fetching.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -40,6 +41,15 @@ class ContainerReader {
   // Reads the member table. Throws ConvertFailure when the header's offsets are no numbers,
   // DefectFailure when they do not fit the file or the table is damaged.
   void VerzeichnisLesen();
+
+  // Bytes after the member table, to the end of the file (0 before VerzeichnisLesen). They are
+  // not part of the container: the container ends where the header's VerzeichnisEnde says, every
+  // byte before that is covered by a checksum, and no reader (viewer, pgx, the server) ever reads
+  // past it, so such bytes cannot change what a reader shows. A container with them is sound.
+  std::uint64_t nachspannBytes() const noexcept {
+    return m_verzeichnisEnde == 0 ? 0 : m_dateiGroesse - std::min(m_dateiGroesse, m_verzeichnisEnde);
+  }
+  std::uint64_t verzeichnisEnde() const noexcept { return m_verzeichnisEnde; }
 
   // Every table entry, the end entry last (empty before VerzeichnisLesen).
   const Verzeichnis& verzeichnis() const noexcept { return m_verzeichnis; }
@@ -85,6 +95,7 @@ class ContainerReader {
   int m_fd = -1;
   std::uint64_t m_dateiGroesse = 0;
   std::uint64_t m_markenEnde = 0;
+  std::uint64_t m_verzeichnisEnde = 0;  // 0 until VerzeichnisLesen
   char m_version = '2';
   TKopfdaten m_kopf;
   Verzeichnis m_verzeichnis;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <new>
+#include <set>
 
 namespace pagora::laufzeit {
 namespace {
@@ -54,6 +55,7 @@ std::string kopfText(const Kopf& k) {
   t += "glibc " + k.glibc + "\n";
   t += "entpackt " + std::to_string(k.entpacktBytes) + "\n";
   t += "dateien " + std::to_string(k.dateien) + "\n";
+  t += "inhalt " + k.inhalt + "\n";
   t += "\n";
   return t;
 }
@@ -61,7 +63,7 @@ std::string kopfText(const Kopf& k) {
 std::optional<Kopf> kopfLesen(std::string_view bytes, std::size_t& laenge) {
   if (bytes.substr(0, kKopfMagie.size()) != kKopfMagie) return std::nullopt;
   Kopf k;
-  bool archiv = false, hash = false, glibc = false, entpackt = false, dateien = false;
+  bool archiv = false, hash = false, glibc = false, entpackt = false, dateien = false, inhalt = false;
   std::size_t pos = kKopfMagie.size();
   while (true) {
     const std::size_t nl = bytes.find('\n', pos);
@@ -85,9 +87,12 @@ std::optional<Kopf> kopfLesen(std::string_view bytes, std::size_t& laenge) {
       entpackt = zahl(wert, k.entpacktBytes);
     } else if (name == "dateien") {
       dateien = zahl(wert, k.dateien);
+    } else if (name == "inhalt") {
+      inhalt = istHash(wert);
+      k.inhalt = std::string(wert);
     }
   }
-  if (!(archiv && hash && glibc && entpackt && dateien)) return std::nullopt;
+  if (!(archiv && hash && glibc && entpackt && dateien && inhalt)) return std::nullopt;
   laenge = pos;
   return k;
 }
@@ -152,30 +157,61 @@ bool pfadSicher(std::string_view pfad) {
   return true;
 }
 
-std::string markeText(std::string_view hash, const std::vector<Eintrag>& dateien) {
-  std::string t = "hash " + std::string(hash) + "\n";
-  for (const Eintrag& e : dateien) t += std::to_string(e.groesse) + " " + e.pfad + "\n";
+std::string markeText(std::string_view hash, const std::vector<Eintrag>& eintraege) {
+  return std::string(kMarkeMagie) + "hash " + std::string(hash) + "\n" + eintraegeText(eintraege);
+}
+
+std::string eintraegeText(const std::vector<Eintrag>& eintraege) {
+  std::string t;
+  for (const Eintrag& e : eintraege) {
+    t.push_back(e.art);
+    t.push_back(' ');
+    if (e.art != 'd') t += std::to_string(e.groesse) + " " + e.hash + " ";
+    t += e.pfad + "\n";
+  }
   return t;
 }
 
-std::optional<std::pair<std::string, std::vector<Eintrag>>> markeLesen(std::string_view text) {
+std::optional<Marke> markeLesen(std::string_view text) {
+  if (text.substr(0, kMarkeMagie.size()) != kMarkeMagie) return std::nullopt;
+  text.remove_prefix(kMarkeMagie.size());
   if (text.substr(0, 5) != "hash ") return std::nullopt;
   std::size_t nl = text.find('\n');
-  if (nl == std::string_view::npos) return std::nullopt;
-  std::pair<std::string, std::vector<Eintrag>> erg;
-  erg.first = std::string(text.substr(5, nl - 5));
+  if (nl == std::string_view::npos || !istHash(text.substr(5, nl - 5))) return std::nullopt;
+  Marke erg;
+  erg.hash = std::string(text.substr(5, nl - 5));
+  erg.zeilen = text.substr(nl + 1);
+  // Views into `text`: the folders listed so far (each entry's folder must come first) and all paths.
+  std::set<std::string_view> ordner, pfade;
   std::size_t pos = nl + 1;
   while (pos < text.size()) {
     nl = text.find('\n', pos);
     if (nl == std::string_view::npos) return std::nullopt;
-    const std::string_view zeile = text.substr(pos, nl - pos);
+    std::string_view zeile = text.substr(pos, nl - pos);
     pos = nl + 1;
-    const std::size_t blank = zeile.find(' ');
+    if (zeile.size() < 3 || zeile[1] != ' ') return std::nullopt;
     Eintrag e;
-    if (blank == std::string_view::npos || !zahl(zeile.substr(0, blank), e.groesse)) return std::nullopt;
-    e.pfad = std::string(zeile.substr(blank + 1));
-    if (!pfadSicher(e.pfad)) return std::nullopt;
-    erg.second.push_back(std::move(e));
+    e.art = zeile[0];
+    zeile.remove_prefix(2);
+    if (e.art == 'f' || e.art == 'x') {
+      const std::size_t b1 = zeile.find(' ');
+      if (b1 == std::string_view::npos || !zahl(zeile.substr(0, b1), e.groesse)) return std::nullopt;
+      const std::string_view h = zeile.substr(b1 + 1, 32);
+      if (!istHash(h) || zeile.size() < b1 + 34 || zeile[b1 + 33] != ' ') return std::nullopt;
+      e.hash = std::string(h);
+      zeile.remove_prefix(b1 + 34);
+    } else if (e.art != 'd') {
+      return std::nullopt;
+    }
+    if (!pfadSicher(zeile) || zeile == kMarkeName) return std::nullopt;
+    const std::size_t schnitt = zeile.rfind('/');
+    if (schnitt != std::string_view::npos) {
+      if (ordner.count(zeile.substr(0, schnitt)) == 0) return std::nullopt;
+    }
+    if (!pfade.insert(zeile).second) return std::nullopt;
+    if (e.art == 'd') ordner.insert(zeile);
+    e.pfad = std::string(zeile);
+    erg.eintraege.push_back(std::move(e));
   }
   return erg;
 }

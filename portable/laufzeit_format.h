@@ -23,6 +23,8 @@ struct Kopf {
   std::string glibc;               // the newest glibc version the runtime needs ("2.36")
   std::uint64_t entpacktBytes = 0; // sum of the unpacked files' sizes
   std::uint64_t dateien = 0;       // number of files
+  std::string inhalt;              // hashHex() of eintraegeText() of every entry: what the
+                                   // unpacked folder must hold, byte for byte
 
   bool operator==(const Kopf&) const = default;
 };
@@ -57,15 +59,37 @@ std::uint64_t leseU64(const unsigned char* p);
 // component.
 bool pfadSicher(std::string_view pfad);
 
-// The folder marker, written last into an unpacked runtime: the hash and every file with its size.
+// The folder marker, written last into an unpacked runtime: the archive's hash, then every
+// entry in archive order (folders before what they hold), each file with its size, its mode
+// ('f' 0644, 'x' 0755) and the hash of its content, so that a start can check every byte that
+// it is about to run.
+//   pagora-laufzeit 2
+//   hash <archive hash>
+//   d lib
+//   f 5000000 <content hash> lib/libQt6Core.so.6
+//   x 120 <content hash> pagorun
 struct Eintrag {
+  char art = 'f';  // 'd' folder, 'f' file, 'x' executable file
   std::string pfad;
-  std::uint64_t groesse = 0;
+  std::uint64_t groesse = 0;  // 0 for folders
+  std::string hash;           // hashHex() of the content; empty for folders
+
+  bool operator==(const Eintrag&) const = default;
 };
 inline constexpr std::string_view kMarkeName = ".pagora-laufzeit";
-std::string markeText(std::string_view hash, const std::vector<Eintrag>& dateien);
-// Empty when the text is malformed.
-std::optional<std::pair<std::string, std::vector<Eintrag>>> markeLesen(std::string_view text);
+inline constexpr std::string_view kMarkeMagie = "pagora-laufzeit 2\n";
+std::string markeText(std::string_view hash, const std::vector<Eintrag>& eintraege);
+// The entry lines of the marker (what follows its hash line), whose hash the header carries.
+std::string eintraegeText(const std::vector<Eintrag>& eintraege);
+// The archive's hash and the entries; the entry lines' text is `zeilen` (to compare with the
+// header's `inhalt`). Empty when the text is malformed: another version, a bad line, an unsafe path, a file or
+// folder whose folder is not listed before it, a path listed twice.
+struct Marke {
+  std::string hash;
+  std::vector<Eintrag> eintraege;
+  std::string_view zeilen;  // a view into the text that was read
+};
+std::optional<Marke> markeLesen(std::string_view text);
 
 // Compares dotted version numbers ("2.36" < "2.4" is false: 36 > 4). Negative, 0 or positive.
 int versionVergleichen(std::string_view a, std::string_view b);

@@ -197,6 +197,9 @@ int main(int argc, char** argv) {
       std::uint64_t von, bis;
     };
     std::vector<Teil> teile;
+    // What the unpacked folder must hold; its hash goes into the header, so that a launcher
+    // can check a folder's marker, and through it every file, against its own front.
+    std::vector<Eintrag> eintraege;
     std::string zeile;
     while (std::getline(liste, zeile)) {
       const std::size_t t1 = zeile.find('\t');
@@ -214,6 +217,7 @@ int main(int argc, char** argv) {
         if (!ordner.insert(pfad).second) continue;
         packer.hinzu(eintragKopf('d', pfad, 0));
         packer.hinzu(pfad);
+        eintraege.push_back({'d', pfad, 0, {}});
       } else if (art == 'f' || art == 'x') {
         const std::string inhalt = dateiLesen(quelle);
         const std::uint64_t von = packer.position();
@@ -221,6 +225,9 @@ int main(int argc, char** argv) {
         packer.hinzu(pfad);
         packer.hinzu(inhalt);
         teile.push_back({pfad, von, packer.position()});
+        Hasher inhaltHash;
+        inhaltHash.update(inhalt.data(), inhalt.size());
+        eintraege.push_back({art, pfad, inhalt.size(), inhaltHash.hex()});
         kopf.entpacktBytes += inhalt.size();
         ++kopf.dateien;
       } else {
@@ -234,6 +241,10 @@ int main(int argc, char** argv) {
     h.update(archiv.data(), archiv.size());
     kopf.hash = h.hex();
     kopf.archivBytes = archiv.size();
+    Hasher listenHash;
+    const std::string zeilen = eintraegeText(eintraege);
+    listenHash.update(zeilen.data(), zeilen.size());
+    kopf.inhalt = listenHash.hex();
 
     const std::string start = dateiLesen(launcher);
     std::size_t ignoriert = 0;

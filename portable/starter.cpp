@@ -18,6 +18,7 @@
 
 #include "laufzeit_format.h"
 #include "starter_entpacken.h"
+#include "starter_melden.h"
 
 extern char** environ;
 
@@ -33,25 +34,12 @@ std::string eigenerName(const std::string& pfad) {
   return s == std::string::npos ? pfad : pfad.substr(s + 1);
 }
 
-// The message on stderr, and as a desktop notification when a desktop is there.
+// The message on stderr, and on screen where a desktop is there.
 [[noreturn]] void scheitern(const std::string& selbst, const std::string& text) {
   const std::string name = eigenerName(selbst);
   std::fprintf(stderr, "%s: %s\n", name.c_str(), text.c_str());
-  if (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr) {
-    const std::string titel = name + " cannot start";
-    std::vector<const char*> argv = {"notify-send", "--urgency=critical", "--icon=dialog-error",
-                                     titel.c_str(), text.c_str(), nullptr};
-    pid_t pid = 0;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid, "notify-send", &fa, nullptr, const_cast<char**>(argv.data()), environ) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-    }
-    posix_spawn_file_actions_destroy(&fa);
-  }
+  std::fflush(stderr);
+  aufDemBildschirmZeigen(name + " cannot start", text);
   std::exit(kStarterFehler);
 }
 
@@ -137,14 +125,15 @@ int main(int argc, char** argv) {
   if (cache.empty()) {
     scheitern(selbst, "There is no cache folder to unpack the viewer into: set HOME or XDG_CACHE_HOME.");
   }
-  std::string ordner;
-  if (!laufzeitBereitstellen(laufzeit, cache + "/pagora", ordner, fehler)) scheitern(selbst, fehler);
+  Bereit bereit;
+  if (!laufzeitBereitstellen(laufzeit, cache, bereit, fehler)) scheitern(selbst, fehler);
 
+  const std::string& ordner = bereit.ordner;
   const std::string viewer = ordner + "/pagorun";
   // The viewer shows the container in this file, as if it were the program itself.
   ::setenv("PAGORUN_AUSGABE", selbst.c_str(), 1);
   // Where the container begins: the packer made sure that nothing before it is a marker.
-  ::setenv("PAGORUN_AUSGABE_AB", std::to_string(laufzeit.archivStart + laufzeit.kopf.archivBytes + 1).c_str(), 1);
+  ::setenv("PAGORUN_AUSGABE_AB", std::to_string(laufzeit.containerStart()).c_str(), 1);
   // Sounds play through the bundled GStreamer elements, with a registry of their own.
   ::setenv("GST_PLUGIN_SYSTEM_PATH_1_0", (ordner + "/gstreamer-1.0").c_str(), 1);
   ::setenv("GST_PLUGIN_SCANNER_1_0", (ordner + "/libexec/gst-plugin-scanner").c_str(), 1);
@@ -153,6 +142,13 @@ int main(int argc, char** argv) {
   args.push_back(const_cast<char*>(viewer.c_str()));
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
   args.push_back(nullptr);
-  ::execv(viewer.c_str(), args.data());
-  scheitern(selbst, "The viewer " + viewer + " cannot be started: " + std::strerror(errno));
+  // The very file that was checked, through the checked folder, never through a symbolic link.
+  ::execveat(bereit.fd, "pagorun", args.data(), environ, AT_SYMLINK_NOFOLLOW);
+  const int err = errno;
+  if (err == EACCES || err == EPERM) {
+    scheitern(selbst, "The viewer " + viewer + " cannot be started: " + std::strerror(err) +
+                          ". The file system of the cache may not allow programs (mounted \"noexec\"): set "
+                          "XDG_CACHE_HOME to a folder on a file system that does, for example in your home folder.");
+  }
+  scheitern(selbst, "The viewer " + viewer + " cannot be started: " + std::strerror(err));
 }

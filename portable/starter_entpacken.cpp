@@ -5,19 +5,29 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zstd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <set>
+#include <thread>
 #include <vector>
 
 namespace pagora::laufzeit {
 namespace {
 
 constexpr std::size_t kBlockBytes = 1u << 20;
+// The marker is a few hundred lines; anything much larger is not one.
+constexpr std::size_t kMarkeHoechstBytes = 4u << 20;
+constexpr mode_t kOrdnerModus = 0755;
 
 std::string meldungZu(int err) { return std::strerror(err); }
 
@@ -45,34 +55,74 @@ bool allesSchreiben(int fd, const char* p, std::size_t n) {
   return true;
 }
 
-std::string dateiText(const std::string& pfad, std::size_t hoechstens) {
-  const int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return {};
-  std::string t;
-  char puffer[65536];
-  ssize_t n;
-  while ((n = ::read(fd, puffer, sizeof puffer)) > 0 && t.size() <= hoechstens) t.append(puffer, static_cast<std::size_t>(n));
-  ::close(fd);
-  return t;
+// A descriptor closed when it goes out of scope.
+struct Fd {
+  int fd = -1;
+  Fd() = default;
+  explicit Fd(int f) : fd(f) {}
+  Fd(Fd&& o) noexcept : fd(o.fd) { o.fd = -1; }
+  Fd& operator=(Fd&& o) noexcept {
+    if (this != &o) {
+      schliessen();
+      fd = o.fd;
+      o.fd = -1;
+    }
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { schliessen(); }
+  void schliessen() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  int freigeben() {
+    const int f = fd;
+    fd = -1;
+    return f;
+  }
+};
+
+// A folder below a checked descriptor, never through a symbolic link.
+int ordnerOeffnen(int elternFd, const char* name) {
+  return ::openat(elternFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-// Removes a folder tree; used only on folders this launcher made or found damaged.
-void baumLoeschen(const std::string& pfad) {
+// Whether what `st` describes is this user's and nobody else can change it.
+bool nurMeins(const struct stat& st) { return st.st_uid == ::geteuid() && (st.st_mode & 022) == 0; }
+
+// The names in the folder open at `fd` (without "." and ".."); false when it cannot be listed.
+bool namenLesen(int fd, std::vector<std::string>& namen) {
+  const int kopie = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (kopie < 0) return false;
+  DIR* d = ::fdopendir(kopie);
+  if (d == nullptr) {
+    ::close(kopie);
+    return false;
+  }
+  ::rewinddir(d);
+  while (dirent* e = ::readdir(d)) {
+    const std::string_view n = e->d_name;
+    if (n != "." && n != "..") namen.emplace_back(n);
+  }
+  ::closedir(d);
+  return true;
+}
+
+// Removes `name` in the folder open at `elternFd`, with everything in it; symbolic links are
+// removed, never followed. Used only on what this launcher made or found unusable in its cache.
+void baumLoeschen(int elternFd, const std::string& name) {
   struct stat st;
-  if (::lstat(pfad.c_str(), &st) != 0) return;
+  if (::fstatat(elternFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
   if (S_ISDIR(st.st_mode)) {
-    if (DIR* d = ::opendir(pfad.c_str())) {
-      std::vector<std::string> namen;
-      while (dirent* e = ::readdir(d)) {
-        const std::string n = e->d_name;
-        if (n != "." && n != "..") namen.push_back(n);
-      }
-      ::closedir(d);
-      for (const std::string& n : namen) baumLoeschen(pfad + "/" + n);
+    const Fd fd(ordnerOeffnen(elternFd, name.c_str()));
+    std::vector<std::string> namen;
+    if (fd.fd >= 0 && namenLesen(fd.fd, namen)) {
+      for (const std::string& n : namen) baumLoeschen(fd.fd, n);
     }
-    ::rmdir(pfad.c_str());
+    ::unlinkat(elternFd, name.c_str(), AT_REMOVEDIR);
   } else {
-    ::unlink(pfad.c_str());
+    ::unlinkat(elternFd, name.c_str(), 0);
   }
 }
 
@@ -163,10 +213,39 @@ class Strom {
 struct Fehler {
   int err = 0;            // errno of a file-system failure, else 0
   std::string schaden;    // the archive is damaged
+  std::string unsicher;   // why the cache base cannot be trusted
+  bool noexec = false;    // the cache is on a file system where programs may not run
 };
 
-// Unpacks the whole stream into `ziel` (an empty folder); the marker comes last.
-bool entpacken(const Laufzeit& l, const std::string& ziel, Fehler& f) {
+// The folders of one unpacked or checked runtime, open, by path ("" is the runtime itself).
+class Ordner {
+ public:
+  explicit Ordner(int wurzel) { m_fds.emplace(std::string(), wurzel); }
+  ~Ordner() {
+    for (auto& [pfad, fd] : m_fds) {
+      if (!pfad.empty()) ::close(fd);
+    }
+  }
+  Ordner(const Ordner&) = delete;
+  Ordner& operator=(const Ordner&) = delete;
+
+  // The descriptor of the folder that holds `pfad`, and the last part of `pfad`; -1 when that
+  // folder has not been opened (was not listed before).
+  int eltern(const std::string& pfad, std::string& name) const {
+    const std::size_t s = pfad.rfind('/');
+    name = s == std::string::npos ? pfad : pfad.substr(s + 1);
+    const auto it = m_fds.find(s == std::string::npos ? std::string() : pfad.substr(0, s));
+    return it == m_fds.end() ? -1 : it->second;
+  }
+  void merken(const std::string& pfad, int fd) { m_fds.emplace(pfad, fd); }
+  const std::map<std::string, int>& alle() const { return m_fds; }
+
+ private:
+  std::map<std::string, int> m_fds;
+};
+
+// Unpacks the whole stream into the empty folder open at `zielFd`; the marker comes last.
+bool entpacken(const Laufzeit& l, int zielFd, Fehler& f) {
   Strom strom(l);
   const auto beschaedigt = [&](const std::string& was) {
     f.schaden = strom.fehler().empty() ? was : strom.fehler();
@@ -176,8 +255,9 @@ bool entpacken(const Laufzeit& l, const std::string& ziel, Fehler& f) {
   if (!strom.lesen(magie, sizeof magie) || std::string_view(magie, sizeof magie) != kStromMagie) {
     return beschaedigt("no record stream");
   }
-  std::vector<Eintrag> dateien;
-  std::uint64_t summe = 0;
+  Ordner ordner(zielFd);
+  std::vector<Eintrag> eintraege;
+  std::uint64_t summe = 0, dateien = 0;
   std::vector<char> puffer(kBlockBytes);
   while (true) {
     unsigned char kopf[kEintragKopfBytes];
@@ -190,47 +270,51 @@ bool entpacken(const Laufzeit& l, const std::string& ziel, Fehler& f) {
     std::string pfad(laenge, '\0');
     if (!strom.lesen(pfad.data(), laenge)) return beschaedigt("stream ends early");
     if (!pfadSicher(pfad) || pfad == kMarkeName) return beschaedigt("unsafe path in archive");
-    const std::string voll = ziel + "/" + pfad;
+    std::string name;
+    const int eltern = ordner.eltern(pfad, name);
+    if (eltern < 0) return beschaedigt("an entry before its folder");
     if (art == 'd') {
-      if (::mkdir(voll.c_str(), 0755) != 0) return f.err = errno, false;
+      if (::mkdirat(eltern, name.c_str(), 0700) != 0) return f.err = errno, false;
+      const int fd = ordnerOeffnen(eltern, name.c_str());
+      if (fd < 0) return f.err = errno, false;
+      ordner.merken(pfad, fd);
+      if (::fchmod(fd, kOrdnerModus) != 0) return f.err = errno, false;
+      eintraege.push_back({'d', pfad, 0, {}});
       continue;
     }
     if (art != 'f' && art != 'x') return beschaedigt("unknown record");
     if (summe + groesse > l.kopf.entpacktBytes) return beschaedigt("more content than announced");
-    const int fd = ::open(voll.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, art == 'x' ? 0755 : 0644);
-    if (fd < 0) return f.err = errno, false;
+    const Fd fd(::openat(eltern, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (fd.fd < 0) return f.err = errno, false;
+    Hasher inhalt;
     std::uint64_t rest = groesse;
     while (rest > 0) {
       const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(rest, puffer.size()));
-      if (!strom.lesen(puffer.data(), k)) {
-        ::close(fd);
-        return beschaedigt("stream ends early");
-      }
-      if (!allesSchreiben(fd, puffer.data(), k)) {
-        f.err = errno;
-        ::close(fd);
-        return false;
-      }
+      if (!strom.lesen(puffer.data(), k)) return beschaedigt("stream ends early");
+      if (!allesSchreiben(fd.fd, puffer.data(), k)) return f.err = errno, false;
+      inhalt.update(puffer.data(), k);
       rest -= k;
     }
-    if (::close(fd) != 0) return f.err = errno, false;
+    if (::fchmod(fd.fd, art == 'x' ? 0755 : 0644) != 0) return f.err = errno, false;
     summe += groesse;
-    dateien.push_back({pfad, groesse});
+    ++dateien;
+    eintraege.push_back({art, pfad, groesse, inhalt.hex()});
   }
   if (!strom.amEnde()) return beschaedigt("data after the end record");
   if (strom.hash() != l.kopf.hash) return beschaedigt("checksum mismatch");
-  if (summe != l.kopf.entpacktBytes || dateien.size() != l.kopf.dateien) return beschaedigt("size mismatch");
+  if (summe != l.kopf.entpacktBytes || dateien != l.kopf.dateien) return beschaedigt("size mismatch");
+  const std::string zeilen = eintraegeText(eintraege);
+  Hasher liste;
+  liste.update(zeilen.data(), zeilen.size());
+  if (liste.hex() != l.kopf.inhalt) return beschaedigt("the file list does not match");
   // The marker says "complete": written last, flushed before the folder takes its name.
-  const std::string marke = markeText(l.kopf.hash, dateien);
-  const std::string markePfad = ziel + "/" + std::string(kMarkeName);
-  const int fd = ::open(markePfad.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return f.err = errno, false;
-  if (!allesSchreiben(fd, marke.data(), marke.size()) || ::fsync(fd) != 0) {
-    f.err = errno;
-    ::close(fd);
-    return false;
+  const std::string marke = markeText(l.kopf.hash, eintraege);
+  const Fd fd(::openat(zielFd, std::string(kMarkeName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (fd.fd < 0) return f.err = errno, false;
+  if (!allesSchreiben(fd.fd, marke.data(), marke.size()) || ::fchmod(fd.fd, 0644) != 0 || ::fsync(fd.fd) != 0) {
+    return f.err = errno, false;
   }
-  if (::close(fd) != 0) return f.err = errno, false;
+  if (::fchmod(zielFd, kOrdnerModus) != 0) return f.err = errno, false;
   return true;
 }
 
@@ -240,6 +324,17 @@ std::string fehlerText(const Fehler& f, const std::string& basis, const Laufzeit
   if (!f.schaden.empty()) {
     return "The viewer carried inside this file is damaged (" + f.schaden +
            "); nothing was started. Please get a new copy of " + l.datei + ".";
+  }
+  if (!f.unsicher.empty()) {
+    return "The cache folder " + basis + " " + f.unsicher +
+           ", so the viewer is neither unpacked into it nor started from it. Remove that folder, or set "
+           "XDG_CACHE_HOME to a folder of your own that only you can change.";
+  }
+  if (f.noexec) {
+    return "The cache folder " + basis +
+           " is on a file system mounted with \"noexec\", where programs may not run, so the viewer cannot "
+           "start from it; nothing was unpacked. Set XDG_CACHE_HOME to a folder on a file system that allows "
+           "programs, for example in your home folder.";
   }
   switch (f.err) {
     case ENOSPC:
@@ -256,24 +351,122 @@ std::string fehlerText(const Fehler& f, const std::string& basis, const Laufzeit
   }
 }
 
-bool ordnerAnlegen(const std::string& pfad, int& err) {
+bool ohneProgramme(int fd) {
+  struct statvfs sv;
+  return ::fstatvfs(fd, &sv) == 0 && (sv.f_flag & ST_NOEXEC) != 0;
+}
+
+// Opens `pfad` as a folder, making it and the folders above it (0700) where missing: the
+// user's own cache folder, named by HOME or XDG_CACHE_HOME. Fails before making anything when
+// the nearest folder that exists is on a file system where programs may not run.
+int cacheOeffnen(const std::string& pfad, Fehler& f) {
+  std::string vorhanden = pfad;
+  struct stat st;
+  while (::stat(vorhanden.c_str(), &st) != 0) {
+    const std::size_t s = vorhanden.rfind('/');
+    vorhanden = s == 0 || s == std::string::npos ? "/" : vorhanden.substr(0, s);
+    if (vorhanden == "/") break;
+  }
+  {
+    const Fd fd(::open(vorhanden.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.fd >= 0 && ohneProgramme(fd.fd)) return f.noexec = true, -1;
+  }
   std::size_t pos = 1;
   while (true) {
     pos = pfad.find('/', pos);
     const std::string teil = pfad.substr(0, pos);
-    if (::mkdir(teil.c_str(), 0700) != 0 && errno != EEXIST) {
-      err = errno;
-      return false;
-    }
+    if (::mkdir(teil.c_str(), 0700) != 0 && errno != EEXIST) return f.err = errno, -1;
     if (pos == std::string::npos) break;
     ++pos;
   }
+  const int fd = ::open(pfad.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) f.err = errno;
+  return fd;
+}
+
+// Opens (making it where missing) the cache base "pagora" in the folder open at `cacheFd`:
+// a folder of this user that nobody else can change, no symbolic link, on a file system
+// where programs may run.
+int basisOeffnen(int cacheFd, Fehler& f) {
+  if (ohneProgramme(cacheFd)) return f.noexec = true, -1;
+  if (::mkdirat(cacheFd, "pagora", 0700) != 0 && errno != EEXIST) return f.err = errno, -1;
+  Fd fd(ordnerOeffnen(cacheFd, "pagora"));
+  if (fd.fd < 0) {
+    if (errno == ELOOP) return f.unsicher = "is a symbolic link", -1;
+    if (errno == ENOTDIR) return f.unsicher = "is not a folder", -1;
+    return f.err = errno, -1;
+  }
   struct stat st;
-  if (::stat(pfad.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    err = ENOTDIR;
+  if (::fstat(fd.fd, &st) != 0) return f.err = errno, -1;
+  if (st.st_uid != ::geteuid()) return f.unsicher = "belongs to another user", -1;
+  if ((st.st_mode & 022) != 0) return f.unsicher = "can be changed by other users", -1;
+  if (ohneProgramme(fd.fd)) return f.noexec = true, -1;
+  return fd.freigeben();
+}
+
+// The lock file beside the runtime folder. What stands under its name and is no regular file
+// (a symbolic link, a folder) is no lock of ours: it is removed, never followed.
+int sperreOeffnen(int basisFd, const std::string& name, Fehler& f) {
+  for (int versuch = 0; versuch < 2; ++versuch) {
+    Fd fd(::openat(basisFd, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    struct stat st;
+    if (fd.fd >= 0 && ::fstat(fd.fd, &st) == 0 && S_ISREG(st.st_mode)) return fd.freigeben();
+    if (fd.fd < 0 && errno != ELOOP && errno != EISDIR && errno != ENXIO) return f.err = errno, -1;
+    fd.schliessen();
+    baumLoeschen(basisFd, name);
+  }
+  f.err = ELOOP;
+  return -1;
+}
+
+// A file of the runtime to be checked: its entry, its folder and its name there.
+struct Pruefling {
+  const Eintrag* eintrag;
+  int eltern;
+  std::string name;
+};
+
+// Whether the file is what its entry says, to the last byte.
+bool dateiGleich(const Pruefling& d, std::vector<char>& puffer) {
+  const Fd fd(::openat(d.eltern, d.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat st;
+  const Eintrag& e = *d.eintrag;
+  if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode) || !nurMeins(st) ||
+      (st.st_mode & 07777) != (e.art == 'x' ? 0755u : 0644u) || static_cast<std::uint64_t>(st.st_size) != e.groesse) {
     return false;
   }
-  return true;
+  Hasher h;
+  for (std::uint64_t at = 0; at < e.groesse;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(puffer.size(), e.groesse - at));
+    if (!allesLesen(fd.fd, at, puffer.data(), n)) return false;
+    h.update(puffer.data(), n);
+    at += n;
+  }
+  return h.hex() == e.hash;
+}
+
+bool alleGleich(std::vector<Pruefling>& dateien) {
+  // Largest first, shared out over the cores: the check runs at every start.
+  std::sort(dateien.begin(), dateien.end(),
+            [](const Pruefling& a, const Pruefling& b) { return a.eintrag->groesse > b.eintrag->groesse; });
+  std::atomic<std::size_t> naechste{0};
+  std::atomic<bool> gleich{true};
+  const auto arbeiten = [&] {
+    std::vector<char> puffer(kBlockBytes);
+    for (std::size_t i; gleich && (i = naechste++) < dateien.size();) {
+      if (!dateiGleich(dateien[i], puffer)) gleich = false;
+    }
+  };
+  const unsigned kerne = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  std::vector<std::thread> faeden;
+  try {
+    for (unsigned t = 1; t < kerne; ++t) faeden.emplace_back(arbeiten);
+  } catch (...) {
+    // No thread to be had: this one does all of it.
+  }
+  arbeiten();
+  for (std::thread& t : faeden) t.join();
+  return gleich;
 }
 
 }  // namespace
@@ -311,83 +504,159 @@ bool laufzeitFinden(const std::string& datei, Laufzeit& l, std::string& fehler) 
   }
   l.kopf = *k;
   l.archivStart = *ende + laenge;
-  // The archive, a line feed and at least a marker must follow.
-  if (l.archivStart + l.kopf.archivBytes + 1 > groesse) return fehler = abgeschnitten, false;
+  if (l.containerStart() > groesse) return fehler = abgeschnitten, false;
+  // The builder puts the container right behind the runtime. Without its marker there the
+  // viewer would find no pages and fall back to asking for a file: the output is cut short.
+  // (The marker is compared byte by byte, so that it never stands in the launcher's own bytes.)
+  char marke[5] = {};
+  const bool markeDa = l.containerStart() + sizeof marke <= groesse &&
+                       allesLesen(l.fd, l.containerStart(), marke, sizeof marke) && marke[0] == 0x2a &&
+                       marke[1] == 0x4d && marke[2] == 0x32 && marke[3] == 0x45 && marke[4] == 0x2a;
+  if (!markeDa) {
+    fehler = "This file is damaged or incomplete (the pages it carries are missing): " + datei + ". Please get a new copy.";
+    return false;
+  }
   return true;
 }
 
-bool ordnerGueltig(const std::string& ordner, const std::string& hash) {
-  const std::string text = dateiText(ordner + "/" + std::string(kMarkeName), 1u << 20);
-  const auto marke = markeLesen(text);
-  if (!marke || marke->first != hash || marke->second.empty()) return false;
-  for (const Eintrag& e : marke->second) {
-    struct stat st;
-    if (::lstat((ordner + "/" + e.pfad).c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<std::uint64_t>(st.st_size) != e.groesse) {
+bool ordnerGueltig(int ordnerFd, const Kopf& kopf) {
+  struct stat st;
+  if (::fstat(ordnerFd, &st) != 0 || !S_ISDIR(st.st_mode) || !nurMeins(st)) return false;
+  std::string text;
+  {
+    const Fd fd(::openat(ordnerFd, std::string(kMarkeName).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode) || !nurMeins(st) ||
+        static_cast<std::uint64_t>(st.st_size) > kMarkeHoechstBytes) {
       return false;
     }
+    text.resize(static_cast<std::size_t>(st.st_size));
+    if (!allesLesen(fd.fd, 0, text.data(), text.size())) return false;
   }
-  return true;
+  const auto marke = markeLesen(text);
+  if (!marke || marke->hash != kopf.hash) return false;
+  // The entry list is the one this output's header names: a marker written by anyone else
+  // for other files does not pass.
+  Hasher liste;
+  liste.update(marke->zeilen.data(), marke->zeilen.size());
+  if (liste.hex() != kopf.inhalt) return false;
+
+  Ordner ordner(ordnerFd);
+  std::vector<Pruefling> dateien;
+  std::set<std::string> gelistet{std::string(kMarkeName)};
+  for (const Eintrag& e : marke->eintraege) {
+    std::string name;
+    const int eltern = ordner.eltern(e.pfad, name);
+    if (eltern < 0) return false;
+    gelistet.insert(e.pfad);
+    if (e.art != 'd') {
+      dateien.push_back({&e, eltern, std::move(name)});
+      continue;
+    }
+    const int fd = ordnerOeffnen(eltern, name.c_str());
+    if (fd < 0) return false;
+    ordner.merken(e.pfad, fd);
+    if (::fstat(fd, &st) != 0 || !nurMeins(st) || (st.st_mode & 07777) != kOrdnerModus) return false;
+  }
+  // Nothing more than the list: a library or plug-in put beside the listed ones would be loaded.
+  for (const auto& [pfad, fd] : ordner.alle()) {
+    std::vector<std::string> namen;
+    if (!namenLesen(fd, namen)) return false;
+    for (const std::string& n : namen) {
+      if (gelistet.count(pfad.empty() ? n : pfad + "/" + n) == 0) return false;
+    }
+  }
+  return alleGleich(dateien);
 }
 
-bool laufzeitBereitstellen(const Laufzeit& l, const std::string& basis, std::string& ordner, std::string& fehler) {
-  ordner = basis + "/runtime-" + l.kopf.hash;
-  // A valid folder is used as it is, even where the cache cannot be written.
-  if (ordnerGueltig(ordner, l.kopf.hash)) return true;
+bool laufzeitBereitstellen(const Laufzeit& l, const std::string& cache, Bereit& bereit, std::string& fehler) {
+  const std::string basis = cache + "/pagora";
+  const std::string name = "runtime-" + l.kopf.hash;
+  bereit.ordner = basis + "/" + name;
   Fehler f;
-  if (!ordnerAnlegen(basis, f.err)) return fehler = fehlerText(f, basis, l), false;
-  const std::string sperrPfad = ordner + ".lock";
-  const int sperre = ::open(sperrPfad.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (sperre < 0) {
-    f.err = errno;
-    return fehler = fehlerText(f, basis, l), false;
+  const Fd cacheFd(cacheOeffnen(cache, f));
+  if (cacheFd.fd < 0) return fehler = fehlerText(f, basis, l), false;
+  const Fd basisFd(basisOeffnen(cacheFd.fd, f));
+  if (basisFd.fd < 0) return fehler = fehlerText(f, basis, l), false;
+
+  // A valid folder is used as it is, even where the cache cannot be written.
+  {
+    Fd fd(ordnerOeffnen(basisFd.fd, name.c_str()));
+    if (fd.fd >= 0 && ordnerGueltig(fd.fd, l.kopf)) {
+      bereit.fd = fd.freigeben();
+      return true;
+    }
   }
+  const Fd sperre(sperreOeffnen(basisFd.fd, name + ".lock", f));
+  if (sperre.fd < 0) return fehler = fehlerText(f, basis, l), false;
   // Released when the viewer replaces this process (close-on-exec) or the launcher ends.
-  while (::flock(sperre, LOCK_EX) != 0) {
+  while (::flock(sperre.fd, LOCK_EX) != 0) {
     if (errno != EINTR) {
       f.err = errno;
       return fehler = fehlerText(f, basis, l), false;
     }
   }
   // Another start may have unpacked it while this one waited.
-  if (ordnerGueltig(ordner, l.kopf.hash)) return true;
+  {
+    Fd fd(ordnerOeffnen(basisFd.fd, name.c_str()));
+    if (fd.fd >= 0 && ordnerGueltig(fd.fd, l.kopf)) {
+      bereit.fd = fd.freigeben();
+      return true;
+    }
+  }
 
   // Under the lock nobody else unpacks this runtime: leftovers of a killed start are stale.
-  const std::string praefix = ".runtime-" + l.kopf.hash + "-";
-  if (DIR* d = ::opendir(basis.c_str())) {
-    std::vector<std::string> alt;
-    while (dirent* e = ::readdir(d)) {
-      if (std::string_view(e->d_name).substr(0, praefix.size()) == praefix) alt.push_back(basis + "/" + e->d_name);
+  const std::string praefix = "." + name + "-";
+  {
+    std::vector<std::string> namen;
+    namenLesen(basisFd.fd, namen);
+    for (const std::string& n : namen) {
+      if (n.compare(0, praefix.size(), praefix) == 0) baumLoeschen(basisFd.fd, n);
     }
-    ::closedir(d);
-    for (const std::string& a : alt) baumLoeschen(a);
   }
 
-  std::string vorlage = basis + "/" + praefix + "XXXXXX";
-  if (::mkdtemp(vorlage.data()) == nullptr) {
+  std::string tmp;
+  for (int versuch = 0; tmp.empty(); ++versuch) {
+    unsigned char zufall[6] = {};
+    if (::getrandom(zufall, sizeof zufall, 0) != static_cast<ssize_t>(sizeof zufall)) {
+      for (unsigned char& z : zufall) z = static_cast<unsigned char>(::getpid() + versuch * 7 + (&z - zufall));
+    }
+    static constexpr char kZeichen[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string kandidat = praefix;
+    for (unsigned char z : zufall) kandidat.push_back(kZeichen[z % 36]);
+    if (::mkdirat(basisFd.fd, kandidat.c_str(), 0700) == 0) {
+      tmp = kandidat;
+    } else if (errno != EEXIST || versuch > 20) {
+      f.err = errno;
+      return fehler = fehlerText(f, basis, l), false;
+    }
+  }
+  Fd tmpFd(ordnerOeffnen(basisFd.fd, tmp.c_str()));
+  if (tmpFd.fd < 0) {
     f.err = errno;
+    baumLoeschen(basisFd.fd, tmp);
     return fehler = fehlerText(f, basis, l), false;
   }
-  const std::string tmp = vorlage;
-  ::chmod(tmp.c_str(), 0755);
-  if (!entpacken(l, tmp, f)) {
-    baumLoeschen(tmp);
+  if (!entpacken(l, tmpFd.fd, f)) {
+    baumLoeschen(basisFd.fd, tmp);
     return fehler = fehlerText(f, basis, l), false;
   }
   struct stat st;
-  if (::lstat(ordner.c_str(), &st) == 0) {
-    // A damaged or foreign folder under the name: swap the new one in, then remove the old.
-    if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, ordner.c_str(), RENAME_EXCHANGE) != 0) {
-      f.err = errno;
-      baumLoeschen(tmp);
-      return fehler = fehlerText(f, basis, l), false;
-    }
-    baumLoeschen(tmp);
-  } else if (::rename(tmp.c_str(), ordner.c_str()) != 0) {
+  const bool besetzt = ::fstatat(basisFd.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  const auto gescheitert = [&] {
     f.err = errno;
-    baumLoeschen(tmp);
-    return fehler = fehlerText(f, basis, l), false;
+    baumLoeschen(basisFd.fd, tmp);
+    fehler = fehlerText(f, basis, l);
+    return false;
+  };
+  if (!besetzt) {
+    if (::renameat(basisFd.fd, tmp.c_str(), basisFd.fd, name.c_str()) != 0) return gescheitert();
+  } else {
+    // A damaged or foreign entry under the name (the lock keeps other launchers out): swap the
+    // new folder in, then remove the old, never following what it is.
+    if (::renameat2(basisFd.fd, tmp.c_str(), basisFd.fd, name.c_str(), RENAME_EXCHANGE) != 0) return gescheitert();
+    baumLoeschen(basisFd.fd, tmp);
   }
+  bereit.fd = tmpFd.freigeben();
   return true;
 }
 

@@ -119,7 +119,7 @@ int buildCommand(const CliCommand& command, const BuildEnvironment& env, CliStre
   VorpruefungsUmfeld umfeld;
   if (isProjectPath(command.input)) umfeld.weitereEingaben.push_back(absoluteFromHere(command.input));
   if (!env.programFile.empty()) umfeld.weitereEingaben.push_back(env.programFile);
-  umfeld.pagorun = env.programFolder / "pagorun";
+  umfeld.pagorun = env.programFolder / "pagorun-front";
   umfeld.portabel = env.programFolder / "pagorun-portable";
   if (const std::optional<VorpruefungsFehler> fehler = erstellenVorpruefen(*offen, umfeld)) {
     io.err << consoleText(vorpruefungsText(*fehler, io.sprachIndex)) << '\n';

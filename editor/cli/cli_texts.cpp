@@ -201,8 +201,10 @@ constexpr std::array kEntries{
           "Die Datei \"%s\" kann nicht gelesen werden: %s"},
     Entry{CliText::MemberDamaged, "Member %s is defective: %s", "Mitglied %s ist defekt: %s"},
     Entry{CliText::TrailingBytes,
-          "The member table ends at byte %s, but the file has %s bytes.",
-          "Das Verzeichnis endet bei Byte %s, die Datei hat aber %s Bytes."},
+          "Note: %s bytes after the member table (which ends at byte %s) are not part of the container; "
+          "no reader looks at them.",
+          "Hinweis: %s Bytes nach dem Verzeichnis (es endet bei Byte %s) gehören nicht zum Container; "
+          "kein Leser liest sie."},
     Entry{CliText::VerifySound, "OK: header, member table and %s members are sound.",
           "OK: Kopf, Verzeichnis und %s Mitglieder sind in Ordnung."},
     Entry{CliText::VerifyUnsound, "DEFECTIVE: %s problems found.",

@@ -288,15 +288,11 @@ int verifyCommand(const std::string& container, CliStreams& io) {
   const auto reader = open(container, true, io);
   if (!reader) return kExitFailed;
   std::size_t problems = 0;
-  // VerzeichnisLesen has checked that this is a number.
-  std::uint64_t tableEnd = 0;
-  dezimalLesen(getrimmt(reader->kopf().VerzeichnisEnde), tableEnd);
-  std::error_code ec;
-  const std::uintmax_t fileSize = fs::file_size(container, ec);
-  if (!ec && tableEnd != fileSize) {
-    ++problems;
+  // Bytes after the member table are no problem: no reader looks at them (see nachspannBytes),
+  // so the viewer and the server show such a container, and verify says so too.
+  if (reader->nachspannBytes() > 0) {
     io.out << cliText(CliText::TrailingBytes, io.sprachIndex,
-                      {std::to_string(tableEnd), std::to_string(fileSize)})
+                      {std::to_string(reader->nachspannBytes()), std::to_string(reader->verzeichnisEnde())})
            << '\n';
   }
   // Everything the viewer's opening reads must be readable.

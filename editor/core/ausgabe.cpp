@@ -229,6 +229,8 @@ std::filesystem::path pagorunPfad() {
   return (ec ? std::filesystem::current_path(ec) : selbst.parent_path()) / "pagorun";
 }
 
+std::filesystem::path frontPfad() { return pagorunPfad().parent_path() / "pagorun-front"; }
+
 std::filesystem::path portabelPfad() { return pagorunPfad().parent_path() / "pagorun-portable"; }
 
 bool programmAusgabe(const std::string& ausgabedateiArt) {
@@ -304,7 +306,7 @@ ErstellenErgebnis AusgabeErstellen(const OffenesProjekt& projekt, const std::ato
     }
     if (p.AusgabedateiArt == "0") {
       const std::filesystem::path pagorun =
-          einstellungen.pagorun.empty() ? pagorunPfad() : einstellungen.pagorun;
+          einstellungen.pagorun.empty() ? frontPfad() : einstellungen.pagorun;
       pagorunPruefen(pagorun);
       nichtDieAusgabe(vorhanden, pagorun.string(), EditorLocation::kProgrammKopieren);
       schritt(EditorLocation::kProgrammKopieren, [&] { writer->programmKopieren(pagorun); });

@@ -24,7 +24,8 @@ inline constexpr std::uint64_t kStromSchwelleBytes = 16ull << 20;
 
 // How a build runs; the defaults are those of the programs, tests change them.
 struct ErstellenEinstellungen {
-  // The viewer program copied in front of an executable output; empty: pagorunPfad().
+  // The program copied in front of an executable output, the viewer without its debugging
+  // sections (pagorun-front, made once per build); empty: frontPfad().
   std::filesystem::path pagorun;
   // The launcher with the viewer runtime copied in front of a portable output; empty:
   // portabelPfad().
@@ -97,6 +98,10 @@ std::string KennungBilden();
 
 // The viewer program file beside the running program ("pagorun" in its folder).
 std::filesystem::path pagorunPfad();
+
+// The front of executable outputs beside the running program ("pagorun-front"): the viewer
+// without debugging sections and symbols, which a reader's copy has no use for.
+std::filesystem::path frontPfad();
 
 // The portable viewer runtime beside the running program ("pagorun-portable" in its folder):
 // the launcher and the runtime archive that stand in front of a portable output.

@@ -14,7 +14,7 @@ namespace pagora {
 
 // What a build needs to know beside the project to check it.
 struct VorpruefungsUmfeld {
-  // The viewer program an executable output starts with.
+  // The program an executable output starts with (the viewer without debugging sections).
   std::filesystem::path pagorun;
   // The runtime front a portable executable output starts with.
   std::filesystem::path portabel;

@@ -56,7 +56,7 @@ TfrmErstellen::TfrmErstellen(const OffenesProjekt& projekt, int sprachIndex, Edi
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_projekt(projekt), m_sprachIndex(sprachIndex), m_dienste(std::move(dienste)),
       m_programmOrdner(std::move(programmOrdner)) {
-  m_umfeld.pagorun = stdPfad(m_programmOrdner + QStringLiteral("/pagorun"));
+  m_umfeld.pagorun = stdPfad(m_programmOrdner + QStringLiteral("/pagorun-front"));
   m_umfeld.portabel = stdPfad(m_programmOrdner + QStringLiteral("/pagorun-portable"));
   setObjectName(QStringLiteral("frmErstellen"));
   setAttribute(Qt::WA_DeleteOnClose);

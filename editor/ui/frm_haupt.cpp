@@ -469,7 +469,7 @@ void TfrmHaupt::sbErstellenClick() {
 
 VorpruefungsUmfeld TfrmHaupt::erstellenUmfeld() const {
   VorpruefungsUmfeld umfeld;
-  umfeld.pagorun = stdPfad(m_programmOrdner + QStringLiteral("/pagorun"));
+  umfeld.pagorun = stdPfad(m_programmOrdner + QStringLiteral("/pagorun-front"));
   umfeld.portabel = stdPfad(m_programmOrdner + QStringLiteral("/pagorun-portable"));
   // The open project file and the editor itself are inputs too: no output may replace them.
   if (!m_projekt.Projekt.Projektdatei.empty()) umfeld.weitereEingaben.emplace_back(m_projekt.Projekt.Projektdatei);

@@ -9,7 +9,8 @@
 namespace pagora::laufzeit {
 namespace {
 
-const Kopf kBeispiel{81234567, "0123456789abcdef0123456789abcdef", "2.36", 289000000, 301};
+const Kopf kBeispiel{81234567, "0123456789abcdef0123456789abcdef", "2.36", 289000000, 301,
+                     "fedcba9876543210fedcba9876543210"};
 
 TEST(LaufzeitKopf, ExactBytesAndBack) {
   const std::string erwartet =
@@ -19,6 +20,7 @@ TEST(LaufzeitKopf, ExactBytesAndBack) {
       "glibc 2.36\n"                                  // newest glibc needed
       "entpackt 289000000\n"                          // unpacked bytes
       "dateien 301\n"                                 // number of files
+      "inhalt fedcba9876543210fedcba9876543210\n"     // XXH3-128 of the entry list
       "\n";                                           // end of the header
   EXPECT_EQ(kopfText(kBeispiel), erwartet);
   std::size_t laenge = 0;
@@ -46,6 +48,7 @@ TEST(LaufzeitKopf, RefusesDamagedHeaders) {
       {"hash too short", ersetzt("0123456789abcdef0123456789abcdef", "0123")},
       {"hash upper case", ersetzt("0123456789abcdef0123456789abcdef", "0123456789ABCDEF0123456789ABCDEF")},
       {"glibc missing", ersetzt("glibc 2.36\n", "")},
+      {"entry list hash missing", ersetzt("inhalt fedcba9876543210fedcba9876543210\n", "")},
       {"glibc no version", ersetzt("glibc 2.36", "glibc two")},
       {"no end line", gut.substr(0, gut.size() - 1)},
       {"cut in the middle", gut.substr(0, 30)},
@@ -76,20 +79,43 @@ TEST(LaufzeitPfad, OnlySafeRelativePaths) {
   }
 }
 
-TEST(LaufzeitMarke, ListsEveryFileAndReadsBack) {
-  const std::vector<Eintrag> dateien = {{"pagorun", 120}, {"lib/libQt6Core.so.6", 5000000}};
-  const std::string text = markeText(kBeispiel.hash, dateien);
-  EXPECT_EQ(text, "hash 0123456789abcdef0123456789abcdef\n120 pagorun\n5000000 lib/libQt6Core.so.6\n");
+TEST(LaufzeitMarke, ListsEveryEntryWithItsHashAndReadsBack) {
+  const std::string h1 = "00112233445566778899aabbccddeeff", h2 = "ffeeddccbbaa99887766554433221100";
+  const std::vector<Eintrag> eintraege = {
+      {'x', "pagorun", 120, h1}, {'d', "lib", 0, {}}, {'f', "lib/libQt6Core.so.6", 5000000, h2}};
+  const std::string zeilen = "x 120 " + h1 + " pagorun\nd lib\nf 5000000 " + h2 + " lib/libQt6Core.so.6\n";
+  EXPECT_EQ(eintraegeText(eintraege), zeilen);
+  const std::string text = markeText(kBeispiel.hash, eintraege);
+  EXPECT_EQ(text, "pagora-laufzeit 2\nhash 0123456789abcdef0123456789abcdef\n" + zeilen);
   const auto gelesen = markeLesen(text);
   ASSERT_TRUE(gelesen);
-  EXPECT_EQ(gelesen->first, kBeispiel.hash);
-  ASSERT_EQ(gelesen->second.size(), 2u);
-  EXPECT_EQ(gelesen->second[1].pfad, "lib/libQt6Core.so.6");
-  EXPECT_EQ(gelesen->second[1].groesse, 5000000u);
-  // Half written, or naming a path outside the folder: not a marker.
-  EXPECT_FALSE(markeLesen(text.substr(0, text.size() - 3)));
-  EXPECT_FALSE(markeLesen("hash x\n12 ../../etc/passwd\n"));
-  EXPECT_FALSE(markeLesen(""));
+  EXPECT_EQ(gelesen->hash, kBeispiel.hash);
+  EXPECT_EQ(gelesen->eintraege, eintraege);
+  EXPECT_EQ(gelesen->zeilen, zeilen);
+
+  // Half written, an older marker, unsafe or repeated paths, an entry before its folder: no marker.
+  const auto mit = [&](const std::string& z) { return "pagora-laufzeit 2\nhash " + kBeispiel.hash + "\n" + z; };
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"cut short", text.substr(0, text.size() - 3)},
+      {"older version", "hash " + kBeispiel.hash + "\n120 pagorun\n"},
+      {"empty", ""},
+      {"outside the folder", mit("f 12 " + h1 + " ../../etc/passwd\n")},
+      {"absolute path", mit("f 12 " + h1 + " /etc/passwd\n")},
+      {"the marker itself", mit("f 12 " + h1 + " .pagora-laufzeit\n")},
+      {"file before its folder", mit("f 12 " + h1 + " lib/x.so\nd lib\n")},
+      {"listed twice", mit("f 12 " + h1 + " pagorun\nx 12 " + h1 + " pagorun\n")},
+      {"hash too short", mit("f 12 0011 pagorun\n")},
+      {"unknown kind", mit("l 12 " + h1 + " pagorun\n")},
+      {"size no number", mit("f 1x " + h1 + " pagorun\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(markeLesen(c.text));
+  }
 }
 
 TEST(LaufzeitVersion, ComparesNumberByNumber) {

@@ -138,8 +138,15 @@ schlecht() {  # NAME OUTPUT CACHE PATTERN
 groesse=$(stat -c %s "$work/tour")
 head -c $((groesse / 2)) "$work/tour" > "$work/halb" && chmod +x "$work/halb"
 schlecht "truncated output" "$work/halb" "$work/c5" "damaged or incomplete"
-head -c $(( $(stat -c %s "$bin/pagorun-portable") - 1000 )) "$work/tour" > "$work/ohne_container" && chmod +x "$work/ohne_container"
+front=$(stat -c %s "$bin/pagorun-portable")
+head -c $((front - 1000)) "$work/tour" > "$work/ohne_container" && chmod +x "$work/ohne_container"
 schlecht "output cut at the end of its runtime" "$work/ohne_container" "$work/c5b" "damaged or incomplete"
+# Cut right after the runtime part, or inside the container's marker: without the launcher's
+# check the viewer would find no container and ask for a file.
+for rest in 0 3; do
+  head -c $((front + rest)) "$work/tour" > "$work/nur_laufzeit" && chmod +x "$work/nur_laufzeit"
+  schlecht "output cut $rest bytes after its runtime" "$work/nur_laufzeit" "$work/c5c" "damaged or incomplete"
+done
 
 cp "$work/tour" "$work/kippt"
 kopf_ende=$(grep -a -b -o -m1 '^dateien [0-9]*$' "$work/kippt" | cut -d: -f1)
@@ -153,10 +160,12 @@ fall "a different runtime under the expected name is replaced"
 fremd=$work/c7/pagora/runtime-$hash
 mkdir -p "$fremd"
 printf '#!/bin/sh\necho FOREIGN\n' > "$fremd/pagorun" && chmod +x "$fremd/pagorun"
-printf 'hash %s\n10 pagorun\n' "$(printf '%032d' 0)" > "$fremd/.pagora-laufzeit"
+printf 'pagora-laufzeit 2\nhash %s\nx 10 %s pagorun\n' "$hash" "$(printf '%032d' 0)" > "$fremd/.pagora-laufzeit"
 ergebnis=$(ohne_qt env XDG_CACHE_HOME="$work/c7" PAGORUN_TITEL_AUSGEBEN=1 "$work/tour" 2> "$work/err7")
 [ "$ergebnis" = "$titel" ] || { nein "title '$ergebnis'"; cat "$work/err7"; }
-head -n1 "$fremd/.pagora-laufzeit" | grep -q "$hash" || nein "the foreign folder is still there"
+grep -qx "hash $hash" "$fremd/.pagora-laufzeit" && [ "$(wc -l < "$fremd/.pagora-laufzeit")" -gt 100 ] \
+  || nein "the foreign folder is still there"
+cp -a "$fremd" "$work/echte_laufzeit"  # a genuine unpacked runtime for the cases below
 
 fall "a half-unpacked folder (a file cut short) is replaced"
 bib=$(find "$work/c7/pagora/runtime-$hash/lib" -name 'libQt6Core*' | head -n1)
@@ -164,6 +173,136 @@ truncate -s 1000 "$bib"
 ergebnis=$(ohne_qt env XDG_CACHE_HOME="$work/c7" PAGORUN_TITEL_AUSGEBEN=1 "$work/tour" 2> "$work/err8")
 [ "$ergebnis" = "$titel" ] || { nein "title '$ergebnis'"; cat "$work/err8"; }
 [ "$(stat -c %s "$bib")" -gt 1000 ] || nein "the damaged library was not replaced"
+
+# Planted runtimes: a start must run none of them and write nothing outside its cache. Each
+# planted viewer is a script that leaves a trace when it runs.
+falle() {  # FOLDER: the genuine runtime copied there, its viewer replaced by a same-size script
+  rm -rf "$1" && mkdir -p "$(dirname "$1")" && cp -a "$work/echte_laufzeit" "$1"
+  local g; g=$(stat -c %s "$1/pagorun")
+  { printf '#!/bin/sh\ntouch %s/GELAUFEN\necho PLANTED\n' "$work"; head -c "$g" /dev/zero | tr '\0' '#'; } \
+    | head -c "$g" > "$1/pagorun"
+  chmod 0755 "$1/pagorun"
+}
+gelaufen() { [ -e "$work/GELAUFEN" ] && { nein "$1: the planted viewer ran"; rm -f "$work/GELAUFEN"; }; }
+
+fall "a runtime with its viewer changed (same size, marker untouched) is replaced"
+falle "$work/c12/pagora/runtime-$hash"
+ergebnis=$(ohne_qt env XDG_CACHE_HOME="$work/c12" PAGORUN_TITEL_AUSGEBEN=1 "$work/tour" 2> "$work/err12")
+[ "$ergebnis" = "$titel" ] || { nein "title '$ergebnis'"; cat "$work/err12"; }
+gelaufen "changed viewer"
+cmp -s "$work/c12/pagora/runtime-$hash/pagorun" "$work/echte_laufzeit/pagorun" || nein "the changed viewer was kept"
+
+fall "a runtime with a library beside the listed ones is replaced"
+rm -rf "$work/c13" && mkdir -p "$work/c13/pagora" && cp -a "$work/echte_laufzeit" "$work/c13/pagora/runtime-$hash"
+cp "$work/echte_laufzeit/plugins/imageformats/$(ls "$work/echte_laufzeit/plugins/imageformats" | head -n1)" \
+  "$work/c13/pagora/runtime-$hash/plugins/imageformats/libextra.so"
+ergebnis=$(ohne_qt env XDG_CACHE_HOME="$work/c13" PAGORUN_TITEL_AUSGEBEN=1 "$work/tour" 2> "$work/err13")
+[ "$ergebnis" = "$titel" ] || { nein "title '$ergebnis'"; cat "$work/err13"; }
+[ ! -e "$work/c13/pagora/runtime-$hash/plugins/imageformats/libextra.so" ] || nein "the extra plug-in was kept"
+
+fall "runtimes that others can change, or that belong to another user, are replaced"
+for art in fremder schreibbar; do
+  c=$work/c14-$art
+  falle "$c/pagora/runtime-$hash"
+  if [ $art = fremder ]; then chown -R nobody "$c/pagora/runtime-$hash"; else chmod -R o+w "$c/pagora/runtime-$hash"; fi
+  ergebnis=$(ohne_qt env XDG_CACHE_HOME="$c" PAGORUN_TITEL_AUSGEBEN=1 "$work/tour" 2> "$work/err14")
+  [ "$ergebnis" = "$titel" ] || { nein "$art: title '$ergebnis'"; cat "$work/err14"; }
+  gelaufen "$art"
+  [ "$(stat -c %u "$c/pagora/runtime-$hash")" = 0 ] || nein "$art: the folder is still the other user's"
+done
+
+# A cache base that is not the reader's own: nothing runs, nothing is written, the message says why.
+unsicher() {  # NAME CACHE PATTERN
+  fall "$1"
+  local vorher nachher ausgabe rc
+  vorher=$(find "$work" -path "$work/prefix" -prune -o -print 2>/dev/null | sort | md5sum)
+  ausgabe=$(env XDG_CACHE_HOME="$2" PAGORUN_TITEL_AUSGEBEN=1 "$work/tour" 2> "$work/err")
+  rc=$?
+  nachher=$(find "$work" -path "$work/prefix" -prune -o -print 2>/dev/null | sort | md5sum)
+  [ $rc -eq 125 ] || nein "$1: exit code $rc"
+  [ -z "$ausgabe" ] || nein "$1: a viewer ran: '$ausgabe'"
+  gelaufen "$1"
+  grep -q "$3" "$work/err" || nein "$1: message: $(cat "$work/err")"
+  [ "$vorher" = "$nachher" ] || nein "$1: something was written"
+}
+mkdir -p "$work/geteilt" && chmod 1777 "$work/geteilt"
+falle "$work/geteilt/pagora/runtime-$hash"
+chown -R nobody "$work/geteilt/pagora"
+unsicher "a runtime planted by another user in a shared cache" "$work/geteilt" "belongs to another user"
+chown nobody "$work/geteilt" && chmod 0755 "$work/geteilt/pagora" && chown root "$work/geteilt/pagora" && chmod 0777 "$work/geteilt/pagora"
+unsicher "a cache base that others can change" "$work/geteilt" "can be changed by other users"
+mkdir -p "$work/c15" "$work/draussen"
+ln -s "$work/draussen" "$work/c15/pagora"
+unsicher "a cache base that is a symbolic link" "$work/c15" "is a symbolic link"
+[ -z "$(ls -A "$work/draussen")" ] || nein "written through the symbolic link: $(ls -A "$work/draussen")"
+
+fall "a lock file that is a symbolic link is not followed"
+mkdir -p "$work/c16/pagora" "$work/draussen2"
+ln -s "$work/draussen2/angelegt" "$work/c16/pagora/runtime-$hash.lock"
+ergebnis=$(ohne_qt env XDG_CACHE_HOME="$work/c16" PAGORUN_TITEL_AUSGEBEN=1 "$work/tour" 2> "$work/err16")
+[ "$ergebnis" = "$titel" ] || { nein "title '$ergebnis'"; cat "$work/err16"; }
+[ -z "$(ls -A "$work/draussen2")" ] || nein "the lock's link target was made: $(ls -A "$work/draussen2")"
+[ ! -L "$work/c16/pagora/runtime-$hash.lock" ] || nein "the lock is still a link"
+
+fall "a cache on a noexec mount: advice, nothing left behind"
+mkdir -p "$work/nx"
+for unter in "" /tief/unten; do
+  ausgabe=$(unshare -m bash -c 'c=$1; shift; mount -t tmpfs -o noexec keinexec "$c" || exit 98
+    "$@"; echo "rc=$?"; find "$c" -mindepth 1' noexec \
+    "$work/nx" env XDG_CACHE_HOME="$work/nx$unter" PAGORUN_TITEL_AUSGEBEN=1 "$work/tour" 2> "$work/err17")
+  [ "$ausgabe" = "rc=125" ] || nein "noexec$unter: $ausgabe"
+  grep -q 'mounted with "noexec".*Set XDG_CACHE_HOME' "$work/err17" || nein "noexec message: $(cat "$work/err17")"
+done
+
+fall "a start that fails shows its message on screen: the bus, else the next dialog program"
+# An empty read-only cache, no notify-send and no session bus; recorders on PATH stand in for the
+# dialog programs, and only the one under test and those after it are there.
+mkdir -p "$work/ro2" "$work/rec"
+for prog in zenity kdialog xmessage; do
+  {
+    echo '#!/bin/sh'
+    echo 'PATH=/usr/bin:/bin'
+    if [ $prog = xmessage ]; then
+      echo "{ printf '%s\\n' \"\$@\"; cat; } > \"$work/rec/$prog.log\""
+    else
+      echo "printf '%s\\n' \"\$@\" > \"$work/rec/$prog.log\""
+    fi
+  } > "$work/rec/$prog"
+  chmod +x "$work/rec/$prog"
+done
+for fallback in zenity kdialog xmessage; do
+  rm -rf "$work/recpath" && mkdir -p "$work/recpath" && rm -f "$work/rec/"*.log
+  case $fallback in
+    zenity) dabei="zenity kdialog xmessage" ;;
+    kdialog) dabei="kdialog xmessage" ;;
+    xmessage) dabei="xmessage" ;;
+  esac
+  for prog in $dabei; do ln -s "$work/rec/$prog" "$work/recpath/$prog"; done
+  unshare -m bash -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && shift && "$@"' ro \
+    "$work/ro2" env -i PATH="$work/recpath" DISPLAY=:97 DBUS_SESSION_BUS_ADDRESS="unix:path=$work/kein-bus" \
+    XDG_CACHE_HOME="$work/ro2" "$work/tour" > /dev/null 2> "$work/err18"
+  log=$work/rec/$fallback.log
+  [ -f "$log" ] || { nein "$fallback: not shown ($(ls "$work/rec"))"; continue; }
+  grep -q "cannot be unpacked into $work/ro2" "$log" || nein "$fallback: message: $(cat "$log")"
+  grep -q "tour cannot start" "$log" || nein "$fallback: title: $(cat "$log")"
+  [ "$(find "$work/rec" -name '*.log' | wc -l)" -eq 1 ] || nein "$fallback: more than one dialog"
+done
+if command -v dbus-run-session > /dev/null && /usr/bin/python3 -c 'import dbus, gi' 2> /dev/null; then
+  # A session bus with a notification service: the message goes there, and no dialog program runs.
+  rm -rf "$work/recpath" && mkdir -p "$work/recpath" && rm -f "$work/rec/"*.log "$work/notify.log"*
+  ln -s "$work/rec/zenity" "$work/recpath/zenity"
+  ausgabe=$(dbus-run-session -- bash -c '
+    /usr/bin/python3 "$1" "$2" & dienst=$!
+    for _ in $(seq 100); do [ -e "$2.bereit" ] && break; sleep 0.1; done
+    env PATH="$3" DISPLAY=:97 "$4" > /dev/null 2>&1; echo "rc=$?"
+    kill $dienst' bus "$src/portable/tests/benachrichtigung.py" "$work/notify.log" "$work/recpath" \
+    "$work/nur_laufzeit" 2>&1)
+  echo "$ausgabe" | grep -q "^rc=125$" || nein "bus: $ausgabe"
+  grep -q "nur_laufzeit cannot start" "$work/notify.log" 2> /dev/null || nein "bus: no notification ($ausgabe)"
+  grep -q "damaged or incomplete" "$work/notify.log" 2> /dev/null || nein "bus: text: $(cat "$work/notify.log" 2>&1)"
+  grep -q "urgency 2" "$work/notify.log" 2> /dev/null || nein "bus: not critical: $(cat "$work/notify.log" 2>&1)"
+  [ ! -f "$work/rec/zenity.log" ] || nein "bus: a dialog program ran as well"
+fi
 
 fall "full disk"
 mkdir -p "$work/c9"

@@ -131,10 +131,12 @@ void ViewerSitzung::ProgrammStart(const QStringList& argumente) {
       return;
     }
     const QString erstes = argument(0);
-    // Only a file counts: a folder or a device named here leads to the open dialog, as a name
-    // that does not exist does.
-    if (!erstes.isEmpty() && QFileInfo(erstes).isFile()) {
-      m_quelldatei = QFileInfo(erstes).absoluteFilePath();
+    // Whatever is there under the name is the reader's choice and gets an answer: a folder, a
+    // pipe or a device is no Pagora file (the scan refuses them without reading, so an endless
+    // device or a pipe with no writer never holds the start up). Only a name that does not
+    // exist leads to the open dialog.
+    if (!erstes.isEmpty() && QFileInfo::exists(erstes)) {
+      m_quelldatei = QDir::cleanPath(QFileInfo(erstes).absoluteFilePath());
       if (const auto marke = markeSuchenBewacht(m_quelldatei.toStdString())) {
         containerZeigen(m_quelldatei, *marke, argument(1));
         blosserViewerEinrichten();
@@ -143,7 +145,7 @@ void ViewerSitzung::ProgrammStart(const QStringList& argumente) {
           m_optionen.assoziationPruefen();
         }
       } else {
-        m_meldungen.KeineDateiAnzeigen(erstes);
+        m_meldungen.KeineDateiAnzeigen(m_quelldatei);
       }
       return;
     }

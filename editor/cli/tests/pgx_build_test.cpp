@@ -184,13 +184,13 @@ TEST_F(PgxBuild, TypesAutoTakesInWhatTheSiteUses) {
   EXPECT_NE(runPgx({"build", (temp / "x.pgj").string(), "--types", "auto"}).exitCode, 0);
 }
 
-TEST_F(PgxBuild, ExecutableOutputIsTheViewerFollowedByTheContainer) {
-  // A pgx of its own, with a stand-in viewer beside it and no default logo.
+TEST_F(PgxBuild, ExecutableOutputIsTheFrontFollowedByTheContainer) {
+  // A pgx of its own, with a stand-in front (the stripped viewer) beside it and no default logo.
   const fs::path bin = temp / "bin";
   fs::create_directories(bin);
   fs::copy_file(PAGORA_PGX, bin / "pgx");
   const std::string viewer = "\x7f" "ELF stand-in viewer program bytes";
-  writeFile(bin / "pagorun", viewer);
+  writeFile(bin / "pagorun-front", viewer);
 
   const RunResult r = runPgx({"build", (site / "index.htm").string(), "-o", (temp / "tour").string(),
                               "--exe"},

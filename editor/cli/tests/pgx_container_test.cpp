@@ -102,6 +102,29 @@ TEST_F(PgxContainer, VerifyAcceptsASoundContainer) {
   EXPECT_EQ(r.out, "OK: header, member table and 4 members are sound.\n");
 }
 
+// Bytes after the member table are not part of the container and no reader reads them: verify
+// calls the container sound, as the viewer and the server show it, and says what it saw.
+TEST_F(PgxContainer, VerifyAcceptsBytesAfterTheTable) {
+  const fs::path path = damaged([](std::string& b) { b += "tail"; });
+  const std::string tableEnd = bytes.substr(17, 10);
+  const RunResult r = runPgx({"verify", path.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "Note: 4 bytes after the member table (which ends at byte " + std::to_string(std::stoul(tableEnd)) +
+                       ") are not part of the container; no reader looks at them.\n"
+                       "OK: header, member table and 4 members are sound.\n");
+  EXPECT_EQ(runPgx({"list", "--sizes", path.string()}).exitCode, 0);
+  const RunResult x = runPgx({"extract", path.string(), "2", "-o", "-"});
+  EXPECT_EQ(x.exitCode, 0) << x.err;
+  ContainerReader reader(path, 5);
+  EXPECT_EQ(reader.nachspannBytes(), 0u);
+  reader.VerzeichnisLesen();
+  EXPECT_EQ(reader.nachspannBytes(), 4u);
+  ContainerReader heil(container, 5);
+  heil.VerzeichnisLesen();
+  EXPECT_EQ(heil.nachspannBytes(), 0u);
+  EXPECT_EQ(reader.DateiLaden(2), heil.DateiLaden(2));
+}
+
 TEST_F(PgxContainer, VerifyListAndExtractRefuseDamage) {
   const std::size_t tableStart = std::stoul(bytes.substr(7, 10));
   ContainerReader reader(container, 5);
@@ -120,8 +143,6 @@ TEST_F(PgxContainer, VerifyListAndExtractRefuseDamage) {
       {"a byte inside a member", [&](std::string& b) { b[member3 + 40] ^= 1; },
        "checksum does not match"},
       {"the last byte cut off", [](std::string& b) { b.pop_back(); }, "is defective"},
-      {"bytes after the table", [](std::string& b) { b += "tail"; },
-       "but the file has"},
       {"no marker at all", [](std::string& b) { b = "<html>just a page</html>"; },
        "is not a Pagora-file"},
   };
@@ -131,12 +152,10 @@ TEST_F(PgxContainer, VerifyListAndExtractRefuseDamage) {
     const RunResult v = runPgx({"verify", path.string()});
     EXPECT_EQ(v.exitCode, 1);
     EXPECT_NE((v.out + v.err).find(c.verifyMessage), std::string::npos) << v.out << v.err;
-    if (std::string(c.name) != "bytes after the table") {
-      EXPECT_EQ(runPgx({"list", "--sizes", path.string()}).exitCode, 1);
-      // The plain listing reads the header and the table only, so it sees all but a member's damage.
-      const bool mitglied = std::string(c.name) == "a byte inside a member";
-      EXPECT_EQ(runPgx({"list", path.string()}).exitCode, mitglied ? 0 : 1);
-    }
+    EXPECT_EQ(runPgx({"list", "--sizes", path.string()}).exitCode, 1);
+    // The plain listing reads the header and the table only, so it sees all but a member's damage.
+    const bool mitglied = std::string(c.name) == "a byte inside a member";
+    EXPECT_EQ(runPgx({"list", path.string()}).exitCode, mitglied ? 0 : 1);
   }
   // A damaged member: extract refuses it and writes nothing.
   const fs::path path = damaged([&](std::string& b) { b[member3 + 40] ^= 1; });

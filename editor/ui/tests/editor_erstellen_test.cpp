@@ -417,7 +417,7 @@ void EditorErstellenTest::ausfuehrenOhneViewerOderAusgabe() {
   QPointer<TfrmErstellen> d = dritter.haupt().ErstellenStarten();
   QTRY_VERIFY(d.isNull());
   QCOMPARE(dritter.meldungen.size(), 1);
-  QVERIFY(dritter.meldungen[0].text.endsWith(QStringLiteral("/pagorun' could not be found.")));
+  QVERIFY(dritter.meldungen[0].text.endsWith(QStringLiteral("/pagorun-front' could not be found.")));
   QVERIFY(!QFileInfo::exists(dritter.ordner() + QStringLiteral("/prog")));
   QVERIFY(dritter.haupt().isEnabled());
 }

@@ -35,7 +35,10 @@ EditorLauf::EditorLauf(bool mitViewer, bool mitHilfe) {
   QSettings(QStringLiteral("Korvel"), QStringLiteral("Pagora")).clear();
   QDir().mkpath(programmOrdner() + QStringLiteral("/Branding"));
   QFile::link(QStringLiteral(PAGORA_BIN "/Branding/qmark.gif"), programmOrdner() + QStringLiteral("/Branding/qmark.gif"));
-  if (mitViewer) QFile::link(QStringLiteral(PAGORA_BIN "/pagorun"), programmOrdner() + QStringLiteral("/pagorun"));
+  if (mitViewer) {
+    QFile::link(QStringLiteral(PAGORA_BIN "/pagorun"), programmOrdner() + QStringLiteral("/pagorun"));
+    QFile::link(QStringLiteral(PAGORA_BIN "/pagorun-front"), programmOrdner() + QStringLiteral("/pagorun-front"));
+  }
   if (mitHilfe) {
     for (const char* name : {"HELP.PGX", "HILFE.PGX"}) {
       QFile f(programmOrdner() + u'/' + QLatin1String(name));

@@ -771,16 +771,21 @@ void ViewerSchlechteEingabenTest::containerWirdBeimLesenKuerzer() {
 }
 
 void ViewerSchlechteEingabenTest::keineGewoehnlicheDatei_data() {
-  QTest::addColumn<QString>("name");  // in the test's folder, or an absolute path
-  // Nothing named here is read: the run goes to the open dialog, which the reader cancels.
-  QTest::newRow("missing") << u"missing.pgx"_s;
-  QTest::newRow("folder") << u"folder.pgx"_s;
-  QTest::newRow("pipe") << u"pipe.pgx"_s;
-  QTest::newRow("endless device") << u"/dev/zero"_s;
+  QTest::addColumn<QString>("name");   // in the test's folder, or an absolute path
+  QTest::addColumn<QString>("gezeigt");  // the name in the "not a Pagora-file" box; empty: no box
+  // A name that does not exist goes to the open dialog, which the reader cancels. Anything else
+  // that is there is answered at once, without being read: an endless device or a pipe without
+  // a writer must not hold the start up.
+  QTest::newRow("missing") << u"missing.pgx"_s << QString();
+  QTest::newRow("folder") << u"folder.pgx"_s << u"folder.pgx"_s;
+  QTest::newRow("folder with a slash") << u"folder.pgx/"_s << u"folder.pgx"_s;
+  QTest::newRow("pipe") << u"pipe.pgx"_s << u"pipe.pgx"_s;
+  QTest::newRow("endless device") << u"/dev/zero"_s << u"zero"_s;
 }
 
 void ViewerSchlechteEingabenTest::keineGewoehnlicheDatei() {
   QFETCH(QString, name);
+  QFETCH(QString, gezeigt);
   TestOrdner ordner;
   QVERIFY(QDir(ordner.dir.path()).mkdir(u"folder.pgx"_s));
   QCOMPARE(::mkfifo(ordner.pfad("pipe.pgx").c_str(), 0600), 0);
@@ -788,9 +793,16 @@ void ViewerSchlechteEingabenTest::keineGewoehnlicheDatei() {
   TestSitzung t(ordner.programmDatei());
   t.starten({pfad});
   QVERIFY(t.sitzung().endet());
-  QVERIFY(t.meldungen().isEmpty());
-  QCOMPARE(t.enden(), QList<int>{0});
-  QVERIFY(t.fenster() == nullptr);
+  QVERIFY(t.fenster() == nullptr || !t.fenster()->isVisible());
+  if (gezeigt.isEmpty()) {
+    QVERIFY(t.meldungen().isEmpty());
+    QCOMPARE(t.enden(), QList<int>{0});
+    return;
+  }
+  QCOMPARE(t.meldungen().size(), 1);
+  QCOMPARE(t.enden(), QList<int>{1});
+  QVERIFY(!t.meldungen().front().fehlerSymbol);
+  QCOMPARE(t.meldungen().front().text, u"The file \"%1\" is not a Pagora-file !!!"_s.arg(gezeigt));
 }
 
 void ViewerSchlechteEingabenTest::ausgabeMitEigenemContainer_data() {
@@ -815,6 +827,9 @@ void ViewerSchlechteEingabenTest::ausgabeMitEigenemContainer_data() {
   QTest::newRow("parameter 2") << heil << u"2"_s << Box::Keine << 0 << u"3"_s;
   QTest::newRow("parameter garbage") << heil << u"x!|"_s << Box::Keine << 0 << u"2"_s;
   QTest::newRow("parameter anchor only") << heil << u"#x"_s << Box::Allgemein << 19 << QString();
+  // Bytes after the member table are not part of the container: shown as pgx verify calls it sound.
+  QTest::newRow("bytes after the table") << ausgabe([](std::string& b, std::size_t) { b += "tail"; }) << QString()
+                                         << Box::Keine << 0 << u"2"_s;
   const auto schnitt = ausgabe([](std::string& b, std::size_t) { b.resize(b.size() - 20); });
   const auto kopfByte = ausgabe([](std::string& b, std::size_t vorne) { b[vorne + 100] ^= 0x01; });
   const auto formatTyp = ausgabe([](std::string& b, std::size_t vorne) { b[vorne + 6] = 'B'; });
