@@ -106,6 +106,12 @@ bench_site() {
   printf '  first start incl. unpacking: %d ms (goal <= 3000); unpacking about %d ms of it\n' "$f" $((f - l))
   printf '  later starts: portable %d ms, installed viewer %d ms, ratio %s (goal <= 1.10)\n' "$l" "$n" \
     "$(awk -v a="$l" -v b="$n" 'BEGIN { printf "%.2f", a / b }')"
+  # What the launcher's check of the cached runtime (every file hashed) costs each later start.
+  if [ -x "$bin/laufzeit_pruefung" ]; then
+    "$bin/laufzeit_pruefung" "$work/portable" "$work/cache" "$runs" | sed 's/^/  /'
+  else
+    echo "  (the launcher's check alone: build the target laufzeit_pruefung with -DPAGORA_BENCH=ON)"
+  fi
 }
 
 bench_site "example site" examples/site/index.htm

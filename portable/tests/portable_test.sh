@@ -54,6 +54,8 @@ rc=$?
 [ "$ergebnis" = "$titel" ] || nein "title '$ergebnis', expected '$titel'"
 [ -f "$work/c1/pagora/runtime-$hash/.pagora-laufzeit" ] || nein "no unpacked runtime with its marker"
 grep -q "loader\|error while loading" "$work/err1" && nein "loader error: $(cat "$work/err1")"
+# A start that works says nothing about the engine's GL settings.
+grep -q "GL Type\|Init Parameters" "$work/err1" && nein "the engine's GL settings on stderr: $(cat "$work/err1")"
 # The start parameter reaches the viewer: page 2 of the tour.
 ergebnis=$(ohne_qt env XDG_CACHE_HOME="$work/c1" PAGORUN_TITEL_AUSGEBEN=1 "$work/tour" 2 2> "$work/err1")
 [ "$ergebnis" = "Moving around" ] || { nein "start parameter 2: title '$ergebnis'"; cat "$work/err1"; }
@@ -303,6 +305,22 @@ if command -v dbus-run-session > /dev/null && /usr/bin/python3 -c 'import dbus, 
   grep -q "urgency 2" "$work/notify.log" 2> /dev/null || nein "bus: not critical: $(cat "$work/notify.log" 2>&1)"
   [ ! -f "$work/rec/zenity.log" ] || nein "bus: a dialog program ran as well"
 fi
+
+fall "a plain executable output is the stripped viewer and its container, nothing more"
+"$bin/pgx" build "$site" -o "$work/plain" --exe > /dev/null || nein "plain build"
+"$bin/pgx" build "$site" -o "$work/plain.pgx" > /dev/null || nein "container build"
+vorne=$(stat -c %s "$bin/pagorun-front")
+[ "$vorne" -lt "$(stat -c %s "$bin/pagorun")" ] || nein "the front is not smaller than the viewer"
+readelf -S "$bin/pagorun-front" | grep -q "\.debug_\|\.symtab" && nein "the front carries debugging sections or symbols"
+cmp -s -n "$vorne" "$bin/pagorun-front" "$work/plain" || nein "the output does not start with the front"
+[ "$(tail -c +$((vorne + 1)) "$work/plain" | head -c 7)" = "*M2E*2A" ] || nein "no container right after the front"
+# The container's offsets grow by a few digits with the front's size: a few bytes per member.
+plain=$(stat -c %s "$work/plain") pgx=$(stat -c %s "$work/plain.pgx")
+mitglieder=$("$bin/pgx" list "$work/plain.pgx" | wc -l)
+[ "$plain" -le $((pgx + vorne + 8 * (mitglieder + 2))) ] \
+  || nein "plain output $plain bytes, container $pgx + front $vorne (+ offsets)"
+ergebnis=$(env PAGORUN_TITEL_AUSGEBEN=1 "$work/plain" 2> "$work/err19")
+[ "$ergebnis" = "$titel" ] || { nein "plain output: title '$ergebnis'"; cat "$work/err19"; }
 
 fall "full disk"
 mkdir -p "$work/c9"

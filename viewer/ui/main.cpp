@@ -1,6 +1,7 @@
 // pagorun: the viewer's entry.
 #include <QApplication>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTextStream>
 
 #include <cstdio>
@@ -13,6 +14,9 @@
 #include "viewer_sitzung.h"
 
 int main(int argc, char** argv) {
+  // The engine reports its GL settings on stderr at every start; stderr is for what goes wrong.
+  // (QT_LOGGING_RULES still turns the report on.)
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
   // A portable output's launcher runs this viewer from its runtime on the output's own file,
   // which then counts as the program file: the container, the captions, no association.
   const QByteArray ausgabe = qgetenv("PAGORUN_AUSGABE");
