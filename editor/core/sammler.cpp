@@ -842,6 +842,7 @@ bool Sammler::SeiteSammeln() {
     const std::string seitenOrdner = ordnerVon(pfad);
     const auto regel = [&](const std::string& wert) { return referenzRegel(wert, seitenOrdner); };
     const auto abgebrochen = [&] { return m_schreiber.abbruchAngefordert(); };
+    m_imSkriptText = false;
     if (dateiartVon(endungGross(pfad)) == Dateiart::Stil) {
       if (!stilReferenzenScannen(text, regel, abgebrochen)) return false;
     } else {

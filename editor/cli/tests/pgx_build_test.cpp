@@ -303,7 +303,10 @@ TEST_F(PgxBuild, FailuresReportAndLeaveNothingBehind) {
       {"an unreadable start page", {"build", (temp / "bad-site" / "mem.htm").string(), "-o", keep},
        "The input file '" + (temp / "bad-site" / "mem.htm").string() + "' could not be read: "},
       // An output that cannot be written is named.
-      {"an output folder that cannot be written", {"build", start, "-o", "/proc/pagora-out.pgx"},
+      // A folder that even root may not write into (the kernel's, here), and one that is not there.
+      {"an output folder that cannot be written", {"build", start, "-o", "/sys/pagora-out.pgx"},
+       "\nOutput file: /sys/pagora-out.pgx\n"},
+      {"an output folder that is not there", {"build", start, "-o", "/proc/pagora-out.pgx"},
        "\nOutput file: /proc/pagora-out.pgx\n"},
       {"an inside folder that does not exist", {"build", start, "-o", keep, "--inside", (temp / "nope").string()},
        "The folder '" + (temp / "nope").string() + "', which the site must stay inside, does not exist."},
