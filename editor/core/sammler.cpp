@@ -239,17 +239,18 @@ constexpr std::size_t kFundeHoechst = std::size_t{1} << 15;
 
 bool Unterschiedszaehler::zaehlen(std::uint64_t schluessel) {
   if (schluessel == 0) schluessel = 1;  // 0 marks a free slot
-  if (m_tabelle.size() < 2 * (m_anzahl + 1)) {
-    if (m_anzahl >= m_hoechst) {
-      // Full: whether this key is new can only be told when it is in the table.
+  if (m_anzahl >= m_hoechst) {
+    // Full: whether this key is new can only be told when it is in the table.
+    if (!m_tabelle.empty()) {
       const std::size_t maske = m_tabelle.size() - 1;
-      for (std::size_t i = schluessel & maske;; i = (i + 1) & maske) {
+      for (std::size_t i = schluessel & maske; m_tabelle[i] != 0; i = (i + 1) & maske) {
         if (m_tabelle[i] == schluessel) return false;
-        if (m_tabelle[i] == 0) break;
       }
-      m_voll = true;
-      return false;
     }
+    m_voll = true;
+    return false;
+  }
+  if (m_tabelle.size() < 2 * (m_anzahl + 1)) {
     std::vector<std::uint64_t> alt = std::move(m_tabelle);
     m_tabelle.assign(std::max<std::size_t>(64, alt.size() * 2), 0);
     const std::size_t maske = m_tabelle.size() - 1;

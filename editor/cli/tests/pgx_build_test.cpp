@@ -156,7 +156,8 @@ TEST_F(PgxBuild, TypesTakeFilesInAndTheSummaryNamesWhatStaysOutside) {
             "  gone8.htm: 1 reference, in modern.htm\n  gone9.htm: 1 reference, in modern.htm\n"
             "  ... and 2 more different files\n"
             "Built: container " + (temp / "m1.pgx").string() + ", 2 members, " +
-                std::to_string(fs::file_size(temp / "m1.pgx")) + " bytes (0 KB)\n");
+                std::to_string(fs::file_size(temp / "m1.pgx")) + " bytes (" +
+                std::to_string(fs::file_size(temp / "m1.pgx") / 1024) + " KB)\n");
   EXPECT_EQ(open(temp / "m1.pgx")->mitgliederAnzahl(), 2u);
 
   r = runPgx({"build", (site / "modern.htm").string(), "-o", (temp / "m2.pgx").string(), "--types",
@@ -504,7 +505,7 @@ TEST_F(PgxBuild, MissingReferencesDoNotGrowTheBuildsMemory) {
     {
       std::ofstream datei(site / c.file, std::ios::binary);
       std::string block;
-      char zahl[16];
+      char zahl[24];
       for (std::size_t i = 0; i < c.count; ++i) {
         std::snprintf(zahl, sizeof zahl, "%07zu", i);
         block.append(c.prefix).append(zahl).append(c.suffix);
