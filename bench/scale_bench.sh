@@ -76,7 +76,7 @@ for n in $sizes; do
     (cd "$site" && timed "$work/b.zip.t" zip -r -6 -q "$work/$n.zip" . -x .stamp)
   done
   "$pgx" list "$work/$n.pgx" > "$work/$n.lines"
-  members=$(wc -l < "$work/$n.lines")
+  members=$(( $(wc -l < "$work/$n.lines") - 1 ))  # without the line of column titles
   rss_kb=$(awk '{print $3}' "$work/b.pgx.t" | sort -n | tail -1)
   pgx_size=$(stat -c %s "$work/$n.pgx"); zip_size=$(stat -c %s "$work/$n.zip")
 

@@ -66,15 +66,16 @@ measure() {
   local name=$1 start=$2 dir="$work/$1"
   mkdir -p "$dir/www"
   "$pgx" build "$start" -o "$dir/$name.pgx" --types png,gif,jpg,css,js >/dev/null
-  # pgx list: page number (member = page + 1), name, declared size.
+  # pgx list: a line of column titles, then page number, member number, name, declared size.
   "$pgx" list --sizes "$dir/$name.pgx" > "$dir/list"
   pick() {  # pick EXTENSIONS TARGET_BYTES: the member whose size is nearest TARGET_BYTES
     awk -v ext="$1" -v want="$2" 'BEGIN { best = -1 }
-      { n = split($2, p, "."); e = tolower(p[n]);
+      NR == 1 { next }
+      { n = split($3, p, "."); e = tolower(p[n]);
         if (index(ext, "," e ",") == 0) next;
-        d = $3 - want; if (d < 0) d = -d;
-        if (best < 0 || d < best) { best = d; page = $1; name = $2; size = $3 } }
-      END { print page + 1, name, size }' "$dir/list"
+        d = $4 - want; if (d < 0) d = -d;
+        if (best < 0 || d < best) { best = d; member = $2; name = $3; size = $4 } }
+      END { print member, name, size }' "$dir/list"
   }
   local m10 name10 size10 m200 name200 size200 mpic namepic sizepic
   read -r m10 name10 size10 < <(pick ",html,htm," 10240)

@@ -91,7 +91,7 @@ for mode in $modes; do
   limit_kb=$(( 64 * 1024 + 2 * largest / 1024 ))
   pgx_size=$(stat -c %s "$work/site.pgx")
   zip_size=$(stat -c %s "$work/site.zip")
-  members=$("$pgx" list "$work/site.pgx" | wc -l)
+  members=$(( $("$pgx" list "$work/site.pgx" | wc -l) - 1 ))  # without the line of column titles
 
   echo "== $mode site =="
   awk -v files="$files" -v bytes="$site_bytes" -v largest="$largest" -v members="$members" \

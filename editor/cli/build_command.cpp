@@ -9,6 +9,7 @@
 #include "berichte.h"
 #include "cli_texts.h"
 #include "header.h"
+#include "lesbar.h"
 #include "pfade.h"
 #include "progress_line.h"
 #include "projekt.h"
@@ -56,12 +57,24 @@ bool isFile(const std::string& path) {
 }  // namespace
 
 void printOutsideSummary(const OutsideSummary& summary, const std::string& siteFolder, CliStreams& io) {
-  const auto t = [&io](CliText text) { return std::string(cliText(text, io.sprachIndex)); };
-  const AusserhalbTexte texte{t(CliText::OutsideTypes), t(CliText::OutsideType), t(CliText::OutsideMissing),
-                              t(CliText::OutsideReference), t(CliText::OutsideMore), t(CliText::OutsideTypeOne)};
+  AusserhalbTexte texte = ausserhalbTexteEditor(io.sprachIndex);
+  // pgx names its own option where the editor names the project's list.
+  texte.typen = std::string(cliText(CliText::OutsideTypes, io.sprachIndex));
+  std::string zeilen;
   for (const std::string& zeile : ausserhalbZeilen(summary, siteFolder, kAusserhalbVerweise, texte)) {
-    io.out << zeile << '\n';
+    zeilen.append(zeile).append(1, '\n');
   }
+  io.out << zeilen;
+}
+
+std::string builtLine(const ErstellenErgebnis& result, const std::string& kind, const std::string& output,
+                      int sprachIndex) {
+  const CliText art = kind == std::string(1, kAusgabeProgramm)   ? CliText::KindExecutable
+                      : kind == std::string(1, kAusgabePortabel) ? CliText::KindPortable
+                                                                 : CliText::KindContainer;
+  return cliText(CliText::Built, sprachIndex,
+                 {cliText(art, sprachIndex), lesbar(output), std::to_string(result.DateiListe.size()),
+                  std::to_string(result.groesseBytes), groesseText(result.groesseBytes)});
 }
 
 std::optional<OffenesProjekt> projectFor(const CliCommand& command, const BuildEnvironment& env,
@@ -79,6 +92,7 @@ std::optional<OffenesProjekt> projectFor(const CliCommand& command, const BuildE
     }
     projektPfadeAufloesen(offen, file);
     if (command.output) projekt.Ausgabedatei = absoluteFromHere(*command.output);
+    if (command.inside) projekt.NurInnerhalb = absoluteFromHere(*command.inside);
     if (command.portable) projekt.AusgabedateiArt = std::string(1, kAusgabePortabel);
     return offen;
   }
@@ -87,6 +101,7 @@ std::optional<OffenesProjekt> projectFor(const CliCommand& command, const BuildE
   projekt.Ausgabedatei = absoluteFromHere(command.output.value_or(std::string()));
   projekt.AusgabedateiArt = std::string(
       1, command.portable ? kAusgabePortabel : command.exe ? kAusgabeProgramm : kAusgabeContainer);
+  if (command.inside) projekt.NurInnerhalb = absoluteFromHere(*command.inside);
   if (command.logo) {
     projekt.LeistenBrandmarke = absoluteFromHere(*command.logo);
     if (!isFile(projekt.LeistenBrandmarke)) {
@@ -152,6 +167,8 @@ int buildCommand(const CliCommand& command, const BuildEnvironment& env, CliStre
       }
       printOutsideSummary(result.outside, ordnerVon(result.DateiListe.size() > 1 ? result.DateiListe[1] : ""),
                           io);
+      io.out << builtLine(result, offen->Projekt.AusgabedateiArt, offen->Projekt.Ausgabedatei, io.sprachIndex)
+             << '\n';
       return kExitOk;
     case ErstellenStatus::Abgebrochen:
       if (progress) progress->clear();
@@ -159,11 +176,7 @@ int buildCommand(const CliCommand& command, const BuildEnvironment& env, CliStre
       return kExitFailed;
     case ErstellenStatus::AusgabeFehler:
       if (progress) progress->clear();
-      io.err << consoleText(AusgabeFehlerBericht(io.sprachIndex, env.programFile,
-                                                 result.fehlerCode, result.meldung,
-                                                 result.eingabeDatei)
-                                .text)
-             << '\n';
+      io.err << consoleText(AusgabeFehlerBericht(io.sprachIndex, env.programFile, result).text) << '\n';
       return kExitFailed;
     case ErstellenStatus::Fehler:
       break;

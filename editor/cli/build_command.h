@@ -7,6 +7,7 @@
 #include <string>
 
 #include "command_line.h"
+#include "ausgabe.h"
 #include "container_commands.h"
 #include "projekt_optionen.h"
 #include "sammler.h"
@@ -38,6 +39,11 @@ std::optional<OffenesProjekt> projectFor(const CliCommand& command, const BuildE
 // types not taken in (count and one example each) and the first references to missing files
 // with their pages (kAusserhalbVerweise). Paths are shown relative to `siteFolder` (the start page's folder) when set.
 void printOutsideSummary(const OutsideSummary& summary, const std::string& siteFolder, CliStreams& io);
+
+// The line after a finished build: what was built (kind `kind`, an `AusgabedateiArt`), where
+// (`output`), its members and its size.
+std::string builtLine(const ErstellenErgebnis& result, const std::string& kind, const std::string& output,
+                      int sprachIndex);
 
 // `pgx build`: checks what the editor's build command checks (texts 40, 38, 39: start file,
 // output file or logo missing; 20: the start file does not exist; 56: no viewer program for an

@@ -22,12 +22,17 @@ constexpr std::string_view kHelpEnglish =
     "Builds Pagora outputs from the command line and looks into finished ones.\n"
     "No display is needed.\n"
     "\n"
-    "  pgx build PROJECT.pgj [-o OUTPUT] [--portable]\n"
+    "  pgx build PROJECT.pgj [-o OUTPUT] [--portable] [--inside DIR]\n"
     "      Builds the project's output as the editor's Create command does. Paths\n"
     "      that the project holds relative count from the project file's folder.\n"
     "      -o OUTPUT  write the output there instead of the project's output file\n"
+    "      --inside DIR take in only files inside the folder DIR (instead of the\n"
+    "                   project's own setting): references that lead beyond it\n"
+    "                   through \"..\", absolute paths or links are not taken in\n"
+    "                   and are listed after the build. For sites someone else wrote.\n"
     "\n"
     "  pgx build START.htm -o OUTPUT [--exe [--portable]] [--logo FILE] [--no-nav] [--types LIST]\n"
+    "            [--inside DIR]\n"
     "      Builds a site from its start page with the settings of a new project.\n"
     "      --exe        an executable output: a copy of pagorun (found beside pgx)\n"
     "                   with the container appended; without it a .pgx container\n"
@@ -43,17 +48,22 @@ constexpr std::string_view kHelpEnglish =
     "                   --types auto takes in every type the site uses\n"
     "\n"
     "  After a build, pgx lists what stays outside the output: files whose type is\n"
-    "  not taken in, by type, and references to files that do not exist.\n"
+    "  not taken in, by type, and the files that references name but that do not\n"
+    "  exist, each with its count of references and the first page naming it.\n"
+    "  A last line says what was built: its kind, path, members and size.\n"
     "\n"
     "  pgx list OUTPUT [--sizes]\n"
-    "      One line per member from the start page on: the page number that the\n"
-    "      viewer's start parameter takes and the member's name, read from the\n"
+    "      A line of column titles, then one line per member from the start page\n"
+    "      on: the page number that the viewer's start parameter takes (the start\n"
+    "      page is 1), the member number that inspect, extract and the server's\n"
+    "      ?N take (the start page is 2), and the member's name, read from the\n"
     "      member table alone.\n"
     "      --sizes      also each member's size in bytes as its archive declares\n"
     "                   it; reads and checks every archive\n"
     "\n"
     "  pgx inspect OUTPUT\n"
-    "      The decoded header fields and the member table (passwords hidden).\n"
+    "      The decoded header fields, each with what it means and, for a switch,\n"
+    "      whether it is on, and the member table (passwords hidden).\n"
     "\n"
     "  pgx verify OUTPUT\n"
     "      Checks every checksum and every header field that the viewer reads, and\n"
@@ -97,12 +107,18 @@ constexpr std::string_view kHelpGerman =
     "Erstellt Pagora-Ausgabedateien auf der Kommandozeile und sieht in fertige hinein.\n"
     "Eine Anzeige wird nicht gebraucht.\n"
     "\n"
-    "  pgx build PROJEKT.pgj [-o AUSGABE] [--portable]\n"
+    "  pgx build PROJEKT.pgj [-o AUSGABE] [--portable] [--inside ORDNER]\n"
     "      Erstellt die Ausgabedatei des Projekts wie der Befehl Erstellen des\n"
     "      Editors. Relative Pfade im Projekt gelten vom Ordner der Projektdatei aus.\n"
     "      -o AUSGABE  die Ausgabedatei dorthin schreiben statt an die des Projekts\n"
+    "      --inside ORDNER nur Dateien im Ordner ORDNER aufnehmen (statt der\n"
+    "                  Einstellung des Projekts): Verweise, die über \"..\",\n"
+    "                  absolute Pfade oder Links aus ihm hinausführen, werden nicht\n"
+    "                  aufgenommen und nach dem Erstellen aufgeführt. Für Sites,\n"
+    "                  die jemand anders geschrieben hat.\n"
     "\n"
     "  pgx build START.htm -o AUSGABE [--exe [--portable]] [--logo DATEI] [--no-nav] [--types LISTE]\n"
+    "            [--inside ORDNER]\n"
     "      Erstellt eine Site ab ihrer Startseite mit den Einstellungen eines neuen\n"
     "      Projekts.\n"
     "      --exe         lauffähige Ausgabedatei: eine Kopie von pagorun (neben pgx)\n"
@@ -120,17 +136,23 @@ constexpr std::string_view kHelpGerman =
     "                    --types auto nimmt jeden Typ auf, den die Site verwendet\n"
     "\n"
     "  Nach dem Erstellen nennt pgx, was draußen bleibt: Dateien, deren Typ nicht\n"
-    "  aufgenommen wird, nach Typ, und Verweise auf Dateien, die es nicht gibt.\n"
+    "  aufgenommen wird, nach Typ, und die Dateien, die Verweise nennen, die es aber\n"
+    "  nicht gibt, jede mit der Zahl ihrer Verweise und der ersten Seite, die sie\n"
+    "  nennt. Eine letzte Zeile sagt, was erstellt wurde: Art, Pfad, Mitglieder\n"
+    "  und Größe.\n"
     "\n"
     "  pgx list AUSGABE [--sizes]\n"
-    "      Eine Zeile je Mitglied ab der Startseite: die Seitennummer für den\n"
-    "      Startparameter des Viewers und der Name des Mitglieds, allein aus dem\n"
-    "      Verzeichnis gelesen.\n"
+    "      Eine Zeile mit Spaltentiteln, dann eine Zeile je Mitglied ab der\n"
+    "      Startseite: die Seitennummer für den Startparameter des Viewers (die\n"
+    "      Startseite ist 1), die Mitgliedsnummer, die inspect, extract und ?N des\n"
+    "      Servers nehmen (die Startseite ist 2), und der Name des Mitglieds,\n"
+    "      allein aus dem Verzeichnis gelesen.\n"
     "      --sizes       dazu die Größe jedes Mitglieds in Bytes, wie sein Archiv\n"
     "                    sie angibt; liest und prüft jedes Archiv\n"
     "\n"
     "  pgx inspect AUSGABE\n"
-    "      Die entschlüsselten Kopffelder und das Verzeichnis (Passwörter verborgen).\n"
+    "      Die entschlüsselten Kopffelder, jedes mit seiner Bedeutung und bei einem\n"
+    "      Schalter, ob er an ist, und das Verzeichnis (Passwörter verborgen).\n"
     "\n"
     "  pgx verify AUSGABE\n"
     "      Prüft jede Prüfsumme und jedes Kopffeld, das der Viewer liest, und entpackt\n"
@@ -258,6 +280,67 @@ constexpr std::array kEntries{
           "pgx: die Option '%s' nimmt kein '%s'."},
     Entry{CliText::StdoutWriteFailed, "pgx: the standard output could not be written: %s",
           "pgx: die Standardausgabe konnte nicht geschrieben werden: %s"},
+    Entry{CliText::ListHeader, "page\tmember\tname", "Seite\tMitglied\tName"},
+    Entry{CliText::ListHeaderSizes, "page\tmember\tname\tbytes", "Seite\tMitglied\tName\tBytes"},
+    Entry{CliText::Built, "Built: %s %s, %s members, %s bytes (%s)",
+          "Erstellt: %s %s, %s Mitglieder, %s Bytes (%s)"},
+    Entry{CliText::KindContainer, "container", "Container"},
+    Entry{CliText::KindExecutable, "executable output", "lauffähige Ausgabedatei"},
+    Entry{CliText::KindPortable, "portable executable output", "portable lauffähige Ausgabedatei"},
+    Entry{CliText::InspectOn, "on", "an"},
+    Entry{CliText::InspectOff, "off", "aus"},
+    Entry{CliText::InspectBadValue, "a value the viewer cannot read", "ein Wert, den der Viewer nicht lesen kann"},
+    Entry{CliText::WindowStandard, "standard size", "Standardgröße"},
+    Entry{CliText::WindowMaximized, "maximized", "maximiert"},
+    Entry{CliText::WindowSpecial, "special size", "besondere Größe"},
+};
+
+struct FeldEintrag {
+  std::string_view name;
+  std::string_view english;
+  std::string_view german;
+};
+
+// The header fields in plain words; a flag's text names the function that its value switches
+// on or off.
+constexpr std::array kFelder{
+    FeldEintrag{"VerzeichnisAnfang", "where the member table starts (byte offset)",
+                "wo das Verzeichnis beginnt (Byte-Position)"},
+    FeldEintrag{"VerzeichnisEnde", "where the member table ends (byte offset, the file's length)",
+                "wo das Verzeichnis endet (Byte-Position, die Länge der Datei)"},
+    FeldEintrag{"Kennung", "build identifier (four random letters)", "Kennung des Erstellens (vier zufällige Buchstaben)"},
+    FeldEintrag{"StartNummer", "member number of the start page", "Mitgliedsnummer der Startseite"},
+    FeldEintrag{"Reserve255", "reserved", "reserviert"},
+    FeldEintrag{"Reserve8A", "reserved", "reserviert"},
+    FeldEintrag{"SpracheAuswahl", "language of the viewer", "Sprache des Viewers"},
+    FeldEintrag{"FensterArt", "window", "Fenster"},
+    FeldEintrag{"FensterRahmen", "border of the maximized window", "Rahmen des maximierten Fensters"},
+    FeldEintrag{"FensterBeenden", "exit button of the maximized window without border",
+                "Beenden-Knopf des maximierten Fensters ohne Rahmen"},
+    FeldEintrag{"FensterBreite", "window width in pixels (special size)", "Fensterbreite in Pixeln (besondere Größe)"},
+    FeldEintrag{"FensterHoehe", "window height in pixels (special size)", "Fensterhöhe in Pixeln (besondere Größe)"},
+    FeldEintrag{"FensterFixiert", "resizing the window of special size", "Größe des Fensters besonderer Größe ändern"},
+    FeldEintrag{"LeistenMenue", "menu bar", "Menüleiste"},
+    FeldEintrag{"LeistenNav", "navigation bar", "Navigationsleiste"},
+    FeldEintrag{"LeistenStat", "status bar", "Statusleiste"},
+    FeldEintrag{"EinschraenkungenKopieren", "copying", "Kopieren"},
+    FeldEintrag{"EinschraenkungenDrucken", "printing", "Drucken"},
+    FeldEintrag{"EinschraenkungenSuchen", "search on the shown page", "Suche auf der angezeigten Seite"},
+    FeldEintrag{"VolltextsucheAktivieren", "full-text search", "Volltextsuche"},
+    FeldEintrag{"VolltextsucheErgebnisframe", "frame that shows full-text search hits (blank: the whole window)",
+                "Frame, der die Treffer der Volltextsuche zeigt (leer: das ganze Fenster)"},
+    FeldEintrag{"EinschraenkungenExterneLinks", "links and files outside the container",
+                "Links und Dateien außerhalb des Containers"},
+    FeldEintrag{"EinschraenkungenTastenkombinationen", "lock of the system key combinations",
+                "Sperre der System-Tastenkombinationen"},
+    FeldEintrag{"EinschraenkungenBildSpeichernUnter", "saving images", "Bilder speichern"},
+    FeldEintrag{"PasswortStartAktiv", "start password", "Startpasswort"},
+    FeldEintrag{"PasswortStart", "the start password", "das Startpasswort"},
+    FeldEintrag{"PasswortEndeAktiv", "end password", "Endpasswort"},
+    FeldEintrag{"PasswortEnde", "the end password", "das Endpasswort"},
+    FeldEintrag{"Reserve1", "reserved", "reserviert"},
+    FeldEintrag{"Reserve8", "reserved", "reserviert"},
+    FeldEintrag{"Pruefsumme", "checksum of the header", "Prüfsumme des Kopfes"},
 };
 
 constexpr bool tableInEnumOrder() {
@@ -267,13 +350,20 @@ constexpr bool tableInEnumOrder() {
   return true;
 }
 static_assert(tableInEnumOrder(), "the text table must list every CliText in enum order");
-static_assert(kEntries.size() == static_cast<std::size_t>(CliText::StdoutWriteFailed) + 1);
+static_assert(kEntries.size() == static_cast<std::size_t>(CliText::WindowSpecial) + 1);
 
 }  // namespace
 
 std::string_view cliText(CliText text, int sprachIndex) {
   const Entry& entry = kEntries[static_cast<std::size_t>(text)];
   return sprachIndex == 0 ? entry.english : entry.german;
+}
+
+std::string_view kopfFeldBeschreibung(std::string_view name, int sprachIndex) {
+  for (const FeldEintrag& f : kFelder) {
+    if (f.name == name) return sprachIndex == 0 ? f.english : f.german;
+  }
+  return {};
 }
 
 std::string cliText(CliText text, int sprachIndex, std::initializer_list<std::string_view> args) {

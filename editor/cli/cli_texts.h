@@ -53,7 +53,22 @@ enum class CliText {
   OutsideTypeOne,        // OutsideType for one file: %s: extension, %s: the file
   BadNumber,             // %s: the option, %s: the value that is no number in its range
   StdoutWriteFailed,     // %s: the system's reason
+  ListHeader,            // the column titles of pgx list
+  ListHeaderSizes,       // the same with the size column
+  Built,                 // %s: the kind, %s: the output, %s: members, %s: bytes, %s: KB
+  KindContainer,         // the kinds of output for Built
+  KindExecutable,
+  KindPortable,
+  InspectOn,             // a flag's value that switches its function on
+  InspectOff,            // ... off
+  InspectBadValue,       // a value the viewer cannot read as the field's
+  WindowStandard,        // FensterArt "0"
+  WindowMaximized,       // FensterArt "1"
+  WindowSpecial,         // FensterArt "2"
 };
+
+// What the header field `name` means, in plain words, in `sprachIndex`; empty for an unknown name.
+std::string_view kopfFeldBeschreibung(std::string_view name, int sprachIndex);
 
 // Text `text` in `sprachIndex` (0 English, any other value German), UTF-8.
 std::string_view cliText(CliText text, int sprachIndex);

@@ -135,7 +135,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachInd
       else command.timeoutSeconds = n;
       continue;
     }
-    const bool needsValue = arg == "-o" || arg == "--output" || arg == "--logo" || arg == "--types";
+    const bool needsValue =
+        arg == "-o" || arg == "--output" || arg == "--logo" || arg == "--types" || arg == "--inside";
     const bool known = needsValue || arg == "--exe" || arg == "--no-nav" || arg == "--portable" ||
                        arg == "--sizes";
     if (!known) return usage(cliText(CliText::UnknownOption, sprachIndex, {arg}));
@@ -150,6 +151,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachInd
       if (value.empty()) return usage(cliText(CliText::EmptyOptionValue, sprachIndex, {arg}));
       if (arg == "--logo") {
         command.logo = value;
+      } else if (arg == "--inside") {
+        command.inside = value;
       } else if (arg == "--types") {
         if (value == "auto") {
           command.typesAuto = true;

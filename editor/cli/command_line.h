@@ -20,6 +20,7 @@ struct CliCommand {
   bool sizes = false;                // list --sizes: each member's unpacked size too
   std::vector<std::string> types;    // --types: extra file types, upper case without the dot
   bool typesAuto = false;            // --types auto: every type the site uses
+  std::optional<std::string> inside; // --inside: take in only files inside this folder
   std::size_t member = 0;            // extract: the member number
   // serve: every container (input is the first), the address, port, threads and timeout.
   std::vector<std::string> inputs;
@@ -49,7 +50,8 @@ bool isProjectPath(const std::string& path);
 // the output a portable executable (it implies --exe); with a project it turns the project's
 // output into one. --types takes a list such as "png,css,.js svg": entries separated by commas or
 // blanks, a leading dot optional; it may be given more than once. "--types auto" takes in every
-// type that the site names and has on disk.
+// type that the site names and has on disk. build takes --inside DIR, with a start page or a
+// project (whose own setting it replaces).
 ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachIndex);
 
 }  // namespace pagora

@@ -25,6 +25,7 @@
 #include "member_table.h"
 #include "member_zip.h"
 #include "reader.h"
+#include "texte.h"
 
 namespace pagora {
 
@@ -90,6 +91,51 @@ std::size_t startNummer(const ContainerReader& reader) {
 
 bool isPasswordField(std::string_view name) {
   return name == "PasswortStart" || name == "PasswortEnde";
+}
+
+// Which value of a flag field switches its function on; the other of "0" and "1" switches it
+// off. Most bars and the search are on at "0", every restriction and password at "1".
+std::optional<char> anBei(std::string_view name) {
+  for (std::string_view n : {"FensterRahmen", "FensterBeenden", "LeistenMenue", "LeistenNav", "LeistenStat",
+                             "EinschraenkungenKopieren", "EinschraenkungenDrucken", "EinschraenkungenSuchen",
+                             "VolltextsucheAktivieren", "EinschraenkungenExterneLinks",
+                             "EinschraenkungenBildSpeichernUnter"}) {
+    if (n == name) return '0';
+  }
+  for (std::string_view n : {"FensterFixiert", "EinschraenkungenTastenkombinationen", "PasswortStartAktiv",
+                             "PasswortEndeAktiv"}) {
+    if (n == name) return '1';
+  }
+  return std::nullopt;
+}
+
+// What header field `name` means, and for a flag, a window kind or a language what its value
+// `value` means, as the viewer reads them.
+std::string feldBedeutung(std::string_view name, const std::string& value, int lang) {
+  std::string text(kopfFeldBeschreibung(name, lang));
+  const std::string_view wert = getrimmt(value);
+  const auto bedeutung = [&](std::string_view was) {
+    text.append(": ").append(was);
+    return text;
+  };
+  if (const std::optional<char> an = anBei(name)) {
+    // The restriction fields disable a function with "1": their texts name the function.
+    if (wert.size() != 1 || (wert[0] != '0' && wert[0] != '1')) return bedeutung(cliText(CliText::InspectBadValue, lang));
+    return bedeutung(cliText(wert[0] == *an ? CliText::InspectOn : CliText::InspectOff, lang));
+  }
+  if (name == "FensterArt") {
+    if (wert == "0") return bedeutung(cliText(CliText::WindowStandard, lang));
+    if (wert == "1") return bedeutung(cliText(CliText::WindowMaximized, lang));
+    if (wert == "2") return bedeutung(cliText(CliText::WindowSpecial, lang));
+    return bedeutung(cliText(CliText::InspectBadValue, lang));
+  }
+  if (name == "SpracheAuswahl") {
+    std::uint64_t index = 0;
+    const std::vector<std::string> sprachen = editorTextZeilen(3, lang);
+    if (!dezimalLesen(wert, index) || index >= sprachen.size()) return bedeutung(cliText(CliText::InspectBadValue, lang));
+    return bedeutung(sprachen[static_cast<std::size_t>(index)]);
+  }
+  return text;
 }
 
 // A member name that may serve as a file name in the current folder: no folder part, not
@@ -167,7 +213,55 @@ class ArchivFolge {
 
 }  // namespace
 
-int standardausgabeAbschliessen(int code, std::ostream& out, std::FILE* datei, CliStreams& io) {
+bool StandardAusgabe::schreiben(const char* daten, std::size_t n) {
+  // After a failure nothing more is written: a full disk or a closed pipe takes nothing more.
+  if (m_fehler != 0) {
+    errno = m_fehler;
+    return false;
+  }
+  while (n > 0) {
+    const ssize_t k = ::write(m_fd, daten, n);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) {
+      m_fehler = k < 0 ? errno : EIO;
+      errno = m_fehler;
+      return false;
+    }
+    daten += k;
+    n -= static_cast<std::size_t>(k);
+  }
+  return true;
+}
+
+int StandardAusgabe::sync() {
+  const std::size_t n = static_cast<std::size_t>(pptr() - pbase());
+  setp(m_puffer, m_puffer + sizeof m_puffer);
+  return schreiben(m_puffer, n) ? 0 : -1;
+}
+
+StandardAusgabe::int_type StandardAusgabe::overflow(int_type c) {
+  if (sync() != 0) return traits_type::eof();
+  if (!traits_type::eq_int_type(c, traits_type::eof())) {
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+  }
+  return traits_type::not_eof(c);
+}
+
+std::streamsize StandardAusgabe::xsputn(const char* s, std::streamsize n) {
+  const auto frei = static_cast<std::streamsize>(epptr() - pptr());
+  if (n <= frei) {
+    std::memcpy(pptr(), s, static_cast<std::size_t>(n));
+    pbump(static_cast<int>(n));
+    return n;
+  }
+  // A large block goes out at once, after what waits before it.
+  if (sync() != 0) return 0;
+  return schreiben(s, static_cast<std::size_t>(n)) ? n : 0;
+}
+
+int standardausgabeAbschliessen(int code, std::ostream& out, std::FILE* datei, CliStreams& io,
+                                const StandardAusgabe* ausgabe) {
   errno = 0;
   out.flush();
   bool ok = static_cast<bool>(out);
@@ -181,7 +275,12 @@ int standardausgabeAbschliessen(int code, std::ostream& out, std::FILE* datei, C
     ok = false;
     if (errno != 0) grund = errno;
   }
+  if (ausgabe != nullptr && ausgabe->fehler() != 0) {
+    ok = false;
+    grund = ausgabe->fehler();
+  }
   if (ok) return code;
+  if (code != kExitOk) return code;
   io.err << cliText(CliText::StdoutWriteFailed, io.sprachIndex, {std::strerror(grund != 0 ? grund : EIO)}) << '\n';
   return kExitFailed;
 }
@@ -203,11 +302,16 @@ int listCommand(const std::string& container, bool sizes, CliStreams& io) {
     io.out.write(zeilen.data(), static_cast<std::streamsize>(zeilen.size()));
     zeilen.clear();
   };
+  zeilen.append(cliText(sizes ? CliText::ListHeaderSizes : CliText::ListHeader, io.sprachIndex)).append(1, '\n');
   try {
     const std::size_t start = startNummer(*reader);
     ArchivFolge folge(*reader);
     for (std::size_t n = start; n <= reader->mitgliederAnzahl(); ++n) {
+      // Both numbers: readers pass the page number to the viewer, the member number to
+      // inspect, extract and the server.
       zahl(n - start + 1);
+      zeilen += '\t';
+      zahl(n);
       zeilen += '\t';
       lesbarAnhaengen(zeilen, reader->verzeichnis().name(n - 1));
       if (sizes) {
@@ -250,13 +354,14 @@ int inspectCommand(const std::string& container, CliStreams& io) {
     const std::string& value = kopf.*f.field;
     io.out << "  " << std::left << std::setw(37) << f.name;
     if (isPasswordField(f.name) && !getrimmt(value).empty()) {
-      io.out << cliText(CliText::InspectPasswordHidden, lang) << '\n';
+      io.out << cliText(CliText::InspectPasswordHidden, lang);
     } else {
-      io.out << '"' << lesbar(value) << "\"\n";
+      io.out << '"' << lesbar(value) << '"';
     }
+    io.out << " \u2014 " << feldBedeutung(f.name, value, lang) << '\n';
   }
   io.out << "  " << std::left << std::setw(37) << "Pruefsumme" << '"'
-         << lesbar(kopf.Pruefsumme) << "\"\n";
+         << lesbar(kopf.Pruefsumme) << "\" \u2014 " << kopfFeldBeschreibung("Pruefsumme", lang) << '\n';
   try {
     reader->VerzeichnisLesen();
   } catch (const Failure&) {

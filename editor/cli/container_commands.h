@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <ostream>
+#include <streambuf>
 #include <string>
 
 namespace pagora {
@@ -22,10 +23,34 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
+// Standard output as pgx writes it: straight to its file descriptor through a buffer of its own,
+// keeping the reason of the first write that failed. Through stdio that reason is lost once
+// stdio drops a buffer it could not write: the next flush then succeeds with nothing to do.
+class StandardAusgabe : public std::streambuf {
+ public:
+  explicit StandardAusgabe(int fd) : m_fd(fd) { setp(m_puffer, m_puffer + sizeof m_puffer); }
+  // The errno of the first failed write, 0 while none failed.
+  int fehler() const noexcept { return m_fehler; }
+
+ protected:
+  int_type overflow(int_type c) override;
+  std::streamsize xsputn(const char* s, std::streamsize n) override;
+  int sync() override;
+
+ private:
+  bool schreiben(const char* daten, std::size_t n);
+  int m_fd;
+  int m_fehler = 0;
+  char m_puffer[64 * 1024];
+};
+
 // Ends a command's writing to standard output: flushes `out` and then `datei` (the stdio stream
 // under it) and closes `datei`, so that a full device or a failed write anywhere shows. Returns
-// `code`, or kExitFailed after naming the system's reason on `io.err`.
-int standardausgabeAbschliessen(int code, std::ostream& out, std::FILE* datei, CliStreams& io);
+// `code`, or kExitFailed after naming the system's reason on `io.err` (the first failed write's,
+// from `ausgabe` when given). A command that failed already has said why; only its status
+// stays.
+int standardausgabeAbschliessen(int code, std::ostream& out, std::FILE* datei, CliStreams& io,
+                                const StandardAusgabe* ausgabe = nullptr);
 
 // `pgx list`: for every member from StartNummer on, "page<TAB>name" where page is the number the
 // viewer's start parameter takes for it (1 = the start page), from the header and the member

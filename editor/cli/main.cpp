@@ -49,6 +49,16 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
 
   using namespace pagora;
+  // Standard output through a buffer that keeps the reason of a failed write (a full disk).
+  StandardAusgabe ausgabe(STDOUT_FILENO);
+  // std::cout outlives main: it gets its own buffer back before this one goes.
+  struct Zurueck {
+    std::streambuf* alt;
+    ~Zurueck() {
+      std::cout.flush();
+      std::cout.rdbuf(alt);
+    }
+  } zurueck{std::cout.rdbuf(&ausgabe)};
   const int sprachIndex = sprachIndexAusUmgebung();
   CliStreams io{std::cout, std::cerr, sprachIndex};
 
@@ -58,7 +68,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   const CliCommand& command = *parsed.command;
-  const auto fertig = [&io](int code) { return standardausgabeAbschliessen(code, std::cout, stdout, io); };
+  const auto fertig = [&](int code) { return standardausgabeAbschliessen(code, std::cout, stdout, io, &ausgabe); };
   switch (command.kind) {
     case CliCommandKind::Help:
       std::cout << cliText(CliText::Help, sprachIndex);

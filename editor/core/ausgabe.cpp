@@ -264,6 +264,7 @@ ErstellenErgebnis AusgabeErstellen(const OffenesProjekt& projekt, const std::ato
                                    const ErstellenEinstellungen& einstellungen) {
   const TProjektOptionen& p = projekt.Projekt;
   ErstellenErgebnis erg;
+  erg.ausgabeDatei = p.Ausgabedatei;
   erg.Kennung = einstellungen.kennung.empty() ? KennungBilden() : einstellungen.kennung;
   std::unique_ptr<ContainerWriter> writer;
   std::unique_ptr<Packerei> packerei;
@@ -335,6 +336,7 @@ ErstellenErgebnis AusgabeErstellen(const OffenesProjekt& projekt, const std::ato
       for (char& c : name) c = grossZeichen(c);
     });
     if (einstellungen.alleTypen) sammler->alleTypenAufnehmen();
+    if (!p.NurInnerhalb.empty()) sammler->nurInnerhalb(p.NurInnerhalb);
     // With workers, pages are read on a thread of their own too: the collector's thread is the
     // one every member waits for.
     if (threads > 1) sammler->vorausLesen();

@@ -69,6 +69,8 @@ struct ErstellenErgebnis {
   int fehlerCode = 0;
   // An input/output failure while reading an input file: that file (else empty).
   std::string eingabeDatei;
+  // The output the build was to write (`Ausgabedatei`), for the reports.
+  std::string ausgabeDatei;
   std::string meldung;
   std::string typName;
   int ort = 0;

@@ -4,12 +4,16 @@
 #include <cstring>
 
 #include "ascii.h"
+#include "ausgabe.h"
+#include "lesbar.h"
 #include "texte.h"
 
 namespace pagora {
 
 namespace {
 constexpr int kTextEingabeUnlesbar = 160;  // "The input file ... could not be read: ..."
+constexpr int kTextKeineAusgabe = 252;     // "No output file was written."
+constexpr int kTextAusgabedatei = 253;     // "Output file: %s"
 }  // namespace
 
 std::string berichtTitel(std::string_view programmDatei) {
@@ -31,12 +35,16 @@ Bericht FehlerBericht(int sprachIndex, std::string_view programmDatei, const Fai
 }
 
 Bericht AusgabeFehlerBericht(int sprachIndex, std::string_view programmDatei, int errnoValue,
-                             std::string_view message, std::string_view eingabeDatei) {
+                             std::string_view message, std::string_view eingabeDatei,
+                             std::string_view ausgabeDatei) {
   const TextLookup text = editorTextLookup(sprachIndex);
-  std::string bericht = AusgabeFehlerText(text, errnoValue, message);
+  std::string bericht;
   if (!eingabeDatei.empty()) {
-    bericht += "\n" + formatText(text(kTextEingabeUnlesbar),
-                                 {eingabeDatei, std::strerror(errnoValue)});
+    bericht = formatText(text(kTextEingabeUnlesbar), {lesbar(eingabeDatei), std::strerror(errnoValue)}) +
+              "\n\n" + text(kTextKeineAusgabe);
+  } else {
+    bericht = AusgabeFehlerText(text, errnoValue, message);
+    if (!ausgabeDatei.empty()) bericht += "\n" + formatText(text(kTextAusgabedatei), {lesbar(ausgabeDatei)});
   }
   return {berichtTitel(programmDatei), std::move(bericht), false};
 }
@@ -45,6 +53,12 @@ Bericht AusgabeFehlerBericht(int sprachIndex, std::string_view programmDatei,
                              const IoFailure& failure) {
   return AusgabeFehlerBericht(sprachIndex, programmDatei, failure.errorCode(), failure.what(),
                               failure.eingabeDatei());
+}
+
+Bericht AusgabeFehlerBericht(int sprachIndex, std::string_view programmDatei,
+                             const ErstellenErgebnis& e) {
+  return AusgabeFehlerBericht(sprachIndex, programmDatei, e.fehlerCode, e.meldung, e.eingabeDatei,
+                              e.ausgabeDatei);
 }
 
 }  // namespace pagora

@@ -8,6 +8,8 @@
 
 namespace pagora {
 
+struct ErstellenErgebnis;
+
 // A report box: caption (the program file's name in lower case), text, error icon, OK.
 // `programmEndet` tells whether the program ends after the box (general report) or goes on
 // (output-file report).
@@ -29,12 +31,18 @@ Bericht FehlerBericht(int sprachIndex, std::string_view programmDatei, const Fai
                      int location);
 
 // The output-file report (`AusgabeFehlerAnzeigen`): text 52, a blank line, then the text for
-// the error code of `errnoValue` (50, 57, 54, 58) or `message` for any other code. When the
-// failure was reading the input file `eingabeDatei`, a last line (text 160) names that file and
-// what happened to it, since the texts above speak only of the output.
+// the error code of `errnoValue` (50, 57, 54, 58) or `message` for any other code, and when
+// `ausgabeDatei` is given a line naming it (text 253), since those texts do not say which file.
+// When the failure was reading the input file `eingabeDatei`, the report names that file and
+// what happened to it (text 160) and that no output was written (text 252) instead: the output
+// is not what failed.
 Bericht AusgabeFehlerBericht(int sprachIndex, std::string_view programmDatei, int errnoValue,
-                             std::string_view message, std::string_view eingabeDatei = {});
+                             std::string_view message, std::string_view eingabeDatei = {},
+                             std::string_view ausgabeDatei = {});
 Bericht AusgabeFehlerBericht(int sprachIndex, std::string_view programmDatei,
                              const IoFailure& failure);
+// The report of a build that ended in an input/output failure (ErstellenStatus::AusgabeFehler).
+Bericht AusgabeFehlerBericht(int sprachIndex, std::string_view programmDatei,
+                             const ErstellenErgebnis& ergebnis);
 
 }  // namespace pagora

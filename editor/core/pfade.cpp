@@ -203,6 +203,12 @@ const OrdnerListen::Ordner& OrdnerListen::ordner(const std::string& lexikalisch)
       }
     }
   }
+  // Folders that do not exist are kept only up to a bound: broken references by the million may
+  // name as many of them, and each is looked up again cheaply (its existing parent is kept).
+  if (!o.da && m_ordnerFunde.size() >= kFehlendeOrdnerHoechst) {
+    m_ohneOrdner = std::move(o);
+    return m_ohneOrdner;
+  }
   return m_ordnerFunde.emplace(lexikalisch, std::move(o)).first->second;
 }
 

@@ -66,6 +66,9 @@ class OrdnerListen {
   using Liste = std::unordered_map<std::string, std::vector<std::string>>;
   std::unordered_map<std::string, Liste> m_ordner;
   std::unordered_map<std::string, Ordner> m_ordnerFunde;
+  // The answer for a missing folder once m_ordnerFunde holds kFehlendeOrdnerHoechst entries.
+  static constexpr std::size_t kFehlendeOrdnerHoechst = std::size_t{1} << 16;
+  Ordner m_ohneOrdner;
   void dateienLesen(const std::string& ordner);
 
   std::string m_offenOrdner;

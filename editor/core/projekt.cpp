@@ -28,6 +28,8 @@ constexpr std::size_t kPruefsummePos = 13;
 // Real bodies are far shorter (four paths, at most 40 file types, 95 option characters); this
 // is the reader's buffer, and the writer keeps to it so that every file it writes reads back.
 constexpr std::size_t kMaxKoerperBytes = 65001;
+// The name of the item after the option block that holds `NurInnerhalb`.
+constexpr std::string_view kNameNurInnerhalb = "NurInnerhalb";
 // Versions 00 and 01 lack the two full-text search fields.
 constexpr std::size_t kAlterOptionsblockZeichen = 74;
 
@@ -112,6 +114,17 @@ bool koerperLesen(std::string_view rest, int version, OffenesProjekt& offen) {
   // The reserved fields are stepped over, so every later write puts their fixed values.
   setzen(offen.Kopfdaten, &TKopfdaten::Reserve1, "0");
   setzen(offen.Kopfdaten, &TKopfdaten::Reserve8, "00000000");
+  // Settings added later follow the option block as "name=value|" items. An editor that does
+  // not know them reads the block and stops there; this one skips the names it does not know.
+  rest.remove_prefix(pos);
+  std::string eintrag;
+  while (bisTrenner(rest, eintrag)) {
+    const std::size_t gleich = eintrag.find('=');
+    if (gleich == std::string::npos) continue;
+    if (eintrag.compare(0, gleich, kNameNurInnerhalb) == 0) {
+      p.NurInnerhalb = std::string(getrimmt(std::string_view(eintrag).substr(gleich + 1)));
+    }
+  }
   return true;
 }
 
@@ -206,7 +219,8 @@ ProjektErgebnis ProjektLaden(OffenesProjekt& offen, const std::string& pfad) {
   }
   // A path with a NUL byte would be cut short at it by every file call and name another file.
   for (const std::string* wert : {&neu.Projekt.Startdatei, &neu.Projekt.Ausgabedatei,
-                                  &neu.Projekt.LeistenBrandmarke, &neu.Projekt.Dateitypen}) {
+                                  &neu.Projekt.LeistenBrandmarke, &neu.Projekt.Dateitypen,
+                                  &neu.Projekt.NurInnerhalb}) {
     if (wert->find('\0') != std::string::npos) return keinProjekt("a path holds a NUL byte");
   }
   neu.Projekt.Projektdatei = pfad;
@@ -235,6 +249,11 @@ ProjektErgebnis ProjektSpeichern(OffenesProjekt& offen, const std::string& pfad)
       return nichtGespeichert(std::string(f.name) + " is wider than " + std::to_string(f.width));
     }
     klartext += linksAuffuellen(wert, f.width);
+  }
+  // Written only when set, so that a project without it is the file it always was.
+  if (!getrimmt(p.NurInnerhalb).empty()) {
+    if (p.NurInnerhalb.find('|') != std::string::npos) return nichtGespeichert("'" + p.NurInnerhalb + "' holds '|'");
+    klartext += std::string(kNameNurInnerhalb) + "=" + p.NurInnerhalb + "|";
   }
   if (klartext.size() > kMaxKoerperBytes) return nichtGespeichert("body exceeds 65001 bytes");
 
@@ -271,7 +290,7 @@ bool erstellenMoeglich(const OffenesProjekt& offen) {
 void projektPfadeAufloesen(OffenesProjekt& offen, const std::string& projektdatei) {
   const std::filesystem::path ordner = std::filesystem::path(projektdatei).parent_path();
   for (std::string* pfad : {&offen.Projekt.Startdatei, &offen.Projekt.Ausgabedatei,
-                            &offen.Projekt.LeistenBrandmarke}) {
+                            &offen.Projekt.LeistenBrandmarke, &offen.Projekt.NurInnerhalb}) {
     if (pfad->empty() || std::filesystem::path(*pfad).is_absolute()) continue;
     *pfad = (ordner / *pfad).lexically_normal().string();
   }

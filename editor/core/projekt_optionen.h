@@ -20,6 +20,9 @@ struct TProjektOptionen {
   std::string LeistenBrandmarke;  // full path of the 40 x 40 logo; empty when none
   std::string Projektdatei;      // the .pgj it was loaded from or saved to; empty if never saved
   std::string Dateitypen = "1WAV/1MID/0TXT/0ZIP/0MP3/0RTF/0EXE";
+  // Full path of a folder that the build takes files from only: references that resolve
+  // beyond it are not taken in. Empty: no such limit (files beside the site are taken in too).
+  std::string NurInnerhalb;
 
   bool operator==(const TProjektOptionen&) const = default;
 };

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -186,7 +187,90 @@ std::string startOrdner(const std::string& pfad) {
   return ec ? std::string("/") : cwd.string();
 }
 
+// Whether `text` holds `wort` (lower case) at `i`, in any case.
+bool wortOhneFall(std::string_view text, std::size_t i, std::string_view wort) {
+  if (i + wort.size() > text.size()) return false;
+  for (std::size_t k = 0; k < wort.size(); ++k) {
+    if (kleinZeichen(text[i + k]) != wort[k]) return false;
+  }
+  return true;
+}
+
+// The spans of script text in a page, in order: from behind the ">" of each "<script" tag up to
+// its "</script" (or the end of the page).
+std::vector<std::pair<std::size_t, std::size_t>> skriptTexte(std::string_view text) {
+  std::vector<std::pair<std::size_t, std::size_t>> spannen;
+  const auto namensEnde = [&](std::size_t k) {
+    return k >= text.size() || text[k] == '>' || text[k] == '/' || static_cast<unsigned char>(text[k]) <= ' ';
+  };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t auf = text.find('<', i);
+    if (auf == std::string_view::npos) break;
+    i = auf + 1;
+    if (!wortOhneFall(text, i, "script") || !namensEnde(i + 6)) continue;
+    const std::size_t zu = text.find('>', i);
+    if (zu == std::string_view::npos) break;
+    std::size_t ende = zu + 1;
+    for (;;) {
+      ende = text.find('<', ende);
+      if (ende == std::string_view::npos) {
+        ende = text.size();
+        break;
+      }
+      if (wortOhneFall(text, ende + 1, "/script") && namensEnde(ende + 8)) break;
+      ++ende;
+    }
+    spannen.emplace_back(zu + 1, ende);
+    i = ende;
+  }
+  return spannen;
+}
+
+// A path's key for the counts of different files.
+std::uint64_t pfadSchluessel(std::string_view pfad) { return std::hash<std::string_view>{}(pfad); }
+
+// Lookups kept for the build beyond the site's members: enough for every folder and file a real
+// site names again and again; a site naming more different paths than this (broken references
+// by the million) starts over, so its memory stays bounded.
+constexpr std::size_t kFundeHoechst = std::size_t{1} << 15;
+
 }  // namespace
+
+bool Unterschiedszaehler::zaehlen(std::uint64_t schluessel) {
+  if (schluessel == 0) schluessel = 1;  // 0 marks a free slot
+  if (m_anzahl >= m_hoechst) {
+    // Full: whether this key is new can only be told when it is in the table.
+    if (!m_tabelle.empty()) {
+      const std::size_t maske = m_tabelle.size() - 1;
+      for (std::size_t i = schluessel & maske; m_tabelle[i] != 0; i = (i + 1) & maske) {
+        if (m_tabelle[i] == schluessel) return false;
+      }
+    }
+    m_voll = true;
+    return false;
+  }
+  if (m_tabelle.size() < 2 * (m_anzahl + 1)) {
+    std::vector<std::uint64_t> alt = std::move(m_tabelle);
+    m_tabelle.assign(std::max<std::size_t>(64, alt.size() * 2), 0);
+    const std::size_t maske = m_tabelle.size() - 1;
+    for (const std::uint64_t k : alt) {
+      if (k == 0) continue;
+      std::size_t i = k & maske;
+      while (m_tabelle[i] != 0) i = (i + 1) & maske;
+      m_tabelle[i] = k;
+    }
+  }
+  const std::size_t maske = m_tabelle.size() - 1;
+  std::size_t i = schluessel & maske;
+  while (m_tabelle[i] != 0) {
+    if (m_tabelle[i] == schluessel) return false;
+    i = (i + 1) & maske;
+  }
+  m_tabelle[i] = schluessel;
+  ++m_anzahl;
+  return true;
+}
 
 std::vector<std::string> EndungenFestlegen(std::string_view dateitypen) {
   std::vector<std::string> out;
@@ -212,7 +296,7 @@ bool istSeitenEndung(std::string_view endung) {
 
 bool referenzenScannen(std::string& text, std::string_view attribut,
                        const std::function<std::optional<std::string>(const std::string&)>& regel,
-                       const std::function<bool()>& abgebrochen) {
+                       const std::function<bool()>& abgebrochen, bool* imSkriptText) {
   enum class Zustand { Leer, Name, NameGleich };
   const std::size_t n = text.size();
   const std::size_t laenge = attribut.size();
@@ -235,6 +319,11 @@ bool referenzenScannen(std::string& text, std::string_view attribut,
   wichtig[static_cast<unsigned char>('>')] = true;
   wichtig[static_cast<unsigned char>(erster)] = true;
   wichtig[static_cast<unsigned char>(kleinZeichen(erster))] = true;
+  // Script text spans, found apart from the scan: a script's "<" and ">" need not pair up the
+  // way the scan pairs them.
+  const std::vector<std::pair<std::size_t, std::size_t>> skripte =
+      imSkriptText != nullptr ? skriptTexte(text) : std::vector<std::pair<std::size_t, std::size_t>>{};
+  std::size_t naechstesSkript = 0;
   for (std::size_t i = 0; i < n; ++i) {
     if (!inTag) {
       // Outside a tag only "<" changes anything: skip straight to it.
@@ -281,6 +370,10 @@ bool referenzenScannen(std::string& text, std::string_view attribut,
       const std::size_t anfang = i + 1;
       std::size_t ende = anfang;
       while (ende < n && text[ende] != '"' && text[ende] != '\'') ++ende;
+      if (imSkriptText != nullptr) {
+        while (naechstesSkript < skripte.size() && skripte[naechstesSkript].second <= anfang) ++naechstesSkript;
+        *imSkriptText = naechstesSkript < skripte.size() && skripte[naechstesSkript].first <= anfang;
+      }
       const std::optional<std::string> neu =
           regel(wertBereinigen(std::string_view(text).substr(anfang, ende - anfang)));
       if (neu) {
@@ -313,6 +406,7 @@ Sammler::Fund& Sammler::nachschlagen(const std::string& seitenOrdner, const std:
     if (f.frisch) merken();  // a slot still unsaved (merken runs after each reference) is kept first
     f.relativBekannt = false;
     f.relativ.clear();
+    f.innen = -1;
     return f;
   };
   // A folder form ("docs/") never names a file; it keeps its own entry.
@@ -392,41 +486,99 @@ std::string Sammler::mitgliedVerweis(Fund& f, const std::string& endung, std::st
   return out;
 }
 
+void Sammler::Verweisbuch::vermerken(const std::string& pfad, const std::string& seite, const std::string& wert) {
+  ++verweise;
+  if (const auto it = index.find(pfad); it != index.end()) {
+    ++erste[it->second].references;
+    return;
+  }
+  if (ziele.zaehlen(pfadSchluessel(pfad)) && erste.size() < OutsideSummary::kMissingExamples) {
+    index.emplace(pfad, erste.size());
+    erste.push_back({seite, wert, pfad, 1});
+  }
+}
+
 void Sammler::draussenVermerken(const std::string& wert, const Fundstelle& p, const std::string& endung,
                                 const Fundstelle* ohneAnfrage, const std::string& endungOhneAnfrage) {
   // An existing file of a type not taken in: with its query dropped when only that names it.
   const Fundstelle* datei = p.datei ? &p : (ohneAnfrage != nullptr && ohneAnfrage->datei ? ohneAnfrage : nullptr);
   if (datei != nullptr) {
-    Uebergangen& u = m_uebergangen[datei == &p ? endung : endungOhneAnfrage];
-    if (u.dateien.insert(datei->pfad).second && u.beispiel.empty()) u.beispiel = datei->pfad;
+    if (!m_innerhalb.empty() && lexikalischDraussen(*datei)) {
+      m_jenseits.vermerken(datei->pfad, m_aktuelleSeite, wert);
+      return;
+    }
+    const std::string& e = datei == &p ? endung : endungOhneAnfrage;
+    if (m_uebergangeneDateien.zaehlen(pfadSchluessel(datei->pfad))) {
+      Uebergangen& u = m_uebergangen[e];
+      if (u.dateien++ == 0) u.beispiel = datei->pfad;
+    }
     return;
   }
-  ++m_fehlendeVerweise;
-  m_fehlendeZiele.insert(p.pfad);
-  if (m_ersteFehlende.size() < OutsideSummary::kMissingExamples) {
-    m_ersteFehlende.push_back({m_aktuelleSeite, wert});
+  if (!m_innerhalb.empty() && lexikalischDraussen(p)) {
+    m_jenseits.vermerken(p.pfad, m_aktuelleSeite, wert);
+    return;
   }
+  if (m_imSkriptText) return;
+  m_fehlende.vermerken(p.pfad, m_aktuelleSeite, wert);
 }
 
 OutsideSummary Sammler::outsideSummary() const {
   OutsideSummary s;
   for (const auto& [endung, u] : m_uebergangen) {
-    s.skippedTypes.push_back({endung, u.dateien.size(), u.beispiel});
+    s.skippedTypes.push_back({endung, u.dateien, u.beispiel});
   }
   std::sort(s.skippedTypes.begin(), s.skippedTypes.end(),
             [](const OutsideSummary::SkippedType& a, const OutsideSummary::SkippedType& b) {
               return a.files != b.files ? a.files > b.files : a.extension < b.extension;
             });
-  s.missingReferences = m_fehlendeVerweise;
-  s.missingTargets = m_fehlendeZiele.size();
-  s.firstMissing = m_ersteFehlende;
+  s.missingReferences = m_fehlende.verweise;
+  s.missingTargets = m_fehlende.ziele.anzahl();
+  s.missingTargetsAtLeast = m_fehlende.ziele.voll();
+  s.firstMissing = m_fehlende.erste;
+  s.insideFolder = m_innerhalb;
+  s.outsideReferences = m_jenseits.verweise;
+  s.outsideTargets = m_jenseits.ziele.anzahl();
+  s.outsideTargetsAtLeast = m_jenseits.ziele.voll();
+  s.firstOutside = m_jenseits.erste;
   return s;
+}
+
+void Sammler::nurInnerhalb(const std::string& ordner) {
+  m_innerhalb = absolutNormal("/", ordner);
+  char* echt = ::realpath(m_innerhalb.c_str(), nullptr);
+  // A folder that cannot be resolved holds nothing: every file counts as beyond it.
+  m_innerhalbEcht = echt != nullptr ? std::string(echt) : std::string();
+  std::free(echt);
+}
+
+namespace {
+// Whether the absolute path `pfad` is `ordner` or lies below it.
+bool liegtIn(std::string_view pfad, std::string_view ordner) {
+  if (ordner == "/") return !pfad.empty() && pfad[0] == '/';
+  return pfad.size() > ordner.size() && pfad.substr(0, ordner.size()) == ordner && pfad[ordner.size()] == '/';
+}
+}  // namespace
+
+bool Sammler::lexikalischDraussen(const Fundstelle& f) const { return !liegtIn(f.pfad, m_innerhalb); }
+
+bool Sammler::darfHinein(Fund& f) {
+  if (m_innerhalb.empty() || f.nummer != 0) return true;
+  if (f.innen < 0) {
+    // Where the file really is counts, not how it is named: a symbolic link in the site may
+    // lead anywhere, and a link to the folder from elsewhere leads inside.
+    char* echt = m_innerhalbEcht.empty() ? nullptr : ::realpath(f.stelle.pfad.c_str(), nullptr);
+    f.innen = echt != nullptr && liegtIn(echt, m_innerhalbEcht) ? 1 : 0;
+    std::free(echt);
+  }
+  return f.innen == 1;
 }
 
 std::optional<std::string> Sammler::referenzRegel(const std::string& wert,
                                                   const std::string& seitenOrdner) {
   std::optional<std::string> neu = regelAnwenden(wert, seitenOrdner);
   merken();
+  // No lookup is held now: the kept ones may be dropped.
+  if (m_funde.size() > kFundeHoechst) m_funde.clear();
   return neu;
 }
 
@@ -442,7 +594,11 @@ std::optional<std::string> Sammler::regelAnwenden(const std::string& wert, const
   // "|" separates the member table's parts: such a file is left alone.
   if (p.pfad.find('|', p.pfad.rfind('/')) != std::string::npos) return std::nullopt;
   const std::string endung = endungGross(u);
-  if (p.datei && wirdAufgenommen(endung)) return mitgliedVerweis(f, endung, anker);
+  if (p.datei && wirdAufgenommen(endung)) {
+    if (darfHinein(f)) return mitgliedVerweis(f, endung, anker);
+    m_jenseits.vermerken(p.pfad, m_aktuelleSeite, wert);
+    return relativBeiStart(f, anker);
+  }
   // Site generators add version queries to stylesheets and scripts ("theme.css?2022.1"): the
   // file without its query is the one meant, and inside a container the query has no use.
   const std::size_t frage = u.find('?');
@@ -454,21 +610,29 @@ std::optional<std::string> Sammler::regelAnwenden(const std::string& wert, const
     const Fundstelle& q = g.stelle;
     endungOhneAnfrage = endungGross(v);
     if (q.datei && q.pfad.find('|', q.pfad.rfind('/')) == std::string::npos) {
-      if (wirdAufgenommen(endungOhneAnfrage)) return mitgliedVerweis(g, endungOhneAnfrage, anker);
+      if (wirdAufgenommen(endungOhneAnfrage)) {
+        if (darfHinein(g)) return mitgliedVerweis(g, endungOhneAnfrage, anker);
+        m_jenseits.vermerken(q.pfad, m_aktuelleSeite, wert);
+        return relativBeiStart(f, anker);
+      }
       ohneAnfrage = &q;
     }
   }
   if (u.find(':', 1) == std::string_view::npos) {
     draussenVermerken(wert, p, endung, ohneAnfrage, endungOhneAnfrage);
-    if (!f.relativBekannt) {
-      f.relativ = relativerPfad(p.pfad, m_basisverzeichnis);
-      f.relativBekannt = true;
-    }
-    std::string out;
-    out.reserve(f.relativ.size() + anker.size());
-    return out.append(f.relativ).append(anker);
+    return relativBeiStart(f, anker);
   }
   return std::nullopt;
+}
+
+std::string Sammler::relativBeiStart(Fund& f, std::string_view anker) {
+  if (!f.relativBekannt) {
+    f.relativ = relativerPfad(f.stelle.pfad, m_basisverzeichnis);
+    f.relativBekannt = true;
+  }
+  std::string out;
+  out.reserve(f.relativ.size() + anker.size());
+  return out.append(f.relativ).append(anker);
 }
 
 void Sammler::aufnehmen(const std::string& pfad) { m_dateiListe.anhaengen(pfad, !pfad.empty()); }
@@ -620,6 +784,16 @@ bool Sammler::SammelnStarten(const std::string& startdatei) {
     throw OrtsFehler{EditorLocation::kSeiteVerarbeiten,
                      std::make_exception_ptr(IoFailure(EINVAL, "The file name holds '|': " + start.pfad))};
   }
+  if (!m_innerhalb.empty()) {
+    char* echt = m_innerhalbEcht.empty() ? nullptr : ::realpath(start.pfad.c_str(), nullptr);
+    const bool innen = echt != nullptr && liegtIn(echt, m_innerhalbEcht);
+    std::free(echt);
+    if (!innen) {
+      throw OrtsFehler{EditorLocation::kSeiteVerarbeiten,
+                       std::make_exception_ptr(IoFailure(EACCES, "The start page " + start.pfad +
+                                                                     " lies outside " + m_innerhalb))};
+    }
+  }
   m_basisverzeichnis = ordnerVon(start.pfad);
 
   // Member 1: the logo, or an empty member.
@@ -669,12 +843,14 @@ bool Sammler::SeiteSammeln() {
     const std::string seitenOrdner = ordnerVon(pfad);
     const auto regel = [&](const std::string& wert) { return referenzRegel(wert, seitenOrdner); };
     const auto abgebrochen = [&] { return m_schreiber.abbruchAngefordert(); };
+    m_imSkriptText = false;
     if (dateiartVon(endungGross(pfad)) == Dateiart::Stil) {
       if (!stilReferenzenScannen(text, regel, abgebrochen)) return false;
     } else {
       for (std::string_view attribut : {"HREF", "SRC", "BACKGROUND"}) {
-        if (!referenzenScannen(text, attribut, regel, abgebrochen)) return false;
+        if (!referenzenScannen(text, attribut, regel, abgebrochen, &m_imSkriptText)) return false;
       }
+      m_imSkriptText = false;
       if (!seitenStileScannen(text, regel, abgebrochen)) return false;
     }
   } catch (const OrtsFehler&) {

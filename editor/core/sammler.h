@@ -69,14 +69,36 @@ bool istListenEndung(std::string_view endung);
 // For each quoted value found, `regel` gets the value (TAB, LF, CR removed, trimmed) and returns
 // the replacement, or nothing to leave the text between the quotes as written. Returns false
 // when `abgebrochen`, polled every few kilobytes of text, answered true (the text is then partly
-// rewritten).
+// rewritten). With `imSkriptText`, it says before each call of `regel` whether the value stands
+// in the text of a script element (between "<script ...>" and "</script"), not in a tag.
 bool referenzenScannen(std::string& text, std::string_view attribut,
                        const std::function<std::optional<std::string>(const std::string&)>& regel,
-                       const std::function<bool()>& abgebrochen = {});
+                       const std::function<bool()>& abgebrochen = {}, bool* imSkriptText = nullptr);
+
+// Counts different 64-bit keys in bounded memory: exact up to `hoechst` keys, beyond that the
+// count stops and says so. A build meets millions of different broken references only in a
+// hostile site; it must not hold their names to count them.
+class Unterschiedszaehler {
+ public:
+  explicit Unterschiedszaehler(std::size_t hoechst) : m_hoechst(hoechst) {}
+  // True when `schluessel` was not met before and is counted now; false when it was met, or
+  // when the count is full (then it is not known which).
+  bool zaehlen(std::uint64_t schluessel);
+  std::size_t anzahl() const noexcept { return m_anzahl; }
+  // More different keys were met than `hoechst`: anzahl() is a lower bound.
+  bool voll() const noexcept { return m_voll; }
+
+ private:
+  std::size_t m_hoechst;
+  std::size_t m_anzahl = 0;
+  bool m_voll = false;
+  std::vector<std::uint64_t> m_tabelle;  // open addressing, 0 marks a free slot
+};
 
 // What a build left outside its container: the references that still point at the disk (rule 5
 // of the reference rule), so that the author sees what the output lacks. References with a
-// scheme (web addresses, mail) are not counted: they were never meant to be inside.
+// scheme (web addresses, mail) are not counted: they were never meant to be inside. Its size
+// does not grow with the site: counts, and a bounded list of files.
 struct OutsideSummary {
   // Existing files whose type is not taken in, for one extension.
   struct SkippedType {
@@ -84,22 +106,39 @@ struct OutsideSummary {
     std::size_t files = 0;  // different files of this type that pages refer to
     std::string example;    // the first such file met, as a full path
   };
-  // One reference to a file that does not exist (or is a folder).
+  // One file that references name and that stays outside: missing, or outside the folder the
+  // site must stay inside.
   struct MissingReference {
-    std::string page;       // full path of the page that holds it
-    std::string reference;  // the reference as written (after trimming)
+    std::string page;       // full path of the first page that names it
+    std::string reference;  // the first reference to it, as written (after trimming)
+    std::string path;       // the file it names, as a full path
+    std::size_t references = 0;  // how many references name it
   };
   // Most files first; equal counts in extension order.
   std::vector<SkippedType> skippedTypes;
-  // Every reference to a missing file, counted each time it occurs.
+  // Every reference to a missing file, counted each time it occurs. References that only a
+  // page's script text holds are not counted: a script's strings are rarely addresses.
   std::size_t missingReferences = 0;
-  // Different missing paths among them.
+  // Different missing files among them; a lower bound when missingTargetsAtLeast.
   std::size_t missingTargets = 0;
-  // The first kMissingExamples of them, in scan order.
+  bool missingTargetsAtLeast = false;
+  // The first kMissingExamples different missing files, in the order met, each with its count.
   std::vector<MissingReference> firstMissing;
 
-  static constexpr std::size_t kMissingExamples = 10;
-  bool empty() const noexcept { return skippedTypes.empty() && missingReferences == 0; }
+  // With a folder the site must stay inside: references to files beyond it, which are not taken
+  // in, counted and listed as the missing ones are.
+  std::string insideFolder;
+  std::size_t outsideReferences = 0;
+  std::size_t outsideTargets = 0;
+  bool outsideTargetsAtLeast = false;
+  std::vector<MissingReference> firstOutside;
+
+  static constexpr std::size_t kMissingExamples = 100;
+  // Different files counted exactly, per list (8 MB of keys at most).
+  static constexpr std::size_t kDifferentCounted = std::size_t{1} << 19;
+  bool empty() const noexcept {
+    return skippedTypes.empty() && missingReferences == 0 && outsideReferences == 0;
+  }
 };
 
 // Reads queued pages on a thread of its own, ahead of the collector and in the order asked for,
@@ -160,6 +199,12 @@ class Sammler {
   void vorausLesen() noexcept { m_vorausLesen = true; }
   static constexpr std::size_t kVorausLesenAb = 1024;
 
+  // Takes in only files inside the folder `ordner` (absolute): a reference that resolves
+  // beyond it, through "..", an absolute path or a symbolic link, is not taken in and is listed
+  // in the summary (OutsideSummary::firstOutside). For sites someone else wrote. Call before
+  // SammelnStarten.
+  void nurInnerhalb(const std::string& ordner);
+
   // The types (upper case with their dot) of members that the project's list of file types
   // alone would have left outside, in the order first met (empty unless alleTypenAufnehmen).
   const std::vector<std::string>& zusaetzlicheTypen() const noexcept { return m_zusaetzlicheTypen; }
@@ -212,6 +257,8 @@ class Sammler {
     // A scratch answer of a first lookup, kept for the build only if it does not become a
     // member (see merken).
     bool frisch = false;
+    // With nurInnerhalb: whether the file lies inside the folder; -1 not yet known.
+    signed char innen = -1;
   };
   // pfadAufloesen with every answer kept for the build, under the target's absolute lexical
   // path: pages name the same targets over and over, from many folders, and each lookup costs
@@ -225,6 +272,13 @@ class Sammler {
   std::optional<std::string> regelAnwenden(const std::string& wert, const std::string& seitenOrdner);
   bool wirdAufgenommen(const std::string& endung) const;
   std::string mitgliedVerweis(Fund& p, const std::string& endung, std::string_view anker);
+  // A reference that stays outside, as the page will hold it: its path relative to the start
+  // page's folder, then `anker`.
+  std::string relativBeiStart(Fund& f, std::string_view anker);
+  // Whether the file `f` may be taken in: always, unless nurInnerhalb names a folder it is not in.
+  bool darfHinein(Fund& f);
+  // Whether `f`'s path (lexically, as found) lies beyond the folder of nurInnerhalb.
+  bool lexikalischDraussen(const Fundstelle& f) const;
   void draussenVermerken(const std::string& wert, const Fundstelle& p, const std::string& endung,
                          const Fundstelle* ohneAnfrage, const std::string& endungOhneAnfrage);
 
@@ -251,13 +305,26 @@ class Sammler {
   std::string m_aktuelleSeite;                          // the page being scanned
   // What stays outside (see OutsideSummary).
   struct Uebergangen {
-    std::unordered_set<std::string> dateien;
+    std::size_t dateien = 0;
     std::string beispiel;
   };
   std::unordered_map<std::string, Uebergangen> m_uebergangen;  // extension -> files
-  std::unordered_set<std::string> m_fehlendeZiele;
-  std::size_t m_fehlendeVerweise = 0;
-  std::vector<OutsideSummary::MissingReference> m_ersteFehlende;
+  Unterschiedszaehler m_uebergangeneDateien{OutsideSummary::kDifferentCounted};
+  // References to files that stay outside, one book for missing files and one for files beyond
+  // nurInnerhalb's folder: counts, and the first few files with theirs.
+  struct Verweisbuch {
+    std::size_t verweise = 0;
+    Unterschiedszaehler ziele{OutsideSummary::kDifferentCounted};
+    std::vector<OutsideSummary::MissingReference> erste;
+    std::unordered_map<std::string, std::size_t> index;  // path -> entry of erste
+    void vermerken(const std::string& pfad, const std::string& seite, const std::string& wert);
+  };
+  Verweisbuch m_fehlende;
+  Verweisbuch m_jenseits;
+  std::string m_innerhalb;      // nurInnerhalb's folder, lexically; empty: no limit
+  std::string m_innerhalbEcht;  // the same with every link resolved
+  // The value being ruled on stands in a page's script text.
+  bool m_imSkriptText = false;
 };
 
 }  // namespace pagora

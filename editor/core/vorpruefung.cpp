@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -22,6 +23,8 @@ constexpr int kTextAusgabeWaehlen = 38;
 constexpr int kTextStartdateiWaehlen = 40;
 constexpr int kTextDateiNichtGefunden = 56;
 constexpr int kTextEingabeUnlesbar = 160;
+constexpr int kTextInnerhalbFehlt = 254;
+constexpr int kTextStartDraussen = 255;
 
 using Art = VorpruefungsFehler::Art;
 
@@ -85,6 +88,23 @@ std::optional<VorpruefungsFehler> erstellenVorpruefen(const OffenesProjekt& proj
     struct stat st;
     if (::stat(vorne.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
       return fehler(Art::ViewerFehlt, kTextDateiNichtGefunden, {vorne.string()}, MeldungSymbol::Fehler);
+    }
+  }
+  if (!p.NurInnerhalb.empty()) {
+    struct stat st;
+    if (::stat(p.NurInnerhalb.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      return fehler(Art::InnerhalbFehlt, kTextInnerhalbFehlt, {p.NurInnerhalb}, MeldungSymbol::Fehler);
+    }
+    // Where the files really are counts, as the collector judges every file it takes in.
+    char* ordner = ::realpath(p.NurInnerhalb.c_str(), nullptr);
+    char* start = ::realpath(p.Startdatei.c_str(), nullptr);
+    const std::string o = ordner != nullptr ? ordner : "";
+    const std::string s = start != nullptr ? start : "";
+    std::free(ordner);
+    std::free(start);
+    const bool innen = !o.empty() && (o == "/" ? !s.empty() : s.size() > o.size() && s.compare(0, o.size(), o) == 0 && s[o.size()] == '/');
+    if (!innen) {
+      return fehler(Art::StartDraussen, kTextStartDraussen, {p.Startdatei, p.NurInnerhalb}, MeldungSymbol::Fehler);
     }
   }
   return std::nullopt;

@@ -33,6 +33,8 @@ struct VorpruefungsFehler {
     StartUnlesbar,      // text 160: the start page exists but cannot be read
     AusgabeIstEingabe,  // the output-file report: the output would replace `eingabe`
     ViewerFehlt,        // text 56 with the viewer program's path
+    InnerhalbFehlt,     // text 254: the folder the site must stay inside is no folder
+    StartDraussen,      // text 255: the start page lies outside that folder
   };
   Art art;
   // The message for every kind but AusgabeIstEingabe.
@@ -43,7 +45,8 @@ struct VorpruefungsFehler {
 
 // The checks in the order the build runs them: start page set, output set, logo when the
 // navigation bar is shown, start page exists and can be read, output not one of the inputs
-// (start page, logo, those named in `umfeld`), viewer program (or the portable runtime front) present for an executable output. The first that fails,
+// (start page, logo, those named in `umfeld`), viewer program (or the portable runtime front) present for an executable output,
+// and with `NurInnerhalb` that folder exists and holds the start page. The first that fails,
 // or nothing. Never throws.
 std::optional<VorpruefungsFehler> erstellenVorpruefen(const OffenesProjekt& projekt,
                                                       const VorpruefungsUmfeld& umfeld);

@@ -21,7 +21,7 @@ cp -r "$src/examples/site" "$work/site"
 cd "$work"
 "$prefix/bin/pgx" build site/index.htm -o tour --exe
 "$prefix/bin/pgx" verify tour > /dev/null
-"$prefix/bin/pgx" list tour | head -1 | grep -q "INDEX.HTM"
+"$prefix/bin/pgx" list tour | sed -n 2p | grep -q "INDEX.HTM"
 cmp -n "$(stat -c %s "$prefix/lib/pagora/pagorun")" tour "$prefix/lib/pagora/pagorun"
 
 expected=$(grep -io '<title>[^<]*' site/index.htm | head -1 | sed 's/<title>//I')

@@ -211,8 +211,7 @@ void TfrmErstellen::buildBeendet() {
       close();
       return;
     case ErstellenStatus::AusgabeFehler: {
-      const Bericht b = AusgabeFehlerBericht(m_sprachIndex, stdPfad(programm), e.fehlerCode, e.meldung,
-                                             e.eingabeDatei);
+      const Bericht b = AusgabeFehlerBericht(m_sprachIndex, stdPfad(programm), e);
       meldung({qPfad(b.titel), qPfad(b.text), QMessageBox::Critical, QMessageBox::Ok});
       close();
       return;

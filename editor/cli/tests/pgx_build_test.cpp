@@ -1,10 +1,14 @@
 // pgx build as a child process: outputs, options, projects, and failures that leave nothing behind.
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <csignal>
 #include <functional>
 #include <random>
@@ -72,8 +76,13 @@ TEST_F(PgxBuild, BuildsAStartPageQuietlyWhenNotOnATerminal) {
   fs::create_directories(out);
   const RunResult r = runPgx({"build", (site / "index.htm").string(), "-o", (out / "a.pgx").string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  // Only the summary of what stays outside: the reference to the missing file.
-  EXPECT_EQ(r.out, "References to missing files: 1, to 1 different files:\n  index.htm: gone.htm\n");
+  // The summary of what stays outside (the missing file, its references and the first page
+  // naming it) and what was built, also when not on a terminal.
+  const std::uint64_t size = fs::file_size(out / "a.pgx");
+  EXPECT_EQ(r.out, "References to missing files: 1, to 1 different file:\n"
+                   "  gone.htm: 1 reference, in index.htm\n"
+                   "Built: container " + (out / "a.pgx").string() + ", 4 members, " + std::to_string(size) +
+                       " bytes (" + std::to_string(size / 1024) + " KB)\n");
   EXPECT_EQ(r.err, "");  // no progress line without a terminal
   EXPECT_EQ(listing(out), std::vector<std::string>{"a.pgx"});
 
@@ -140,11 +149,15 @@ TEST_F(PgxBuild, TypesTakeFilesInAndTheSummaryNamesWhatStaysOutside) {
             "  .JS: 1 file, _static/app.js\n"
             "  .SVG: 1 file, img/c.svg\n"
             "References to missing files: 12, to 12 different files:\n"
-            "  modern.htm: gone0.htm\n  modern.htm: gone1.htm\n  modern.htm: gone2.htm\n"
-            "  modern.htm: gone3.htm\n  modern.htm: gone4.htm\n  modern.htm: gone5.htm\n"
-            "  modern.htm: gone6.htm\n  modern.htm: gone7.htm\n  modern.htm: gone8.htm\n"
-            "  modern.htm: gone9.htm\n"
-            "  ... and 2 more\n");
+            "  gone0.htm: 1 reference, in modern.htm\n  gone1.htm: 1 reference, in modern.htm\n"
+            "  gone2.htm: 1 reference, in modern.htm\n  gone3.htm: 1 reference, in modern.htm\n"
+            "  gone4.htm: 1 reference, in modern.htm\n  gone5.htm: 1 reference, in modern.htm\n"
+            "  gone6.htm: 1 reference, in modern.htm\n  gone7.htm: 1 reference, in modern.htm\n"
+            "  gone8.htm: 1 reference, in modern.htm\n  gone9.htm: 1 reference, in modern.htm\n"
+            "  ... and 2 more different files\n"
+            "Built: container " + (temp / "m1.pgx").string() + ", 2 members, " +
+                std::to_string(fs::file_size(temp / "m1.pgx")) + " bytes (" +
+                std::to_string(fs::file_size(temp / "m1.pgx") / 1024) + " KB)\n");
   EXPECT_EQ(open(temp / "m1.pgx")->mitgliederAnzahl(), 2u);
 
   r = runPgx({"build", (site / "modern.htm").string(), "-o", (temp / "m2.pgx").string(), "--types",
@@ -172,10 +185,10 @@ TEST_F(PgxBuild, TypesAutoTakesInWhatTheSiteUses) {
   const RunResult r =
       runPgx({"build", (site / "start.htm").string(), "-o", (temp / "auto.pgx").string(), "--types", "auto"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out,
+  EXPECT_EQ(r.out.substr(0, r.out.find("Built: ")),
             "Taken in because the site uses them: CSS, JS, PNG, WOFF2\n"
-            "References to missing files: 1, to 1 different files:\n"
-            "  start.htm: no.pdf\n");
+            "References to missing files: 1, to 1 different file:\n"
+            "  no.pdf: 1 reference, in start.htm\n");
   const auto reader = open(temp / "auto.pgx");
   ASSERT_EQ(reader->mitgliederAnzahl(), 7u);
   EXPECT_EQ(reader->DateiLaden(3), "@import '?5';");
@@ -259,6 +272,7 @@ TEST_F(PgxBuild, FailuresReportAndLeaveNothingBehind) {
   // names it beside the output's text.
   writeFile(temp / "bad-site" / "index.htm", "<img src=\"pic.gif\">");
   fs::create_symlink("/proc/self/mem", temp / "bad-site" / "pic.gif");
+  fs::create_symlink("/proc/self/mem", temp / "bad-site" / "mem.htm");
   const Case cases[] = {
       {"missing start page", {"build", (site / "nope.htm").string(), "-o", keep},
        "The chosen start file doesn't exist."},
@@ -283,10 +297,26 @@ TEST_F(PgxBuild, FailuresReportAndLeaveNothingBehind) {
        "The option field SpracheAuswahl holds \"zz\""},
       {"width the viewer cannot read", {"build", breiteProjekt},
        "The option field FensterBreite holds \"abcd\""},
+      // The report names what failed, the input, and does not blame the output.
       {"an input that cannot be read", {"build", (temp / "bad-site" / "index.htm").string(), "-o", keep},
-       "The output file could not be created.\n\nInput/output error: " +
-           (temp / "bad-site" / "pic.gif").string() + "\nThe input file '" +
-           (temp / "bad-site" / "pic.gif").string() + "' could not be read: Input/output error"},
+       "The input file '" + (temp / "bad-site" / "pic.gif").string() +
+           "' could not be read: Input/output error\n\nNo output file was written.\n"},
+      {"an unreadable start page", {"build", (temp / "bad-site" / "mem.htm").string(), "-o", keep},
+       "The input file '" + (temp / "bad-site" / "mem.htm").string() + "' could not be read: "},
+      // An output that cannot be written is named.
+      // A folder that even root may not write into (the kernel's, here), and one that is not there.
+      {"an output folder that cannot be written", {"build", start, "-o", "/sys/pagora-out.pgx"},
+       "\nOutput file: /sys/pagora-out.pgx\n"},
+      {"an output folder that is not there", {"build", start, "-o", "/proc/pagora-out.pgx"},
+       "\nOutput file: /proc/pagora-out.pgx\n"},
+      {"an inside folder that does not exist", {"build", start, "-o", keep, "--inside", (temp / "nope").string()},
+       "The folder '" + (temp / "nope").string() + "', which the site must stay inside, does not exist."},
+      {"a start page outside the inside folder",
+       {"build", start, "-o", keep, "--inside", (site / "sub").string()},
+       "The start page '" + start + "' lies outside the folder '" + (site / "sub").string() +
+           "', which the site must stay inside."},
+      {"--inside without a folder", {"build", start, "-o", keep, "--inside"}, "the option '--inside' needs a value",
+       PAGORA_PGX, 2},
       {"no viewer for an executable", {"build", start, "-o", keep, "--exe"},
        "could not be found.", bin / "pgx"},
       {"not a project", {"build", (temp / "not-a-project.pgj").string(), "-o", keep},
@@ -394,6 +424,124 @@ TEST_F(PgxBuild, OnlyUnheldTemporariesOfTheExactNameAreCleared) {
   EXPECT_EQ(listing(out),
             (std::vector<std::string>{".pagora-99999-notes", ".pagora-m-4000000-heldByOther1", "a.pgx"}));
   EXPECT_EQ(readFile(out / ".pagora-99999-notes"), "a user's notes");
+}
+
+// --inside: a site that reaches beyond its folder keeps what lies beyond out, and says so; the
+// same from a project's own setting, which -- replaces.
+TEST_F(PgxBuild, InsideKeepsWhatLiesBeyondTheFolderOut) {
+  writeFile(temp / "private.gif", "private");
+  writeFile(site / "index.htm", "<img src=\"../private.gif\"><img src=\"pic.gif\"><img src=\"../private.gif\">");
+  RunResult r = runPgx({"build", (site / "index.htm").string(), "-o", (temp / "i.pgx").string(), "--inside",
+                        site.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find("Built: ")),
+            "References outside " + site.string() + ", not taken in: 2, to 1 file:\n"
+            "  ../private.gif: 2 references, the first in index.htm\n");
+  auto reader = open(temp / "i.pgx");
+  ASSERT_EQ(reader->mitgliederAnzahl(), 3u);
+  EXPECT_EQ(reader->DateiLaden(2), "<img src=\"../private.gif\"><img src=\"?3\"><img src=\"../private.gif\">");
+
+  // Without it, the default takes in what the site names beside its folder.
+  r = runPgx({"build", (site / "index.htm").string(), "-o", (temp / "j.pgx").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(open(temp / "j.pgx")->mitgliederAnzahl(), 4u);
+
+  // A project's own setting, relative to the project file, and --inside replacing it.
+  OffenesProjekt offen;
+  NeuesProjekt(offen, programFolder().string(), kSprachIndexEnglisch);
+  offen.Projekt.Startdatei = "site/index.htm";
+  offen.Projekt.Ausgabedatei = "p.pgx";
+  offen.Projekt.AusgabedateiArt = "1";
+  offen.Projekt.NurInnerhalb = "site";
+  ASSERT_TRUE(ProjektSpeichern(offen, (temp / "p.pgj").string()));
+  r = runPgx({"build", (temp / "p.pgj").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(open(temp / "p.pgx")->mitgliederAnzahl(), 3u);
+  r = runPgx({"build", (temp / "p.pgj").string(), "--inside", temp.path().string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(open(temp / "p.pgx")->mitgliederAnzahl(), 4u);
+}
+
+// References come from pages someone else wrote: the summary never passes their control
+// characters or broken bytes to the terminal, and never lists "-" or "." as file types.
+TEST_F(PgxBuild, TheSummaryEscapesWhatCannotBeShown) {
+  writeFile(site / "README", "read me");
+  writeFile(site / "odd.", "odd");
+  writeFile(site / "index.htm", std::string("<a href=\"a") + '\0' +
+                                    "b.htm\"><a href=\"c\x1b[2J\x07.htm\"><a href=\"d\xff.htm\">"
+                                    "<a href=\"README\"><a href=\"odd.\">");
+  const RunResult r = runPgx({"build", (site / "index.htm").string(), "-o", (temp / "e.pgx").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (const char c : r.out) {
+    EXPECT_TRUE(c == '\n' || (static_cast<unsigned char>(c) >= ' ' && c != 0x7f)) << static_cast<int>(c);
+  }
+  EXPECT_EQ(r.out.find('\xff'), std::string::npos);
+  EXPECT_NE(r.out.find("Left outside, without a file type: 2 files, for example "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("-: "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(".: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("References to missing files: 3, to 3 different files:"), std::string::npos) << r.out;
+}
+
+// A build's memory does not grow with the references to missing files: a style sheet of two
+// million different ones and a page of a million links stay within the bound the README
+// promises, 64 MB + 2 x the largest file.
+TEST_F(PgxBuild, MissingReferencesDoNotGrowTheBuildsMemory) {
+  struct Case {
+    const char* name;
+    std::string file;     // the file that holds the references
+    std::string prefix;   // each reference: prefix, number, suffix
+    std::string suffix;
+    std::size_t count;
+  };
+  const Case cases[] = {
+      {"a style sheet", "s.css", "a{b:url(m", ".png)}", 2000000},
+      {"a page of links", "links.htm", "<a href=\"g", ".htm\">", 1000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Written a block at a time, so that this process stays small: a child begins with the
+    // memory its parent holds when it forks.
+    std::uint64_t groesste = 0;
+    {
+      std::ofstream datei(site / c.file, std::ios::binary);
+      std::string block;
+      char zahl[24];
+      for (std::size_t i = 0; i < c.count; ++i) {
+        std::snprintf(zahl, sizeof zahl, "%07zu", i);
+        block.append(c.prefix).append(zahl).append(c.suffix);
+        if (block.size() >= (1u << 20) || i + 1 == c.count) {
+          datei.write(block.data(), static_cast<std::streamsize>(block.size()));
+          groesste += block.size();
+          block.clear();
+        }
+      }
+      ASSERT_TRUE(datei.good());
+    }
+    writeFile(site / "index.htm", "<link href=\"s.css\"><a href=\"links.htm\">");
+    const std::string output = (temp / "m.pgx").string();
+    const std::vector<std::string> args{PAGORA_PGX, "build", (site / "index.htm").string(), "-o", output,
+                                        "--types", "css"};
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t kind = ::fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+      const int leer = ::open("/dev/null", O_WRONLY);
+      ::dup2(leer, 1);
+      ::execv(PAGORA_PGX, argv.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    struct rusage verbrauch {};
+    ASSERT_EQ(::wait4(kind, &status, 0, &verbrauch), kind);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const long grenzeKb = static_cast<long>(((64u << 20) + 2 * groesste) / 1024);
+    EXPECT_LT(verbrauch.ru_maxrss, grenzeKb) << "peak kilobytes against the bound";
+    std::printf("[ memory   ] %s: %zu references in %llu bytes, peak %ld KB, bound %ld KB\n", c.name, c.count,
+                static_cast<unsigned long long>(groesste), verbrauch.ru_maxrss, grenzeKb);
+    fs::remove(site / c.file);
+  }
 }
 
 TEST_F(PgxBuild, MessagesAreGermanWhenLangSaysSo) {

@@ -4,6 +4,9 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <random>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -72,23 +75,43 @@ class PgxContainer : public ::testing::Test {
 TEST_F(PgxContainer, ListShowsPageNumbersNamesAndSizes) {
   RunResult r = runPgx({"list", container.string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, "1\tINDEX.HTM\n2\tPAGE.HTM\n3\tPIC.GIF\n");
+  // Both numbers, so that a reader passes the right one on: the page number for the viewer's
+  // start parameter, the member number for inspect, extract and ?N.
+  EXPECT_EQ(r.out, "page\tmember\tname\n1\t2\tINDEX.HTM\n2\t3\tPAGE.HTM\n3\t4\tPIC.GIF\n");
   r = runPgx({"list", "--sizes", container.string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, "1\tINDEX.HTM\t" + std::to_string(kIndexRewritten.size()) +
+  EXPECT_EQ(r.out, "page\tmember\tname\tbytes\n"
+                   "1\t2\tINDEX.HTM\t" + std::to_string(kIndexRewritten.size()) +
                        "\n"
-                       "2\tPAGE.HTM\t" + std::to_string(kPage.size()) +
+                       "2\t3\tPAGE.HTM\t" + std::to_string(kPage.size()) +
                        "\n"
-                       "3\tPIC.GIF\t" + std::to_string(kPicture.size()) + "\n");
+                       "3\t4\tPIC.GIF\t" + std::to_string(kPicture.size()) + "\n");
+  r = runPgx({"list", container.string()}, withLang("de_DE.UTF-8"));
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Seite\tMitglied\tName");
 }
 
 TEST_F(PgxContainer, InspectShowsHeaderAndTableButNoPassword) {
   const RunResult r = runPgx({"inspect", container.string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("Marker at byte 0, format version 2\n"), std::string::npos);
-  EXPECT_NE(r.out.find("  StartNummer                          \" 2\"\n"), std::string::npos);
-  EXPECT_NE(r.out.find("  PasswortStartAktiv                   \"1\"\n"), std::string::npos);
-  EXPECT_NE(r.out.find("  PasswortStart                        (set, hidden)\n"), std::string::npos);
+  // Beside each field what it means, and for a switch whether it is on: the sense differs from
+  // field to field.
+  EXPECT_NE(r.out.find("  StartNummer                          \" 2\" \u2014 member number of the start page\n"),
+            std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  PasswortStartAktiv                   \"1\" \u2014 start password: on\n"), std::string::npos);
+  EXPECT_NE(r.out.find("  PasswortStart                        (set, hidden) \u2014 the start password\n"),
+            std::string::npos);
+  EXPECT_NE(r.out.find("  VolltextsucheAktivieren              \"1\" \u2014 full-text search: off\n"),
+            std::string::npos);
+  EXPECT_NE(r.out.find("  LeistenNav                           \"0\" \u2014 navigation bar: on\n"), std::string::npos);
+  EXPECT_NE(r.out.find("  EinschraenkungenBildSpeichernUnter   \"1\" \u2014 saving images: off\n"),
+            std::string::npos);
+  EXPECT_NE(r.out.find("  EinschraenkungenKopieren             \"0\" \u2014 copying: on\n"), std::string::npos);
+  EXPECT_NE(r.out.find("  FensterArt                           \"0\" \u2014 window: standard size\n"),
+            std::string::npos);
+  EXPECT_NE(r.out.find("  SpracheAuswahl                       \"00\" \u2014 language of the viewer: English\n"),
+            std::string::npos);
+  EXPECT_NE(r.out.find("  Pruefsumme                           \""), std::string::npos);
   EXPECT_EQ(r.out.find("Sesame42"), std::string::npos);
   // The table: member 1 (the default logo) starts at 399, the end entry closes it.
   EXPECT_NE(r.out.find("      1         399"), std::string::npos) << r.out;
@@ -248,7 +271,7 @@ TEST(PgxCraftedContainer, ABombIsCheckedInBoundedMemory) {
   ASSERT_LT(fs::file_size(pgx), 1u << 20);
   RunResult r = runPgx({"list", "--sizes", pgx.string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, "1\tINDEX.HTM\t89\n2\tBOMB.PNG\t268435456\n");
+  EXPECT_EQ(r.out, "page\tmember\tname\tbytes\n1\t2\tINDEX.HTM\t89\n2\t3\tBOMB.PNG\t268435456\n");
   // Neither command ever holds the member whole: their peak memory stays far below its size.
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"verify", pgx.string()},
@@ -363,6 +386,47 @@ TEST_F(PgxContainer, DevicesPipesAndAFullStandardOutput) {
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
+// Output larger than a buffer fails while it is written, not when it ends: the reason is the
+// device's all the same, said once.
+TEST(PgxLargeOutput, AFullStandardOutputSaysWhyAlsoMidway) {
+  TempFolder temp;
+  std::string index;
+  for (int i = 0; i < 4000; ++i) {
+    const std::string name = "page-with-a-longer-name-" + std::to_string(i) + ".htm";
+    writeFile(temp / "site" / name, "<p>" + std::to_string(i) + "</p>");
+    index += "<a href=\"" + name + "\">x</a>";
+  }
+  std::mt19937 zufall(3);
+  std::string bild(300000, '\0');
+  for (char& c : bild) c = static_cast<char>(zufall() & 0xFF);
+  writeFile(temp / "site" / "big.gif", bild);
+  writeFile(temp / "site" / "index.htm", "<img src=\"big.gif\">" + index);
+  const fs::path pgx = temp / "large.pgx";
+  RunResult r = runPgx({"build", (temp / "site" / "index.htm").string(), "-o", pgx.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"list", {"list", pgx.string()}},
+      {"list --sizes", {"list", "--sizes", pgx.string()}},
+      // Every HREF is scanned before every SRC: the picture is the last member.
+      {"extract to standard output", {"extract", pgx.string(), "4003", "-o", "-"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    r = runPgx(c.args, withStdoutTo("/dev/full"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "pgx: the standard output could not be written: No space left on device\n");
+  }
+  // The same commands into a file write every byte.
+  r = runPgx({"extract", pgx.string(), "4003", "-o", "-"});
+  EXPECT_EQ(r.out, bild);
+  r = runPgx({"list", pgx.string()});
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4003);
+}
+
 TEST(PgxForeignContainer, NamesFromTheFileNeitherPickPathsNorDriveTheTerminal) {
   // A container made elsewhere, whose member names are a path and a terminal escape.
   TempFolder temp;
@@ -386,8 +450,9 @@ TEST(PgxForeignContainer, NamesFromTheFileNeitherPickPathsNorDriveTheTerminal) {
   RunResult r = runPgx({"list", "--sizes", container.string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out,
-            "1\t\\x1B[2JPAGE.HTM\t4\n2\t../EVIL.SH\t4\n3\t\\x1B]0;OWNED\\x07\\x1B[31m RED.TXT\t5\n"
-            "4\tTWO\\x0ALINES\\x0D.TXT\t5\n5\tCAF\\xC9.TXT\t5\n6\tCAF\xC3\x89.TXT\t5\n");
+            "page\tmember\tname\tbytes\n"
+            "1\t2\t\\x1B[2JPAGE.HTM\t4\n2\t3\t../EVIL.SH\t4\n3\t4\t\\x1B]0;OWNED\\x07\\x1B[31m RED.TXT\t5\n"
+            "4\t5\tTWO\\x0ALINES\\x0D.TXT\t5\n5\t6\tCAF\\xC9.TXT\t5\n6\t7\tCAF\xC3\x89.TXT\t5\n");
 
   const fs::path here = temp / "here";
   fs::create_directories(here);

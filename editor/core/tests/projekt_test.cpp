@@ -392,6 +392,43 @@ TEST_F(ProjektTest, BytesAfterTheBodyAreIgnored) {
 }
 
 // A save that cannot be done writes nothing, keeps an existing file and changes no record.
+// The folder a build must stay inside travels after the option block, where an editor that does
+// not know it stops reading: the file is the same as before up to there, loads in such an
+// editor with everything else, and reads back whole here. Without it the file is as always.
+TEST_F(ProjektTest, InsideFolderFollowsTheOptionBlock) {
+  OffenesProjekt offen = neuesProjekt();
+  offen.Projekt.Startdatei = "/site/index.htm";
+  ASSERT_TRUE(ProjektSpeichern(offen, pfad("ohne.pgj")));
+  offen.Projekt.NurInnerhalb = "/site";
+  ASSERT_TRUE(ProjektSpeichern(offen, pfad("mit.pgj")));
+  const std::string ohne = Entwuerfeln(lesen(pfad("ohne.pgj")).substr(21), kKopfschluessel);
+  const std::string mit = Entwuerfeln(lesen(pfad("mit.pgj")).substr(21), kKopfschluessel);
+  EXPECT_EQ(ohne, "/site/index.htm||0/opt/pagora/Branding/qmark.gif|1WAV/1MID/0TXT/0ZIP/0MP3/0RTF/0EXE|" +
+                      kNeuerBlock);
+  EXPECT_EQ(mit, ohne + "NurInnerhalb=/site|");
+
+  // An editor that does not know the item reads the fields up to the option block and no more:
+  // the same project as the file without it.
+  OffenesProjekt geladen = neuesProjekt();
+  ASSERT_TRUE(ProjektLaden(geladen, pfad("mit.pgj")));
+  EXPECT_EQ(geladen.Projekt.NurInnerhalb, "/site");
+  EXPECT_EQ(geladen.Kopfdaten, offen.Kopfdaten);
+  OffenesProjekt ohneGeladen = neuesProjekt();
+  ASSERT_TRUE(ProjektLaden(ohneGeladen, pfad("ohne.pgj")));
+  EXPECT_EQ(ohneGeladen.Projekt.NurInnerhalb, "");
+  geladen.Projekt.NurInnerhalb.clear();
+  geladen.Projekt.Projektdatei = ohneGeladen.Projekt.Projektdatei;
+  EXPECT_EQ(geladen.Projekt, ohneGeladen.Projekt);
+
+  // Items this editor does not know are passed over; a relative folder counts from the file.
+  schreiben(pfad("neuer.pgj"), pgj("03", ohne + "Kommend=1|NurInnerhalb=site|ohne Gleichheitszeichen|"));
+  OffenesProjekt neuer = neuesProjekt();
+  ASSERT_TRUE(ProjektLaden(neuer, pfad("neuer.pgj")));
+  EXPECT_EQ(neuer.Projekt.NurInnerhalb, "site");
+  projektPfadeAufloesen(neuer, pfad("neuer.pgj"));
+  EXPECT_EQ(neuer.Projekt.NurInnerhalb, pfad("site"));
+}
+
 TEST_F(ProjektTest, RefusedSavesLeaveFileAndRecordsAlone) {
   struct Case {
     const char* name;
@@ -402,6 +439,7 @@ TEST_F(ProjektTest, RefusedSavesLeaveFileAndRecordsAlone) {
       {"bar in Ausgabedatei", [](OffenesProjekt& o) { o.Projekt.Ausgabedatei = "/out|put"; }},
       {"bar in LeistenBrandmarke", [](OffenesProjekt& o) { o.Projekt.LeistenBrandmarke = "|"; }},
       {"bar in Dateitypen", [](OffenesProjekt& o) { o.Projekt.Dateitypen = "1WAV|1MID"; }},
+      {"bar in NurInnerhalb", [](OffenesProjekt& o) { o.Projekt.NurInnerhalb = "/site|x"; }},
       {"kind of two characters", [](OffenesProjekt& o) { o.Projekt.AusgabedateiArt = "01"; }},
       {"option wider than its field",
        [](OffenesProjekt& o) { o.Kopfdaten.FensterBreite = "12345"; }},

@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <random>
 
+#include "ausserhalb.h"
 #include "failure.h"
+#include "lesbar.h"
+#include "texte.h"
 #include "pfade.h"
 #include "sammler_test_hilfen.h"
 
@@ -506,16 +509,20 @@ TEST_F(SammlerTest, WasDraussenBleibt) {
   EXPECT_EQ(d.skippedTypes[1].extension, ".PNG");
   EXPECT_EQ(d.skippedTypes[1].files, 1u);
   EXPECT_EQ(d.skippedTypes[1].example, m_site + "/sub/shot.png");
-  // Every reference counts; sub/missing.htm is named twice.
+  // Every reference counts; sub/missing.htm is named twice, and listed once with its count and
+  // the first page that names it.
   EXPECT_EQ(d.missingReferences, 3u);
   EXPECT_EQ(d.missingTargets, 2u);
-  ASSERT_EQ(d.firstMissing.size(), 3u);
+  EXPECT_FALSE(d.missingTargetsAtLeast);
+  ASSERT_EQ(d.firstMissing.size(), 2u);
   EXPECT_EQ(d.firstMissing[0].page, m_site + "/sub/page.htm");
   EXPECT_EQ(d.firstMissing[0].reference, "missing.htm#x");
+  EXPECT_EQ(d.firstMissing[0].path, m_site + "/sub/missing.htm");
+  EXPECT_EQ(d.firstMissing[0].references, 2u);
   // In the page's order of scanning: every HREF before every SRC.
   EXPECT_EQ(d.firstMissing[1].page, m_site + "/sub/more/c.htm");
-  EXPECT_EQ(d.firstMissing[1].reference, "../missing.htm");
-  EXPECT_EQ(d.firstMissing[2].reference, "nothere.gif");
+  EXPECT_EQ(d.firstMissing[1].reference, "nothere.gif");
+  EXPECT_EQ(d.firstMissing[1].references, 1u);
   EXPECT_FALSE(d.empty());
 }
 
@@ -750,6 +757,257 @@ TEST(SammlerStilTest, AlleTypenDerSite) {
   EXPECT_EQ(sammler.zusaetzlicheTypen(), (std::vector<std::string>{".CSS", ".JS", ".SVG", ".PNG", ".WOFF"}));
   EXPECT_EQ(sammler.DateiListe().size(), 2u + 6u);  // WAV was on already
   EXPECT_EQ(sammler.outsideSummary().skippedTypes.size(), 2u);  // no extension, and "!" in it
+}
+
+// Which values stand in a page's script text: those between "<script ...>" and "</script", in
+// any case, also where the script's own "<" and ">" do not pair up; not the tag's own src.
+TEST(ReferenzScanTest, SkriptTextWirdErkannt) {
+  struct Case {
+    const char* name;
+    const char* in;
+    std::vector<bool> imSkript;  // for each value, in order
+  } cases[] = {
+      {"a string in a script", "<script>x='<img src=\"a.gif\">'</script><img src=\"b.gif\">", {true, false}},
+      {"the tag's own src", "<script src=\"a.js\"></script>", {false}},
+      {"upper case and attributes", "<SCRIPT type=\"text/javascript\">x='<a src=\"a\">'</SCRIPT ><i src=\"b\">",
+       {true, false}},
+      {"a lone < in the script", "<script>if (a<b) s='<x src=\"a\">';</script><p src=\"b\">", {true, false}},
+      {"never closed", "<script>s='<x src=\"a\">'", {true}},
+      {"a longer name", "<scripts><x src=\"a\">", {false}},
+      {"two scripts", "<script>'<x src=\"a\">'</script><y src=\"b\"><script>'<z src=\"c\">'</script>",
+       {true, false, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = c.in;
+    std::vector<bool> gesehen;
+    bool imSkript = false;
+    referenzenScannen(
+        text, "SRC",
+        [&](const std::string&) {
+          gesehen.push_back(imSkript);
+          return std::nullopt;
+        },
+        {}, &imSkript);
+    EXPECT_EQ(gesehen, c.imSkript);
+  }
+}
+
+// The count of different files is exact up to its bound and then says that it stopped.
+TEST(UnterschiedszaehlerTest, ZaehltBisZurGrenze) {
+  Unterschiedszaehler z(1000);
+  for (std::uint64_t k = 0; k < 1000; ++k) EXPECT_TRUE(z.zaehlen(k * 7919));
+  for (std::uint64_t k = 0; k < 1000; ++k) EXPECT_FALSE(z.zaehlen(k * 7919));
+  EXPECT_EQ(z.anzahl(), 1000u);
+  EXPECT_FALSE(z.voll());
+  EXPECT_FALSE(z.zaehlen(7919 * 5));  // known: no change
+  EXPECT_FALSE(z.voll());
+  EXPECT_FALSE(z.zaehlen(123456789));  // a new key beyond the bound
+  EXPECT_TRUE(z.voll());
+  EXPECT_EQ(z.anzahl(), 1000u);
+}
+
+// References that only a page's script text holds are not missing files: a script's strings are
+// built at run time and rarely name a file as they stand.
+TEST(SammlerSeitenTest, SkriptTextZaehltNichtAlsFehlend) {
+  TempDir t;
+  const std::string s = t.path().string();
+  writeWholeFile(t / "index.htm",
+                 "<script>var a='<img src=\"gone1.png\">'; if (a<b) x='<a href=\"gone2.htm\">';</script>"
+                 "<a href=\"gone3.htm\"><script src=\"gone4.gif\"></script><script>'<a href=\"gone3.htm\">'</script>");
+  TProjektOptionen projekt;
+  Aufzeichner schreiber;
+  Sammler sammler(projekt, schreiber);
+  ASSERT_TRUE(sammler.SammelnStarten(s + "/index.htm"));
+  const OutsideSummary d = sammler.outsideSummary();
+  EXPECT_EQ(d.missingReferences, 2u);
+  EXPECT_EQ(d.missingTargets, 2u);
+  ASSERT_EQ(d.firstMissing.size(), 2u);
+  EXPECT_EQ(d.firstMissing[0].path, s + "/gone3.htm");
+  EXPECT_EQ(d.firstMissing[0].references, 1u);
+  EXPECT_EQ(d.firstMissing[1].path, s + "/gone4.gif");
+}
+
+// With a folder to stay inside, nothing beyond it is taken in, whichever way a reference leaves
+// it; what stays outside is listed, and what lies inside is taken in as always.
+TEST(SammlerSeitenTest, NurInnerhalbDesOrdners) {
+  TempDir t;
+  const std::string s = t.path().string();
+  fs::create_directories(t / "site/sub");
+  writeWholeFile(t / "secret.png", "secret");
+  writeWholeFile(t / "secret.htm", "<img src=\"site/x.png\">");
+  writeWholeFile(t / "more.css", "p{}");
+  writeWholeFile(t / "site/x.png", "png");
+  writeWholeFile(t / "site/sub/y.png", "png");
+  fs::create_symlink(t / "secret.png", t / "site/link.png");
+  fs::create_symlink(t.path(), t / "site/up");
+  struct Case {
+    const char* name;
+    std::string page;
+    std::string sheet;            // site/s.css, when set
+    std::size_t members;          // DateiListe's entries (logo and start page included)
+    std::size_t outside;          // references listed as beyond the folder
+    std::string firstOutside;     // the first file listed
+  };
+  const Case cases[] = {
+      {"a file inside", "<img src=\"sub/y.png\">", "", 3, 0, ""},
+      {"out and back in", "<img src=\"../site/x.png\">", "", 3, 0, ""},
+      {"the parent folder", "<img src=\"../secret.png\">", "", 2, 1, s + "/secret.png"},
+      {"a page beyond", "<a href=\"../secret.htm\">", "", 2, 1, s + "/secret.htm"},
+      {"an absolute path", "<img src=\"" + s + "/secret.png\">", "", 2, 1, s + "/secret.png"},
+      {"a file: address", "<img src=\"file://" + s + "/secret.png\">", "", 2, 1, s + "/secret.png"},
+      {"percent-encoded dots", "<img src=\"sub/%2e%2e/%2E%2E/secret.png\">", "", 2, 1, s + "/secret.png"},
+      {"a link to a file beyond", "<img src=\"link.png\">", "", 2, 1, s + "/site/link.png"},
+      {"a link to a folder beyond", "<img src=\"up/secret.png\">", "", 2, 1, s + "/site/up/secret.png"},
+      {"a missing file beyond", "<img src=\"../none.png\">", "", 2, 1, s + "/none.png"},
+      {"CSS escapes", "<link href=\"s.css\">", "a{b:url(\\2e\\2e/secret.png)}", 3, 1, s + "/secret.png"},
+      {"@import with escapes", "<link href=\"s.css\">", "@import '\\2e\\2e/more.css';", 3, 1, s + "/more.css"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeWholeFile(t / "site/index.htm", c.page);
+    if (!c.sheet.empty()) writeWholeFile(t / "site/s.css", c.sheet);
+    TProjektOptionen projekt;
+    projekt.Dateitypen = "1PNG/1CSS";
+    Aufzeichner schreiber;
+    Sammler sammler(projekt, schreiber);
+    sammler.nurInnerhalb(s + "/site");
+    ASSERT_TRUE(sammler.SammelnStarten(s + "/site/index.htm"));
+    EXPECT_EQ(sammler.DateiListe().size(), c.members);
+    for (std::size_t i = 1; i < sammler.DateiListe().size(); ++i) {
+      EXPECT_EQ(sammler.DateiListe()[i].rfind(s + "/site/", 0), 0u) << sammler.DateiListe()[i];
+    }
+    const OutsideSummary d = sammler.outsideSummary();
+    EXPECT_EQ(d.insideFolder, s + "/site");
+    EXPECT_EQ(d.outsideReferences, c.outside);
+    EXPECT_EQ(d.missingReferences, 0u);
+    if (c.outside > 0) {
+      ASSERT_EQ(d.firstOutside.size(), 1u);
+      EXPECT_EQ(d.firstOutside[0].path, c.firstOutside);
+    }
+    // Without the limit the same site takes in what lies beyond (the default stays as it was).
+    Aufzeichner frei;
+    Sammler ohne(projekt, frei);
+    ASSERT_TRUE(ohne.SammelnStarten(s + "/site/index.htm"));
+    if (c.outside > 0 && c.name != std::string("a missing file beyond")) {
+      EXPECT_GT(ohne.DateiListe().size(), c.members);
+    } else {
+      EXPECT_EQ(ohne.DateiListe().size(), c.members);
+    }
+    EXPECT_EQ(ohne.outsideSummary().outsideReferences, 0u);
+  }
+  // A start page beyond the folder is refused before anything is written.
+  Aufzeichner schreiber;
+  TProjektOptionen projekt;
+  Sammler sammler(projekt, schreiber);
+  sammler.nurInnerhalb(s + "/site/sub");
+  EXPECT_THROW(sammler.SammelnStarten(s + "/site/index.htm"), OrtsFehler);
+  EXPECT_TRUE(schreiber.mitglieder.empty());
+}
+
+// Memory that does not grow with broken references: millions of different ones keep counts and
+// a bounded list, and the count says when it stopped being exact.
+TEST(SammlerSeitenTest, FehlendeVerweiseMitBegrenzterListe) {
+  TempDir t;
+  const std::string s = t.path().string();
+  std::string seite;
+  const std::size_t anzahl = OutsideSummary::kMissingExamples + 50;
+  for (std::size_t i = 0; i < anzahl; ++i) seite += "<a href=\"g" + std::to_string(i) + ".htm\">";
+  seite += "<a href=\"g0.htm\"><a href=\"g1.htm\"><img src=\"G0.htm\">";
+  writeWholeFile(t / "index.htm", seite);
+  TProjektOptionen projekt;
+  Aufzeichner schreiber;
+  Sammler sammler(projekt, schreiber);
+  ASSERT_TRUE(sammler.SammelnStarten(s + "/index.htm"));
+  const OutsideSummary d = sammler.outsideSummary();
+  EXPECT_EQ(d.missingReferences, anzahl + 3);
+  EXPECT_EQ(d.missingTargets, anzahl + 1);  // G0.htm is another name on a case-sensitive disk
+  ASSERT_EQ(d.firstMissing.size(), OutsideSummary::kMissingExamples);
+  EXPECT_EQ(d.firstMissing[0].references, 2u);
+  EXPECT_EQ(d.firstMissing[1].references, 2u);
+  EXPECT_EQ(d.firstMissing[2].references, 1u);
+}
+
+// The summary's lines: distinct files with their counts, singular forms, no "-" or "." as a
+// type, and bytes that cannot be shown escaped.
+TEST(AusserhalbZeilenTest, Faelle) {
+  const AusserhalbTexte texte = ausserhalbTexteEditor(kSprachIndexEnglisch);
+  const std::string site = "/site";
+  const auto fehlend = [](std::string page, std::string path, std::size_t n) {
+    return OutsideSummary::MissingReference{std::move(page), "ref", std::move(path), n};
+  };
+  struct Case {
+    const char* name;
+    OutsideSummary summary;
+    std::vector<std::string> zeilen;
+  };
+  std::vector<Case> cases;
+  {
+    Case c{"one file named often", {}, {}};
+    c.summary.missingReferences = 1169;
+    c.summary.missingTargets = 1;
+    c.summary.firstMissing = {fehlend("/site/a/index.htm", "/site/img/logo.png", 1169)};
+    c.zeilen = {"References to missing files: 1169, to 1 different file:",
+                "  img/logo.png: 1169 references, the first in a/index.htm"};
+    cases.push_back(c);
+  }
+  {
+    Case c{"files without a type and ending in a dot", {}, {}};
+    c.summary.skippedTypes = {{"", 2, "/site/README"}, {".", 1, "/site/odd."}, {".PDF", 1, "/site/m.pdf"}};
+    c.zeilen = {texte.typen, "  .PDF: 1 file, m.pdf", "Left outside, without a file type: 3 files, for example README"};
+    cases.push_back(c);
+  }
+  {
+    Case c{"one file without a type", {}, {}};
+    c.summary.skippedTypes = {{"", 1, "/site/LICENSE"}};
+    c.zeilen = {"Left outside, without a file type: 1 file, LICENSE"};
+    cases.push_back(c);
+  }
+  {
+    Case c{"unprintable bytes", {}, {}};
+    c.summary.missingReferences = 2;
+    c.summary.missingTargets = 2;
+    c.summary.firstMissing = {fehlend("/site/in\x1b[2Jdex.htm", std::string("/site/a\0b.htm", 13), 1),
+                              fehlend("/site/index.htm", "/site/c\x07.htm", 1)};
+    c.zeilen = {"References to missing files: 2, to 2 different files:",
+                "  " + lesbar(std::string("a\0b.htm", 7)) + ": 1 reference, in " + lesbar("in\x1b[2Jdex.htm"),
+                "  " + lesbar("c\x07.htm") + ": 1 reference, in index.htm"};
+    cases.push_back(c);
+  }
+  {
+    Case c{"more files than listed, and more than counted", {}, {}};
+    c.summary.missingReferences = 3000000;
+    c.summary.missingTargets = 524288;
+    c.summary.missingTargetsAtLeast = true;
+    c.summary.firstMissing = {fehlend("/site/s.css", "/site/m1.png", 1)};
+    c.zeilen = {"References to missing files: 3000000, to more than 524288 different files:",
+                "  m1.png: 1 reference, in s.css", "  ... and more than 524287 more files"};
+    cases.push_back(c);
+  }
+  {
+    Case c{"one more file", {}, {}};
+    c.summary.missingReferences = 2;
+    c.summary.missingTargets = 2;
+    c.summary.firstMissing = {fehlend("/site/i.htm", "/site/a.htm", 1), fehlend("/site/i.htm", "/site/b.htm", 1)};
+    c.zeilen = {"References to missing files: 2, to 2 different files:", "  a.htm: 1 reference, in i.htm",
+                "  ... and 1 more file"};
+    cases.push_back(c);
+  }
+  {
+    Case c{"beyond the inside folder", {}, {}};
+    c.summary.insideFolder = "/site";
+    c.summary.outsideReferences = 3;
+    c.summary.outsideTargets = 1;
+    c.summary.firstOutside = {fehlend("/site/i.htm", "/etc/passwd", 3)};
+    c.zeilen = {"References outside /site, not taken in: 3, to 1 file:",
+                "  ../etc/passwd: 3 references, the first in i.htm"};
+    cases.push_back(c);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t gezeigt = std::string(c.name) == "one more file" ? 1 : kAusserhalbVerweise;
+    EXPECT_EQ(ausserhalbZeilen(c.summary, site, gezeigt, texte), c.zeilen);
+  }
 }
 
 }  // namespace

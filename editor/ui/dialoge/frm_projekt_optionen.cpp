@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,6 +32,8 @@ namespace {
 
 constexpr int kTextTitel = 107;
 constexpr int kTextListeVoll = 153;
+constexpr int kTextInnerhalbFehlt = 254;  // "The folder '%s', which the site must stay inside, does not exist."
+constexpr int kTextNurInnerhalb = 256;    // "Take in only files inside this folder ..."
 
 // The help topic of each page, in the order of the pages.
 static_assert(std::size(hilfe::kOptionenThemen) == 4);
@@ -92,6 +95,17 @@ TfrmProjektOptionen::TfrmProjektOptionen(OffenesProjekt& projekt, DialogUmgebung
     if (eintrag.eingebettet) lvDateitypen->item(zeile)->setCheckState(Qt::Checked);
   }
   sbDateitypenEntfernen->setEnabled(false);
+  cbNurInnerhalb->setChecked(!projekt.Projekt.NurInnerhalb.empty());
+  edNurInnerhalb->setText(QString::fromStdString(projekt.Projekt.NurInnerhalb));
+  edNurInnerhalb->setEnabled(cbNurInnerhalb->isChecked());
+  connect(cbNurInnerhalb, &QCheckBox::toggled, this, [this](bool an) {
+    edNurInnerhalb->setEnabled(an);
+    // The usual choice is the folder of the start page.
+    if (an && edNurInnerhalb->text().trimmed().isEmpty()) {
+      const QString start = m_felder->edStartdatei->text().trimmed();
+      if (!start.isEmpty()) edNurInnerhalb->setText(QFileInfo(start).absolutePath());
+    }
+  });
   pcProjektOptionen->setCurrentIndex(static_cast<int>(seite));
   // The first focus goes to the page tabs, so that no path box opens its dialog by itself.
   pcProjektOptionen->tabBar()->setFocus(Qt::OtherFocusReason);
@@ -234,9 +248,18 @@ QWidget* TfrmProjektOptionen::dateitypenSeite() {
   liste->addWidget(lvDateitypen, 1);
   liste->addWidget(sbDateitypenHinzufuegen);
   liste->addWidget(sbDateitypenEntfernen);
-  auto* layout = new QHBoxLayout(seite);
-  layout->addLayout(texte, 1);
-  layout->addLayout(liste);
+  auto* oben = new QHBoxLayout;
+  oben->addLayout(texte, 1);
+  oben->addLayout(liste);
+
+  cbNurInnerhalb = new QCheckBox(m_felder->text(kTextNurInnerhalb), seite);
+  cbNurInnerhalb->setObjectName(QStringLiteral("cbNurInnerhalb"));
+  edNurInnerhalb = new QLineEdit(seite);
+  edNurInnerhalb->setObjectName(QStringLiteral("edNurInnerhalb"));
+  auto* layout = new QVBoxLayout(seite);
+  layout->addLayout(oben, 1);
+  layout->addWidget(cbNurInnerhalb);
+  layout->addWidget(edNurInnerhalb);
   return seite;
 }
 
@@ -290,6 +313,16 @@ void TfrmProjektOptionen::sbOKClick() {
   if (auto fehler = f.ausgabePruefen()) return meldung(OptionenLasche::StartAusgabedatei, *fehler);
   if (auto fehler = f.markePruefen()) return meldung(OptionenLasche::Fenster, *fehler);
   if (auto fehler = f.passwortPruefen()) return meldung(OptionenLasche::Einschraenkungen, *fehler);
+  const QString innerhalb = cbNurInnerhalb->isChecked() ? edNurInnerhalb->text().trimmed() : QString();
+  if (cbNurInnerhalb->isChecked() && !QFileInfo(innerhalb).isDir()) {
+    pcProjektOptionen->setCurrentIndex(static_cast<int>(OptionenLasche::Dateitypen));
+    EditorMeldung m;
+    m.text = kTextInnerhalbFehlt;
+    m.argumente = {innerhalb.toStdString()};
+    m_umgebung.warnungZeigen(this, m_felder->text(kTextTitel),
+                             QString::fromStdString(meldungText(m, m_umgebung.sprachIndex())));
+    return;
+  }
 
   f.zurueckschreiben(m_projekt);
   std::vector<DateitypEintrag> typen;
@@ -297,6 +330,8 @@ void TfrmProjektOptionen::sbOKClick() {
     typen.push_back({DateitypenListe.value(i), lvDateitypen->item(i)->checkState() == Qt::Checked});
   }
   m_projekt.Projekt.Dateitypen = dateitypenZusammensetzen(typen);
+  m_projekt.Projekt.NurInnerhalb =
+      innerhalb.isEmpty() ? std::string() : QFileInfo(innerhalb).absoluteFilePath().toStdString();
   m_projekt.Projekt.Gespeichert = false;
   m_umgebung.vorschauLaden(QString::fromStdString(m_projekt.Projekt.Startdatei));
   m_umgebung.erstellenBefehlPruefen();

@@ -6,8 +6,10 @@
 
 #include "projekt_optionen.h"
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
@@ -56,6 +58,10 @@ class TfrmProjektOptionen : public QDialog {
   QListWidget* lvDateitypen;
   QPushButton* sbDateitypenHinzufuegen;
   QPushButton* sbDateitypenEntfernen;
+  // `NurInnerhalb`: take in only files inside this folder (typed; ticking it proposes the start
+  // page's folder).
+  QCheckBox* cbNurInnerhalb;
+  QLineEdit* edNurInnerhalb;
   QPushButton* sbAbbruch;
   QPushButton* sbOK;
 

@@ -150,9 +150,8 @@ void EditorErstellenTest::zeigtWasDraussenBleibt() {
                           "file types):\n"
                           "  .PNG: 1 file, img/map.png\n"
                           "References to missing files: 3, to 2 different files:\n"
-                          "  index.htm: gone.htm\n"
-                          "  index.htm: gone.htm\n"
-                          "  index.htm: sub/lost.htm"));
+                          "  gone.htm: 2 references, the first in index.htm\n"
+                          "  sub/lost.htm: 1 reference, in index.htm"));
   // Closing the window offers the type that stayed outside; Yes ticks it for the next build.
   QVERIFY(lauf.meldungen.isEmpty());
   lauf.antworten = {QMessageBox::Yes};
@@ -261,6 +260,10 @@ void EditorErstellenTest::fehlerZeigtBerichtUndEditorLebt() {
   QCOMPARE(lauf.meldungen[0].titel, QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLower());
   QVERIFY2(lauf.meldungen[0].text.startsWith(QStringLiteral("The output file could not be created.")),
            qPrintable(lauf.meldungen[0].text));
+  // The report names the output it could not write.
+  QVERIFY2(lauf.meldungen[0].text.endsWith(QStringLiteral("\nOutput file: ") + lauf.ordner() +
+                                           QStringLiteral("/no/such/folder/out.pgx")),
+           qPrintable(lauf.meldungen[0].text));
   QVERIFY(lauf.beendet.isEmpty());
   QVERIFY(h.isEnabled());
   QVERIFY(!QFileInfo::exists(lauf.ordner() + QStringLiteral("/no")));
@@ -349,9 +352,10 @@ void EditorErstellenTest::unlesbareEingabeImBericht() {
   QTRY_VERIFY_WITH_TIMEOUT(f.isNull(), 30000);
   QCOMPARE(lauf.meldungen.size(), 1);
   const QString text = lauf.meldungen[0].text;
-  QVERIFY2(text.startsWith(editorQText(52, 0)), qPrintable(text));
-  QVERIFY2(text.endsWith(QStringLiteral("\nThe input file '%1' could not be read: Input/output error").arg(bild)),
-           qPrintable(text));
+  // What failed is the input, not the output: the report does not blame the output.
+  QCOMPARE(text, QStringLiteral("The input file '%1' could not be read: Input/output error\n\n"
+                                "No output file was written.")
+                     .arg(bild));
   QVERIFY(!QFileInfo::exists(ausgabe));
   QVERIFY(h.isEnabled());
 }

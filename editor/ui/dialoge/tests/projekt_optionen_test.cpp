@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QIcon>
 #include <QSet>
 #include <QGroupBox>
@@ -492,6 +493,44 @@ class ProjektOptionenTest : public QObject {
     QVERIFY(!dlg.sbDateitypenEntfernen->isEnabled());
     dlg.sbDateitypenEntfernenClick();
     QCOMPARE_EQ(dlg.lvDateitypen->count(), 39);
+  }
+
+  // The folder a build must stay inside: ticking proposes the start page's folder, OK refuses a
+  // folder that is not there, and the project takes what is ticked; unticked, no limit.
+  void nurInnerhalb() {
+    TestSite site;
+    OffenesProjekt offen = gueltigesProjekt(site);
+    TestUmgebung umgebung(offen);
+    TfrmProjektOptionen dlg(offen, umgebung, OptionenLasche::Dateitypen);
+    zeigen(dlg);
+    QVERIFY(!dlg.cbNurInnerhalb->isChecked());
+    QVERIFY(!dlg.edNurInnerhalb->isEnabled());
+    dlg.cbNurInnerhalb->setChecked(true);
+    QVERIFY(dlg.edNurInnerhalb->isEnabled());
+    const QString ordner = QFileInfo(site.pfad(QStringLiteral("index.htm"))).absolutePath();
+    QCOMPARE_EQ(dlg.edNurInnerhalb->text(), ordner);
+
+    dlg.edNurInnerhalb->setText(ordner + QStringLiteral("/nope"));
+    QTest::mouseClick(dlg.sbOK, Qt::LeftButton);
+    QCOMPARE_EQ(dlg.result(), 0);
+    QCOMPARE_EQ(umgebung.warnungen.size(), 1u);
+    QCOMPARE_EQ(umgebung.warnungen[0].text, QStringLiteral("The folder '%1/nope', which the site must stay inside, "
+                                                           "does not exist.").arg(ordner));
+    QVERIFY(offen.Projekt.NurInnerhalb.empty());
+
+    dlg.edNurInnerhalb->setText(ordner);
+    QTest::mouseClick(dlg.sbOK, Qt::LeftButton);
+    QCOMPARE_EQ(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE_EQ(QString::fromStdString(offen.Projekt.NurInnerhalb), ordner);
+
+    // Shown again ticked; unticked it goes.
+    TfrmProjektOptionen wieder(offen, umgebung, OptionenLasche::Dateitypen);
+    zeigen(wieder);
+    QVERIFY(wieder.cbNurInnerhalb->isChecked());
+    QCOMPARE_EQ(wieder.edNurInnerhalb->text(), ordner);
+    wieder.cbNurInnerhalb->setChecked(false);
+    QTest::mouseClick(wieder.sbOK, Qt::LeftButton);
+    QVERIFY(offen.Projekt.NurInnerhalb.empty());
   }
 
   void hilfeJeSeite() {
