@@ -95,6 +95,8 @@ TEST(ServeHaerte, SearchAnswersComeInPagesInBoundedMemory) {
   }
   for (std::thread& t : anfragen) t.join();
   const long nachher = rssKb(server.pid());
+  RecordProperty("rss_before_kb", static_cast<int>(vorher));
+  RecordProperty("rss_after_kb", static_cast<int>(nachher));
   EXPECT_EQ(gut.load(), 30);
   EXPECT_LT(nachher - vorher, 32 * 1024) << "RSS grew from " << vorher << " to " << nachher << " kB";
   EXPECT_EQ(server.stoppen(), 0);
@@ -147,6 +149,9 @@ TEST(ServeHaerte, OneByteRangesOfABombDoNotStallASmallPage) {
   ende = true;
   for (std::thread& t : bomben) t.join();
   EXPECT_GT(bytes.load(), 0);
+  RecordProperty("alone_us", static_cast<int>(allein * 1e6));
+  RecordProperty("beside_ranges_us", static_cast<int>(belastet * 1e6));
+  RecordProperty("one_byte_ranges_answered", bytes.load());
   EXPECT_LT(belastet, 50 * allein) << "alone " << allein * 1000 << " ms, beside the ranges " << belastet * 1000 << " ms";
   EXPECT_EQ(server.stoppen(), 0);
 }
@@ -172,6 +177,7 @@ TEST(ServeHaerte, AbandonedSearchesAreCalledOffAndStopIsPrompt) {
   // Once the searches are called off the server idles.
   const double cpu = prozessorSekunden(server.pid());
   std::this_thread::sleep_for(std::chrono::seconds(1));
+  RecordProperty("cpu_ms_in_the_second_after", static_cast<int>((prozessorSekunden(server.pid()) - cpu) * 1000));
   EXPECT_LT(prozessorSekunden(server.pid()) - cpu, 0.3);
 
   // A search left running when SIGTERM comes does not hold the stop.
@@ -181,6 +187,7 @@ TEST(ServeHaerte, AbandonedSearchesAreCalledOffAndStopIsPrompt) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const Uhr::time_point t = Uhr::now();
   EXPECT_EQ(server.stoppen(), 0);
+  RecordProperty("stop_ms", static_cast<int>(sekundenSeit(t) * 1000));
   EXPECT_LT(sekundenSeit(t), 3.0);
   ::close(fd);
 }
@@ -281,6 +288,8 @@ TEST(ServeHaerte, MemberTableAsCompactAsTheViewersStore) {
   const long viewer = rssKb(::getpid()) - rssVorher;
   LaufenderServer server({(o / "tabelle.pgx").string()});
   const long servePlus = spitzeKb(server.pid()) - basis;
+  RecordProperty("store_growth_kb", static_cast<int>(viewer));
+  RecordProperty("server_peak_over_empty_kb", static_cast<int>(servePlus));
   EXPECT_LT(servePlus, viewer * 5 / 4 + 16 * 1024) << "the store grew by " << viewer << " kB, the server by " << servePlus;
   EXPECT_EQ(server.stoppen(), 0);
 }
