@@ -178,7 +178,7 @@ TEST(ServeHaerte, AbandonedSearchesAreCalledOffAndStopIsPrompt) {
   const double cpu = prozessorSekunden(server.pid());
   std::this_thread::sleep_for(std::chrono::seconds(1));
   RecordProperty("cpu_ms_in_the_second_after", static_cast<int>((prozessorSekunden(server.pid()) - cpu) * 1000));
-  EXPECT_LT(prozessorSekunden(server.pid()) - cpu, 0.3);
+  EXPECT_LT(prozessorSekunden(server.pid()) - cpu, 0.1);
 
   // A search left running when SIGTERM comes does not hold the stop.
   const int fd = verbinden(server.port());
