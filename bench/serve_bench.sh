@@ -124,6 +124,13 @@ CONF
   nginx_pid=$!
   sleep 0.5
 
+  # Members live under the container's version, where /NAME/ sends a browser.
+  local versioned
+  exec 3<>"/dev/tcp/127.0.0.1/$serve_port"
+  printf 'GET /%s/ HTTP/1.0\r\n\r\n' "$name" >&3
+  versioned="http://127.0.0.1:$serve_port$(tr -d '\r' <&3 | sed -n 's/^Location: //p')"
+  exec 3<&-
+
   printf '\n%s: %s (container %s bytes), wrk -t2 -c64 -d%ss, Accept-Encoding: gzip\n' \
     "$name" "$start" "$(stat -c %s "$dir/$name.pgx")" "$duration"
   printf 'load before: %s\n' "$(uptime)"
@@ -133,7 +140,7 @@ CONF
     IFS=: read -r label m file size <<< "$t"
     rm -f "$dir/pgx.$label" "$dir/nginx.$label"
     for r in $(seq "$rounds"); do
-      run "http://127.0.0.1:$serve_port/$name/?$m" "$dir/pgx.$label"
+      run "$versioned?$m" "$dir/pgx.$label"
       run "http://127.0.0.1:$nginx_port/$file" "$dir/nginx.$label"
     done
     report "pgx serve   $file ($size B)" "$dir/pgx.$label"

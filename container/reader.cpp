@@ -210,6 +210,18 @@ std::string ContainerReader::archivEnde(std::size_t n) const {
   return lesen(ende - laenge, laenge);
 }
 
+std::string ContainerReader::archivTeil(std::size_t n, std::uint64_t von, std::uint64_t laenge) const {
+  if (n < 1 || n > mitgliederAnzahl()) {
+    throw RangeFailure("member " + std::to_string(n) + " does not exist");
+  }
+  const std::uint64_t anfang = m_verzeichnis[n - 1].offset;
+  const std::uint64_t groesse = m_verzeichnis[n].offset - anfang;
+  if (von > groesse || laenge > groesse - von) {
+    throw RangeFailure("bytes beyond member " + std::to_string(n) + "'s archive");
+  }
+  return lesen(anfang + von, laenge);
+}
+
 MitgliedStrom ContainerReader::strom(std::size_t n) const {
   if (n < 1 || n > mitgliederAnzahl()) {
     throw RangeFailure("member " + std::to_string(n) + " does not exist");

@@ -70,6 +70,11 @@ class ContainerReader {
   // RangeFailure and DefectFailure as archivLesen, without checking the checksum.
   std::string archivEnde(std::size_t n) const;
 
+  // Bytes [von, von + laenge) of member n's archive, unchecked (a caller that checks what it
+  // sends reads the parts around the stream with this). Throws RangeFailure when n is out of
+  // range or the bytes lie outside the archive, DefectFailure when they cannot be read.
+  std::string archivTeil(std::size_t n, std::uint64_t von, std::uint64_t laenge) const;
+
   // Member n's file as a stream over the container file, not checked against the member's
   // checksum (archivPruefen does that). Throws RangeFailure, and the failures of MitgliedStrom.
   MitgliedStrom strom(std::size_t n) const;

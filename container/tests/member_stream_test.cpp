@@ -115,6 +115,22 @@ TEST(MitgliedStrom, ReadsAMemberOfAContainerFile) {
   EXPECT_THROW(reader.strom(4), RangeFailure);
 }
 
+// Parts of an archive are its own bytes, and nothing beyond it is read through them.
+TEST(ContainerReader, ArchiveParts) {
+  test::TempDir dir;
+  const auto pgx = dir / "bomb.pgx";
+  feindlich::bombenContainer(pgx, std::uint64_t{1} << 20);
+  ContainerReader reader(pgx, 5);
+  reader.VerzeichnisLesen();
+  const std::string ganz = reader.archivLesen(2);
+  EXPECT_EQ(reader.archivTeil(2, 0, 4), "PK\x03\x04");
+  EXPECT_EQ(reader.archivTeil(2, 7, ganz.size() - 7), ganz.substr(7));
+  EXPECT_EQ(reader.archivTeil(2, ganz.size(), 0), "");
+  EXPECT_THROW(reader.archivTeil(2, ganz.size() - 3, 4), RangeFailure);
+  EXPECT_THROW(reader.archivTeil(2, UINT64_MAX, 2), RangeFailure);
+  EXPECT_THROW(reader.archivTeil(9, 0, 1), RangeFailure);
+}
+
 }  // namespace
 }  // namespace pagora
 

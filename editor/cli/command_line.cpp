@@ -38,7 +38,7 @@ struct ServeOption {
 constexpr std::array kServeOptions{
     ServeOption{"--port", true, 0, 65535},       ServeOption{"--bind", true, 0, 0},
     ServeOption{"--threads", true, 1, 256},      ServeOption{"--timeout", true, 1, 3600},
-    ServeOption{"--quiet", false, 0, 0},
+    ServeOption{"--quiet", false, 0, 0},         ServeOption{"--host", true, 0, 0},
 };
 
 const ServeOption* serveOption(std::string_view arg) {
@@ -123,6 +123,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachInd
       if (value.empty()) return usage(cliText(CliText::EmptyOptionValue, sprachIndex, {arg}));
       if (arg == "--bind") {
         command.bind = value;
+        continue;
+      }
+      if (arg == "--host") {
+        command.hosts.push_back(value);
         continue;
       }
       std::uint64_t number = 0;

@@ -25,6 +25,7 @@ struct CliCommand {
   // serve: every container (input is the first), the address, port, threads and timeout.
   std::vector<std::string> inputs;
   std::string bind = "127.0.0.1";
+  std::vector<std::string> hosts;    // --host, any number of times
   unsigned port = 8080;
   unsigned threads = 0;              // 0: one per processor
   unsigned timeoutSeconds = 10;
@@ -45,7 +46,8 @@ bool isProjectPath(const std::string& path);
 // belong to the command, --logo with --no-nav, building a start page without -o, a member
 // number that is not a decimal number from 1, a --types entry that is no extension) yields
 // `error` in `sprachIndex`. serve takes one or more containers and --port N (0 to 65535),
-// --bind ADDR, --threads N (1 to 256), --timeout SECONDS (1 to 3600), --quiet. list takes --sizes.
+// --bind ADDR, --host NAME (repeatable), --threads N (1 to 256), --timeout SECONDS (1 to 3600),
+// --quiet. list takes --sizes.
 // --portable makes
 // the output a portable executable (it implies --exe); with a project it turns the project's
 // output into one. --types takes a list such as "png,css,.js svg": entries separated by commas or

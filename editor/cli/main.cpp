@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
       serve::ServeOptionen o;
       o.container = command.inputs;
       o.bind = command.bind;
+      o.hosts = command.hosts;
       o.port = static_cast<std::uint16_t>(command.port);
       o.threads = command.threads;
       o.timeout = std::chrono::seconds(command.timeoutSeconds);

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+
+#include <QByteArrayView>
+#include <QCryptographicHash>
 
 #include <QString>
 
@@ -36,18 +40,50 @@ std::optional<DateiKennung> dateiKennung(const std::filesystem::path& pfad) {
 
 namespace {
 
-// The checksum of the stored member table, computed by writing the read table again: the
-// encoder gives the stored form back, so any change of a member changes it.
-std::string tabellenPruefsumme(const ContainerReader& reader) {
-  std::vector<VerzeichnisEintrag> eintraege = reader.verzeichnis().eintraege();
-  if (eintraege.empty()) return "00000000";
-  const std::uint64_t tabelle = eintraege.back().offset;
-  eintraege.pop_back();
-  const std::string kodiert = verzeichnisKodieren(eintraege, tabelle);
-  return kodiert.substr(kodiert.size() - 8);
-}
+// Feeds the hash in blocks: a million entries are not a million calls.
+class Hasher {
+ public:
+  void add(std::string_view bytes) {
+    if (m_block.size() + bytes.size() > kBlock) leeren();
+    if (bytes.size() > kBlock) {
+      m_hash.addData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    } else {
+      m_block.append(bytes);
+    }
+  }
+  std::string hex() {
+    leeren();
+    return m_hash.result().toHex().toStdString();
+  }
+
+ private:
+  void leeren() {
+    m_hash.addData(QByteArrayView(m_block.data(), static_cast<qsizetype>(m_block.size())));
+    m_block.clear();
+  }
+  static constexpr std::size_t kBlock = 64 * 1024;
+  QCryptographicHash m_hash{QCryptographicHash::Sha256};
+  std::string m_block;
+};
 
 }  // namespace
+
+std::string fassungVon(const TKopfdaten& kopf, const Verzeichnis& tabelle) {
+  Hasher h;
+  h.add(kopfKlartext(kopf));
+  h.add(std::string_view("\0", 1));
+  char zahl[24];
+  for (std::size_t i = 0; i < tabelle.size(); ++i) {
+    const VerzeichnisSicht e = tabelle[i];
+    const int n = std::snprintf(zahl, sizeof zahl, "%llu|", static_cast<unsigned long long>(e.offset));
+    h.add(std::string_view(zahl, static_cast<std::size_t>(n)));
+    h.add(e.name);
+    h.add("|");
+    h.add(e.checksum);
+    h.add("|");
+  }
+  return h.hex().substr(0, kFassungZeichen);
+}
 
 std::shared_ptr<const ContainerStand> containerOeffnen(const std::filesystem::path& pfad) {
   auto stand = std::make_shared<ContainerStand>();
@@ -59,7 +95,7 @@ std::shared_ptr<const ContainerStand> containerOeffnen(const std::filesystem::pa
   stand->speicher = std::make_unique<MitgliedSpeicher>(pfad, *marke);
   stand->speicher->VerzeichnisLesen();
   const TKopfdaten& kopf = stand->speicher->kopf();
-  stand->tabellenPruefsumme = tabellenPruefsumme(stand->speicher->reader());
+  stand->fassung = fassungVon(kopf, stand->speicher->DateiNamen());
   stand->startNummer = static_cast<std::size_t>(std::max(1, zahlLesen(kopf.StartNummer).value_or(2)));
   stand->startPasswort = startPasswort(kopf);
   stand->sucheAngeboten = getrimmt(kopf.VolltextsucheAktivieren) == "0";
@@ -93,10 +129,8 @@ ServierterContainer::ServierterContainer(std::filesystem::path pfad, std::string
 
 std::shared_ptr<const ContainerStand> ServierterContainer::aktuell(std::string* meldung) {
   const auto zeit = std::chrono::steady_clock::now();
-  std::lock_guard lock(m_mutex);
-  if (zeit - m_letzterBlick < kBlickAbstand) return m_defekt ? nullptr : m_stand;
-  m_letzterBlick = zeit;
   const std::optional<DateiKennung> jetzt = dateiKennung(m_pfad);
+  std::lock_guard lock(m_mutex);
   if (jetzt && *jetzt == m_zuletztGesehen) return m_defekt ? nullptr : m_stand;
   if (!jetzt) {
     if (meldung != nullptr && !m_defekt) *meldung = m_pfad.string() + " cannot be read any more";
@@ -104,13 +138,14 @@ std::shared_ptr<const ContainerStand> ServierterContainer::aktuell(std::string* 
     m_zuletztGesehen = {};
     return nullptr;
   }
+  if (m_defekt && zeit - m_letzterVersuch < kBlickAbstand) return nullptr;
+  m_letzterVersuch = zeit;
   m_zuletztGesehen = *jetzt;
   try {
-    std::shared_ptr<const ContainerStand> neu = containerOeffnen(m_pfad);
-    if (neu->tabellenPruefsumme != m_stand->tabellenPruefsumme) {
-      m_stand = std::move(neu);
-      if (meldung != nullptr) *meldung = m_pfad.string() + " was replaced and is opened again";
-    }
+    // Another file, or the same one written again: its state is taken whatever it holds. Equal
+    // versions keep their addresses and validators; nothing else of the old state survives.
+    m_stand = containerOeffnen(m_pfad);
+    if (meldung != nullptr) *meldung = m_pfad.string() + " was replaced and is opened again";
     m_defekt = false;
     return m_stand;
   } catch (const std::exception& e) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "mitglied_speicher.h"
+#include "serve_http.h"
 
 namespace pagora::serve {
 
@@ -39,7 +40,10 @@ std::optional<DateiKennung> dateiKennung(const std::filesystem::path& pfad);
 struct ContainerStand {
   std::unique_ptr<MitgliedSpeicher> speicher;
   DateiKennung kennung;
-  std::string tabellenPruefsumme;         // the stored member table's checksum
+  // The version of what the container holds: a hash of its whole header and member table, as
+  // kFassungZeichen hexadecimal digits. Member addresses, ETags and sessions carry it, so a
+  // rebuilt container never answers under its predecessor's addresses.
+  std::string fassung;
   std::string titel;                      // the start page's title, UTF-8 (empty: protected)
   std::optional<std::string> startPasswort;
   std::size_t startNummer = 2;
@@ -61,11 +65,11 @@ class ServierterContainer {
   const std::string& name() const noexcept { return m_name; }
   const std::filesystem::path& pfad() const noexcept { return m_pfad; }
 
-  // The current state: when the file's identity has changed since the last look (taken at most
-  // every kBlickAbstand), it is opened again, and the new state is taken when its member table
-  // differs. While the file cannot be
-  // opened (half written, removed), nothing. `meldung` receives a line for the log when the
-  // state changes or fails.
+  // The current state: the file's identity is looked at on every call, and when it has changed
+  // the file is opened again and its state taken, whatever it holds (a rebuilt header with a new
+  // password counts from the first request after the change). While the file cannot be opened
+  // (half written, removed), nothing; a file that keeps failing is tried again at most every
+  // kBlickAbstand. `meldung` receives a line for the log when the state changes or fails.
   std::shared_ptr<const ContainerStand> aktuell(std::string* meldung = nullptr);
 
  private:
@@ -75,12 +79,17 @@ class ServierterContainer {
   std::shared_ptr<const ContainerStand> m_stand;
   DateiKennung m_zuletztGesehen;
   bool m_defekt = false;
-  std::chrono::steady_clock::time_point m_letzterBlick{};
+  std::chrono::steady_clock::time_point m_letzterVersuch{};
 };
 
-// How often a served file is looked at again: a stat per request would cost a third of the
-// system calls of a small answer.
+// How often a file that could not be opened is tried again while it keeps changing (a build
+// writing it): each try reads its whole member table.
 inline constexpr std::chrono::milliseconds kBlickAbstand{250};
+
+// The version of a container: its header's characters and every member table entry (offset, name,
+// checksum) hashed with SHA-256, the first kFassungZeichen hexadecimal digits. Reads the table in
+// place, without copying it.
+std::string fassungVon(const TKopfdaten& kopf, const Verzeichnis& tabelle);
 
 // A small member ready to send: its inflated bytes and the gzip stream of its stored deflate
 // bytes, both checked (archive checksum, size and CRC-32) when they were made.

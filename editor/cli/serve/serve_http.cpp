@@ -79,6 +79,35 @@ bool nurZiffern(std::string_view s) {
 
 }  // namespace
 
+bool istFassung(std::string_view segment) {
+  return segment.size() == kFassungZeichen &&
+         std::all_of(segment.begin(), segment.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+namespace {
+
+// The member part of "/<name>/[<version>/]…": the start page, "?N" or "?!…" into `a`.
+ZielAnfrage mitgliedLesen(ZielAnfrage a, const std::optional<std::string_view>& abfrage) {
+  if (!abfrage || abfrage->empty()) {
+    a.ziel = Ziel::Mitglied;
+    return a;
+  }
+  if (abfrage->front() == '!' || abfrage->starts_with("%21")) {
+    const std::optional<std::string> parameter = entschluesseln(*abfrage, false);
+    if (!parameter || parameter->find('\0') != std::string::npos) return ZielAnfrage{};
+    a.ziel = Ziel::Rahmen;
+    a.abfrage = *parameter;
+    return a;
+  }
+  std::uint64_t n = 0;
+  if (!nurZiffern(*abfrage) || !dezimalLesen(*abfrage, n) || n == 0) return ZielAnfrage{};
+  a.ziel = Ziel::Mitglied;
+  a.mitglied = static_cast<std::size_t>(n);
+  return a;
+}
+
+}  // namespace
+
 ZielAnfrage zielLesen(std::string_view target) {
   ZielAnfrage a;
   if (target.empty() || target.size() > kZielGrenzeBytes || target.front() != '/') return a;
@@ -111,27 +140,19 @@ ZielAnfrage zielLesen(std::string_view target) {
     a.ziel = Ziel::Umleitung;
     return a;
   }
+  const std::string_view rest = segmente[2];
+  if (segmente.size() == 4 && istFassung(rest) && segmente[3].empty()) {
+    a.fassung = std::string(rest);
+    return mitgliedLesen(std::move(a), abfrage);
+  }
   if (segmente.size() > 3) {
     a.ziel = Ziel::Unbekannt;
     return a;
   }
-  const std::string_view rest = segmente[2];
-  if (rest.empty()) {
-    if (!abfrage || abfrage->empty()) {
-      a.ziel = Ziel::Mitglied;
-      return a;
-    }
-    if (abfrage->front() == '!' || abfrage->starts_with("%21")) {
-      const std::optional<std::string> parameter = entschluesseln(*abfrage, false);
-      if (!parameter || parameter->find('\0') != std::string::npos) return a;
-      a.ziel = Ziel::Rahmen;
-      a.abfrage = *parameter;
-      return a;
-    }
-    std::uint64_t n = 0;
-    if (!nurZiffern(*abfrage) || !dezimalLesen(*abfrage, n) || n == 0) return a;
-    a.ziel = Ziel::Mitglied;
-    a.mitglied = static_cast<std::size_t>(n);
+  if (rest.empty()) return mitgliedLesen(std::move(a), abfrage);
+  if (istFassung(rest)) {
+    a.fassung = std::string(rest);
+    a.ziel = Ziel::Umleitung;
     return a;
   }
   if (rest == "search") {
@@ -205,14 +226,20 @@ bool etagPasst(std::string_view ifNoneMatch, const std::vector<std::string>& eta
   return false;
 }
 
-BereichsAntwort bereichLesen(std::string_view range, std::uint64_t groesse) {
+namespace {
+
+// A position of a range: decimal digits only; more than fit in 64 bits saturate, so that a
+// last position beyond any end is simply cut to it.
+bool positionLesen(std::string_view text, std::uint64_t& wert) {
+  if (!nurZiffern(text)) return false;
+  if (!dezimalLesen(text, wert)) wert = UINT64_MAX;
+  return true;
+}
+
+// One range-spec of a byte range set against a representation of `groesse` bytes.
+BereichsAntwort einBereich(std::string_view spec, std::uint64_t groesse) {
   BereichsAntwort a;
-  range = trim(range);
-  if (range.empty()) return a;
   a.art = BereichsAntwort::Art::Unerfuellbar;
-  if (range.size() < 6 || !gleichOhneFall(range.substr(0, 6), "bytes=")) return a;
-  const std::string_view spec = trim(range.substr(6));
-  if (spec.find(',') != std::string_view::npos) return a;
   const std::size_t strich = spec.find('-');
   if (strich == std::string_view::npos || spec.find('-', strich + 1) != std::string_view::npos) return a;
   const std::string_view links = trim(spec.substr(0, strich));
@@ -220,18 +247,39 @@ BereichsAntwort bereichLesen(std::string_view range, std::uint64_t groesse) {
   std::uint64_t erstes = 0;
   std::uint64_t letztes = 0;
   if (links.empty()) {
-    if (!nurZiffern(rechts) || !dezimalLesen(rechts, letztes) || letztes == 0 || groesse == 0) return a;
+    if (!positionLesen(rechts, letztes) || letztes == 0 || groesse == 0) return a;
     a.bereich = {groesse - std::min(letztes, groesse), groesse - 1};
   } else {
-    if (!nurZiffern(links) || !dezimalLesen(links, erstes) || erstes >= groesse) return a;
+    if (!positionLesen(links, erstes) || erstes >= groesse) return a;
     if (rechts.empty()) {
       letztes = groesse - 1;
-    } else if (!nurZiffern(rechts) || !dezimalLesen(rechts, letztes) || letztes < erstes) {
+    } else if (!positionLesen(rechts, letztes) || letztes < erstes) {
       return a;
     }
     a.bereich = {erstes, std::min(letztes, groesse - 1)};
   }
   a.art = BereichsAntwort::Art::Teil;
+  return a;
+}
+
+}  // namespace
+
+BereichsAntwort bereichLesen(std::string_view range, std::uint64_t groesse) {
+  BereichsAntwort a;
+  range = trim(range);
+  if (range.empty()) return a;
+  const std::size_t gleich = range.find('=');
+  // Another unit is one this server does not know: the header is ignored.
+  if (gleich == std::string_view::npos || !gleichOhneFall(trim(range.substr(0, gleich)), "bytes")) return a;
+  const std::vector<std::string_view> specs = teile(range.substr(gleich + 1), ',');
+  if (specs.size() == 1) return einBereich(specs.front(), groesse);
+  // Several ranges: the whole representation when any of them can be met, as one answer
+  // cheaper than a multipart body and as cacheable.
+  a.art = BereichsAntwort::Art::Unerfuellbar;
+  for (std::string_view spec : specs) {
+    if (spec.empty()) continue;
+    if (einBereich(spec, groesse).art == BereichsAntwort::Art::Teil) a.art = BereichsAntwort::Art::Ganz;
+  }
   return a;
 }
 

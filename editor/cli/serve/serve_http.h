@@ -19,9 +19,9 @@ inline constexpr std::size_t kKopfGrenzeBytes = 64 * 1024;
 // What a request target addresses.
 enum class Ziel {
   Bibliothek,     // "/": the library page
-  Umleitung,      // "/<name>": to "/<name>/"
-  Mitglied,       // "/<name>/" (the start page) or "/<name>/?N"
-  Rahmen,         // "/<name>/?!P|F1|F2…": the viewer's start parameter, a frameset with its frames
+  Umleitung,      // "/<name>": to "/<name>/"; "/<name>/<version>": to "/<name>/<version>/"
+  Mitglied,       // "/<name>/[<version>/]" (the start page) or "/<name>/[<version>/]?N"
+  Rahmen,         // "/<name>/[<version>/]?!P|F1|F2…": the viewer's start parameter, a frameset with its frames
   Suche,          // "/<name>/search?…"
   Anmeldung,      // "/<name>/login"
   Unbekannt,      // a sound address that names nothing: 404
@@ -31,9 +31,14 @@ enum class Ziel {
 struct ZielAnfrage {
   Ziel ziel = Ziel::Falsch;
   std::string name;            // the container's address name
+  std::string fassung;         // Mitglied, Rahmen, Umleitung: the version segment; empty without one
   std::size_t mitglied = 0;    // Mitglied: N of "?N"; 0 for the start page
   std::string abfrage;         // Suche: the raw query after "?"; Rahmen: the decoded parameter
 };
+
+// The version segment of member addresses: kFassungZeichen lower-case hexadecimal digits.
+inline constexpr std::size_t kFassungZeichen = 16;
+bool istFassung(std::string_view segment);
 
 // Reads a request target in origin form. Anything but "/" followed by a path and an optional
 // query is Falsch: absolute forms, "*", percent escapes that are malformed or decode to NUL, a
@@ -41,7 +46,8 @@ struct ZielAnfrage {
 // targets longer than kZielGrenzeBytes. "/<name>/?N" needs N in decimal digits only (no sign,
 // at most 19 digits, not 0); "?!…" (also "?%21…") is Rahmen with the query percent-decoded (an
 // anchor in it comes as %23); another query there is Falsch. N beyond the table is for the
-// caller to refuse.
+// caller to refuse. Between the name and the member part a version segment may stand
+// ("/<name>/0123456789abcdef/?N"); whether it is the current one is for the caller to decide.
 ZielAnfrage zielLesen(std::string_view target);
 
 // The value of `name` in an application/x-www-form-urlencoded text ("+" is a blank, %XX a
@@ -74,10 +80,11 @@ struct BereichsAntwort {
   Bereich bereich;
 };
 
-// Reads `range` ("bytes=a-b", "bytes=a-", "bytes=-n"; a last position beyond the end is cut to
-// it). Unerfuellbar (416): a first position at or beyond the end, a suffix of 0, a last position
-// before the first, more than one range, another unit, anything malformed. An empty header is
-// Ganz.
+// Reads `range` ("bytes=a-b", "bytes=a-", "bytes=-n"; a last position beyond the end, however
+// many digits it has, is cut to it). Unerfuellbar (416): a first position at or beyond the end, a
+// suffix of 0, a last position before the first, anything malformed. Several ranges are answered
+// whole (Ganz) when one of them can be met, Unerfuellbar otherwise. An empty header and another
+// unit than bytes are Ganz: the header is ignored.
 BereichsAntwort bereichLesen(std::string_view range, std::uint64_t groesse);
 
 // The 10-byte gzip header and the 8-byte trailer that turn a raw deflate stream of a file with

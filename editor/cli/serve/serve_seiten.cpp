@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string_view>
@@ -19,9 +20,12 @@ namespace pagora::serve {
 
 namespace {
 
+// The viewer's text saying that a container offers no full-text search.
+constexpr int kKeineSucheText = 90;
+
 enum class Text {
   Bibliothek, Titel, Groesse, Mitglieder, Passwort, NichtLesbar, NichtDurchgesetzt,
-  Copy, Print, SaveImage, KeyLock, External, EndPassword, Window, Leer,
+  Copy, Print, SaveImage, KeyLock, External, EndPassword, Window, Leer, Suche,
 };
 
 struct Eintrag {
@@ -46,6 +50,7 @@ constexpr std::array kTexte{
     Eintrag{Text::EndPassword, "end password", "Passwort zum Beenden"},
     Eintrag{Text::Window, "window mode", "Fensterart"},
     Eintrag{Text::Leer, "No containers.", "Keine Container."},
+    Eintrag{Text::Suche, "search", "Suche"},
 };
 
 std::string_view text(Text id, int sprache) {
@@ -92,10 +97,18 @@ std::string viewerText(int n, int sprache) {
 constexpr std::string_view kStil =
     "<style>body{font-family:sans-serif;margin:2em;max-width:60em}"
     "table{border-collapse:collapse}td,th{padding:.3em .8em;text-align:left;border-bottom:1px solid #ccc}"
-    "td.n{text-align:right}.hinweis{color:#666;font-size:90%}</style>";
+    "td.n{text-align:right}.hinweis{color:#666;font-size:90%}svg.schloss{vertical-align:-2px}</style>";
+
+// A padlock drawn inline: no font on the reader's machine needs to have a symbol for it.
+constexpr std::string_view kSchloss =
+    "<svg class=\"schloss\" width=\"11\" height=\"13\" viewBox=\"0 0 11 13\" aria-hidden=\"true\">"
+    "<path d=\"M2.5 6V4a3 3 0 0 1 6 0v2\" fill=\"none\" stroke=\"currentColor\" stroke-width=\"1.6\"/>"
+    "<rect x=\"0.5\" y=\"6\" width=\"10\" height=\"7\" rx=\"1\" fill=\"currentColor\"/></svg>";
 
 std::string kopf(std::string_view titel, int sprache) {
-  return std::string("<!DOCTYPE html>\n<html lang=\"") + (sprache == 1 ? "de" : "en") +
+  // The viewer's languages in their table's order.
+  static constexpr std::array<std::string_view, 8> kKuerzel{"en", "de", "es", "it", "fr", "nl", "eo", "pt"};
+  return std::string("<!DOCTYPE html>\n<html lang=\"") + std::string(kKuerzel[static_cast<std::size_t>(std::clamp(sprache, 0, 7))]) +
          "\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width\">"
          "<title>" + std::string(titel) + "</title>" + std::string(kStil) + "</head><body>\n";
 }
@@ -114,7 +127,10 @@ std::string bibliothekSeite(const std::vector<BibliotheksEintrag>& eintraege, in
     const std::string anzeige = e.titel.empty() ? e.name : e.titel;
     h += "<tr><td><a href=\"/" + urlWert(e.name) + "/\">" + htmlText(anzeige) + "</a>";
     if (!e.titel.empty()) h += " <span class=\"hinweis\">(" + htmlText(e.name) + ")</span>";
-    if (e.passwort) h += " <span class=\"hinweis\">&#128274; " + std::string(text(Text::Passwort, s)) + "</span>";
+    if (e.suche && e.lesbar) {
+      h += " <a class=\"hinweis\" href=\"/" + urlWert(e.name) + "/search\">" + std::string(text(Text::Suche, s)) + "</a>";
+    }
+    if (e.passwort) h += " <span class=\"hinweis\">" + std::string(kSchloss) + " " + std::string(text(Text::Passwort, s)) + "</span>";
     if (!e.lesbar) h += " <span class=\"hinweis\">" + std::string(text(Text::NichtLesbar, s)) + "</span>";
     if (!e.nichtDurchgesetzt.empty()) {
       h += "<br><span class=\"hinweis\">" + std::string(text(Text::NichtDurchgesetzt, s)) + ": ";
@@ -144,10 +160,17 @@ std::string anmeldeSeite(const std::string& name, const std::string& ziel, bool 
   return h;
 }
 
-std::string suchSeite(const std::string& name, const std::string& text, bool grossKlein, bool gesucht,
-                      const std::vector<Treffer>& treffer, int viewerSprache) {
-  // Viewer texts: 37 "Fulltext-search", 38 "Search for", 39 "Case sensitive", 40 "Search",
-  // 41 "Search results".
+std::string suchAdresse(const std::string& name, const std::string& text, bool grossKlein, std::size_t seite) {
+  std::string a = "/" + urlWert(name) + "/search?q=" + urlWert(text);
+  if (grossKlein) a += "&case=1";
+  if (seite > 1) a += "&page=" + std::to_string(seite);
+  return a;
+}
+
+std::string suchSeite(const std::string& name, const std::string& fassung, const std::string& text, bool grossKlein,
+                      const TrefferSeite* ergebnis, int viewerSprache) {
+  // Viewer texts: 3 "Back", 4 "Forward", 37 "Fulltext-search", 38 "Search for", 39 "Case
+  // sensitive", 40 "Search", 41 "Search results".
   const std::string titel = viewerText(37, viewerSprache);
   std::string h = kopf(titel, viewerSprache) + "<h1>" + titel + "</h1>\n";
   h += "<form method=\"get\" action=\"/" + urlWert(name) + "/search\">\n<p><label for=\"q\">" +
@@ -155,33 +178,63 @@ std::string suchSeite(const std::string& name, const std::string& text, bool gro
        htmlText(text) + "\" autofocus> <label><input type=\"checkbox\" name=\"case\" value=\"1\"" +
        (grossKlein ? " checked" : "") + "> " + viewerText(39, viewerSprache) + "</label> <button type=\"submit\">" +
        viewerText(40, viewerSprache) + "</button></p>\n</form>\n";
-  if (gesucht) {
-    h += "<h2>" + viewerText(41, viewerSprache) + ": " + std::to_string(treffer.size()) + "</h2>\n<ol>\n";
-    for (const Treffer& t : treffer) {
-      h += "<li><a href=\"/" + urlWert(name) + "/?" + std::to_string(t.mitglied) + "\">" + htmlText(t.titel) +
-           "</a></li>\n";
+  if (ergebnis != nullptr) {
+    const TrefferSeite& e = *ergebnis;
+    h += "<h2>" + viewerText(41, viewerSprache) + ": " + std::to_string(e.gesamt) + "</h2>\n";
+    const std::size_t erster = (e.seite - 1) * kTrefferJeSeite + 1;
+    h += "<ol start=\"" + std::to_string(erster) + "\">\n";
+    for (const Treffer& t : e.treffer) {
+      h += "<li><a href=\"/" + urlWert(name) + "/" + fassung + "/?" + std::to_string(t.mitglied) + "\">" +
+           htmlText(t.titel) + "</a></li>\n";
     }
     h += "</ol>\n";
+    if (e.seiten > 1) {
+      h += "<p>";
+      if (e.seite > 1) {
+        h += "<a rel=\"prev\" href=\"" + htmlText(suchAdresse(name, text, grossKlein, e.seite - 1)) + "\">&larr; " +
+             viewerText(3, viewerSprache) + "</a> ";
+      }
+      h += std::to_string(e.seite) + " / " + std::to_string(e.seiten);
+      if (e.seite < e.seiten) {
+        h += " <a rel=\"next\" href=\"" + htmlText(suchAdresse(name, text, grossKlein, e.seite + 1)) + "\">" +
+             viewerText(4, viewerSprache) + " &rarr;</a>";
+      }
+      h += "</p>\n";
+    }
   }
   return h + "</body></html>\n";
 }
 
-std::string suchJson(const std::string& name, const std::string& text, bool grossKlein,
-                     const std::vector<Treffer>& treffer) {
+std::string suchJson(const std::string& name, const std::string& fassung, const std::string& text, bool grossKlein,
+                     const TrefferSeite& ergebnis) {
   QJsonArray liste;
-  for (const Treffer& t : treffer) {
+  for (const Treffer& t : ergebnis.treffer) {
     QJsonObject o;
     o.insert(QStringLiteral("member"), static_cast<qint64>(t.mitglied));
     o.insert(QStringLiteral("title"), QString::fromStdString(t.titel));
     o.insert(QStringLiteral("href"),
-             QString::fromStdString("/" + urlWert(name) + "/?" + std::to_string(t.mitglied)));
+             QString::fromStdString("/" + urlWert(name) + "/" + fassung + "/?" + std::to_string(t.mitglied)));
     liste.append(o);
   }
   QJsonObject wurzel;
   wurzel.insert(QStringLiteral("query"), QString::fromStdString(text));
   wurzel.insert(QStringLiteral("caseSensitive"), grossKlein);
+  wurzel.insert(QStringLiteral("total"), static_cast<qint64>(ergebnis.gesamt));
+  wurzel.insert(QStringLiteral("page"), static_cast<qint64>(ergebnis.seite));
+  wurzel.insert(QStringLiteral("pages"), static_cast<qint64>(ergebnis.seiten));
   wurzel.insert(QStringLiteral("hits"), liste);
+  if (ergebnis.seite < ergebnis.seiten) {
+    wurzel.insert(QStringLiteral("next"),
+                  QString::fromStdString(suchAdresse(name, text, grossKlein, ergebnis.seite + 1)));
+  }
   return QJsonDocument(wurzel).toJson(QJsonDocument::Compact).toStdString();
+}
+
+std::string keineSucheSeite(const std::string& name, int viewerSprache) {
+  // Viewer texts: 37 "Fulltext-search", 90 that the container offers none.
+  const std::string titel = viewerText(37, viewerSprache);
+  return kopf(titel, viewerSprache) + "<h1>" + titel + "</h1>\n<p>" + viewerText(kKeineSucheText, viewerSprache) +
+         "</p>\n<p><a href=\"/" + urlWert(name) + "/\">" + viewerText(6, viewerSprache) + "</a></p>\n</body></html>\n";
 }
 
 std::string fehlerSeite(unsigned status, const std::string& grund) {

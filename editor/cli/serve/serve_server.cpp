@@ -3,6 +3,8 @@
 #include "serve_server.h"
 
 #include <sys/random.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -11,7 +13,6 @@
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -42,8 +43,10 @@
 #include "serve_bestand.h"
 #include "serve_http.h"
 #include "serve_seiten.h"
+#include "serve_strom.h"
+#include "serve_suche.h"
+#include "serve_zugang.h"
 #include "start_parameter.h"
-#include "volltext_lauf.h"
 
 namespace pagora::serve {
 
@@ -67,14 +70,24 @@ constexpr std::string_view kPrivatImmerGueltig = "private, max-age=31536000, imm
 constexpr std::string_view kHtmlUtf8 = "text/html; charset=utf-8";
 constexpr std::size_t kStromBlock = 64 * 1024;
 constexpr std::size_t kKoerperGrenzeBytes = 4096;
-constexpr auto kFalschVerzoegerung = std::chrono::seconds(1);
+// A session ends with the browser's session (its cookie has no lifetime), and at the latest then.
 constexpr auto kSitzungsDauer = std::chrono::hours(12);
 constexpr std::size_t kSitzungenHoechstens = 100000;
-constexpr std::size_t kSuchCacheEintraege = 256;
+constexpr std::size_t kSuchCacheBytes = std::size_t{16} << 20;
 constexpr std::size_t kSuchTextGrenze = 1000;
 // Searches that run at once, each with the viewer's threads: a long search leaves the next one
 // a coordinator, and a burst of searches cannot start threads without bound.
-constexpr std::size_t kSuchKoordinatoren = 4;
+constexpr unsigned kSuchKoordinatoren = 4;
+// Searches waiting or running, in all and from one client address; more are answered 503.
+constexpr int kSuchenHoechstens = 32;
+constexpr int kSuchenJeAdresse = 4;
+// Streamed answers from one client address at once; more are answered 503.
+constexpr int kStroemeJeAdresse = 16;
+// Inflated bytes a streamed answer walks towards its range in one step, before other answers'
+// steps get their turn on the stream threads.
+constexpr std::uint64_t kVorspulenSchritt = std::uint64_t{4} << 20;
+// The niceness of the threads that inflate and search: the threads that answer come first.
+constexpr int kArbeitNice = 10;
 
 using Ausfuehrer = net::io_context::executor_type;
 using Sockel = net::basic_stream_socket<tcp, Ausfuehrer>;
@@ -119,7 +132,8 @@ Antwort fehler(http::status status) {
   a.schliessen = status == http::status::bad_request || status == http::status::method_not_allowed ||
                  status == http::status::uri_too_long || status == http::status::payload_too_large ||
                  status == http::status::request_header_fields_too_large ||
-                 status == http::status::request_timeout || status == http::status::internal_server_error;
+                 status == http::status::request_timeout || status == http::status::internal_server_error ||
+                 status == http::status::misdirected_request;
   return a;
 }
 
@@ -210,10 +224,11 @@ std::string sitzungsCookie(const std::string& name) { return "pagora-" + name; }
 
 }  // namespace
 
-// Start-password sessions: random ids, each valid for one container until it expires.
+// Start-password sessions: random ids, each valid for one container in one version until it
+// expires.
 class Sitzungen {
  public:
-  std::string neu(const std::string& name) {
+  std::string neu(const std::string& name, const std::string& fassung) {
     std::string id = zufallsKennung();
     std::lock_guard lock(m_mutex);
     const auto jetzt = std::chrono::steady_clock::now();
@@ -221,10 +236,10 @@ class Sitzungen {
       std::erase_if(m_sitzungen, [&](const auto& s) { return s.second.ablauf <= jetzt; });
       if (m_sitzungen.size() >= kSitzungenHoechstens) m_sitzungen.erase(m_sitzungen.begin());
     }
-    m_sitzungen[id] = {name, jetzt + kSitzungsDauer};
+    m_sitzungen[id] = {name, fassung, jetzt + kSitzungsDauer};
     return id;
   }
-  bool gueltig(const std::string& id, const std::string& name) {
+  bool gueltig(const std::string& id, const std::string& name, const std::string& fassung) {
     std::lock_guard lock(m_mutex);
     const auto it = m_sitzungen.find(id);
     if (it == m_sitzungen.end()) return false;
@@ -232,42 +247,69 @@ class Sitzungen {
       m_sitzungen.erase(it);
       return false;
     }
-    return it->second.name == name;
+    return it->second.name == name && it->second.fassung == fassung;
   }
 
  private:
   struct Sitzung {
     std::string name;
+    std::string fassung;
     std::chrono::steady_clock::time_point ablauf;
   };
   std::mutex m_mutex;
   std::unordered_map<std::string, Sitzung> m_sitzungen;
 };
 
-// Search results by container state, case flag and text; oldest out first.
-class SuchCache {
+// Threads for work that may take long (inflating, checking, searching), at a lower priority
+// than the threads that answer, fed through their own io_context.
+class Arbeiter {
  public:
-  using Ergebnis = std::shared_ptr<const std::vector<Treffer>>;
-  Ergebnis finden(const std::string& schluessel) {
-    std::lock_guard lock(m_mutex);
-    const auto it = m_ergebnisse.find(schluessel);
-    return it == m_ergebnisse.end() ? nullptr : it->second;
-  }
-  void ablegen(const std::string& schluessel, Ergebnis e) {
-    std::lock_guard lock(m_mutex);
-    if (m_ergebnisse.count(schluessel) != 0) return;
-    if (m_reihe.size() >= kSuchCacheEintraege) {
-      m_ergebnisse.erase(m_reihe.front());
-      m_reihe.erase(m_reihe.begin());
+  void starten(unsigned anzahl) {
+    m_arbeit.emplace(net::make_work_guard(m_kontext));
+    for (unsigned i = 0; i < anzahl; ++i) {
+      m_faeden.emplace_back([this] {
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kArbeitNice);
+        m_kontext.run();
+      });
     }
-    m_reihe.push_back(schluessel);
-    m_ergebnisse.emplace(schluessel, std::move(e));
+  }
+  template <typename F>
+  void auftrag(F&& f) {
+    net::post(m_kontext, std::forward<F>(f));
+  }
+  // Lets the queued work run out and waits for the threads.
+  void beenden() {
+    m_arbeit.reset();
+    for (std::thread& t : m_faeden) t.join();
+    m_faeden.clear();
+  }
+
+ private:
+  net::io_context m_kontext;
+  std::optional<net::executor_work_guard<net::io_context::executor_type>> m_arbeit;
+  std::vector<std::thread> m_faeden;
+};
+
+// How many things each client address has running, bounded per address.
+class Zaehler {
+ public:
+  bool belegen(const std::string& adresse, int grenze) {
+    std::lock_guard lock(m_mutex);
+    int& n = m_anzahl[adresse];
+    if (n >= grenze) return false;
+    ++n;
+    return true;
+  }
+  void freigeben(const std::string& adresse) {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_anzahl.find(adresse);
+    if (it == m_anzahl.end()) return;
+    if (--it->second <= 0) m_anzahl.erase(it);
   }
 
  private:
   std::mutex m_mutex;
-  std::map<std::string, Ergebnis> m_ergebnisse;
-  std::vector<std::string> m_reihe;
+  std::unordered_map<std::string, int> m_anzahl;
 };
 
 class Verbindung;
@@ -291,7 +333,22 @@ class Server {
   // then it goes, from any thread, to the callback that `spaeter` gives, which brings it back
   // to the connection itself.
   using Fertig = std::function<void(Antwort)>;
-  std::optional<Antwort> beantworten(const Anfrage& req, const std::function<Fertig()>& spaeter);
+  struct Kontext {
+    std::string adresse;                          // the client's address
+    std::function<Fertig()> spaeter;
+    std::shared_ptr<std::atomic<bool>> abbruch;   // turns true when the client has gone
+  };
+  std::optional<Antwort> beantworten(const Anfrage& req, const Kontext& k);
+
+  // Streamed answers: their heavy work runs on the stream threads, a bounded number per address.
+  template <typename F>
+  void stromArbeit(F&& f) {
+    m_stromFaeden.auftrag(std::forward<F>(f));
+  }
+  bool stromBelegen(const std::string& adresse) { return m_stroeme.belegen(adresse, kStroemeJeAdresse); }
+  void stromFreigeben(const std::string& adresse) { m_stroeme.freigeben(adresse); }
+  // True once the server stops and running answers have had their time.
+  bool hartBeendet() const { return m_hart.load(); }
 
   void log(const std::string& zeile) {
     if (m_optionen.quiet) return;
@@ -343,7 +400,11 @@ class Server {
                       const std::string& parameter, const Anfrage& req);
   std::optional<Antwort> suchen(const std::shared_ptr<const ContainerStand>& stand, const ServierterContainer& c,
                                 const std::string& abfrage, bool json, const std::string& ifNoneMatch,
-                                const std::function<Fertig()>& spaeter);
+                                const Kontext& k);
+  std::optional<Antwort> anmelden(const std::shared_ptr<const ContainerStand>& stand, const ServierterContainer& c,
+                                  const Anfrage& req, const Kontext& k);
+  // Sends `a` through `fertig` at `wann`, without holding a thread meanwhile.
+  void spaeterSenden(Antwort a, std::chrono::steady_clock::time_point wann, Fertig fertig);
 
   // Everything a connection touches outlives the io_context, which destroys the connections
   // its pending handlers still hold.
@@ -352,11 +413,17 @@ class Server {
   std::ostream& m_err;
   std::mutex m_logMutex;
   std::atomic<bool> m_endet{false};
+  std::atomic<bool> m_hart{false};
+  bool m_loopback = true;  // bound to a loopback address: Host is checked
   std::mutex m_verbindungenMutex;
   std::unordered_map<Verbindung*, std::weak_ptr<Verbindung>> m_verbindungen;
   MitgliedCache m_cache;
-  SuchCache m_suchCache;
+  SuchCache m_suchCache{kSuchCacheBytes};
   Sitzungen m_sitzungen;
+  Anmeldebremse m_bremse;
+  Zaehler m_suchen;
+  std::atomic<int> m_suchenOffen{0};
+  Zaehler m_stroeme;
   // One io_context per thread, each connection on one of them: no handler ever moves between
   // threads, so a request costs no wake-up of another thread.
   std::vector<std::unique_ptr<Faden>> m_faeden;
@@ -366,7 +433,8 @@ class Server {
   net::signal_set m_signale;
   net::steady_timer m_frist;
   std::chrono::steady_clock::time_point m_fristEnde{};
-  std::optional<net::thread_pool> m_suchFaeden;
+  Arbeiter m_suchFaeden;
+  Arbeiter m_stromFaeden;
 };
 
 // One client connection: reads requests one at a time, writes each answer, keeps alive.
@@ -380,7 +448,10 @@ class Verbindung : public std::enable_shared_from_this<Verbindung> {
     // Each answer leaves in one write; the last piece of a streamed one must not wait for an ACK.
     m_socket.set_option(tcp::no_delay(true), ec);
   }
-  ~Verbindung() { m_server.abgemeldet(this); }
+  ~Verbindung() {
+    if (m_stromBelegt) m_server.stromFreigeben(m_gegenstelle);
+    m_server.abgemeldet(this);
+  }
 
   void starten() {
     net::dispatch(m_socket.get_executor(), [self = shared_from_this()] {
@@ -398,6 +469,8 @@ class Verbindung : public std::enable_shared_from_this<Verbindung> {
   }
 
  private:
+  // Lesen: waiting for a request. Antworten: the answer is being made (a search, a pause, a
+  // stream thread's step): no deadline runs. Schreiben: bytes are on their way to the client.
   enum class Phase { Lesen, Antworten, Schreiben };
 
   // One timer per connection watches the deadline of whatever it does. Reading and writing only
@@ -418,7 +491,13 @@ class Verbindung : public std::enable_shared_from_this<Verbindung> {
     if (m_phase == Phase::Antworten) {
       m_frist = jetzt + dauer;  // a search or a pause runs: no fault of the client
     } else if (jetzt >= m_frist) {
-      if (m_phase == Phase::Schreiben) return schliessen();
+      if (m_phase == Phase::Schreiben) {
+        // The client takes nothing more: the answer is given up, and the log says so.
+        m_server.meldung("an answer to " + m_gegenstelle + " was dropped at its write deadline after " +
+                         std::to_string(m_gesendet) + " bytes");
+        protokollieren();
+        return schliessen();
+      }
       m_abgelaufen = true;
       beast::error_code egal;
       m_socket.cancel(egal);
@@ -468,8 +547,30 @@ class Verbindung : public std::enable_shared_from_this<Verbindung> {
       m_logZeile = std::string(req.method_string()) + " " + std::string(req.target()) + " HTTP/" +
                    std::to_string(req.version() / 10) + "." + std::to_string(req.version() % 10);
     }
-    std::optional<Antwort> a = m_server.beantworten(req, [this] { return spaeter(); });
-    if (a) schreiben(std::move(*a));
+    m_abbruch = std::make_shared<std::atomic<bool>>(false);
+    const Server::Kontext k{m_gegenstelle, [this] { return spaeter(); }, m_abbruch};
+    std::optional<Antwort> a = m_server.beantworten(req, k);
+    if (a) return schreiben(std::move(*a));
+    wachen();
+  }
+
+  // While an answer is made elsewhere, watches whether the client goes away: then the work for
+  // it (a search) is called off.
+  void wachen() {
+    m_wacht = true;
+    m_socket.async_wait(net::socket_base::wait_read, [self = shared_from_this()](beast::error_code ec) {
+      if (ec || !self->m_wacht || self->m_phase != Phase::Antworten) return;
+      char c = 0;
+      const ssize_t n = ::recv(self->m_socket.native_handle(), &c, 1, MSG_PEEK | MSG_DONTWAIT);
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        if (self->m_abbruch) self->m_abbruch->store(true);
+        self->m_wacht = false;
+      } else if (n < 0) {
+        self->wachen();
+      } else {
+        self->m_wacht = false;  // the next request has come already; it is read after this answer
+      }
+    });
   }
 
   // The way back for an answer that comes later from another thread: the connection lives
@@ -483,14 +584,20 @@ class Verbindung : public std::enable_shared_from_this<Verbindung> {
 
   // Writes `a`: header and body in one gathering write, or a streamed member piece by piece.
   void schreiben(Antwort a) {
+    if (m_wacht) {
+      m_wacht = false;
+      beast::error_code egal;
+      m_socket.cancel(egal);
+    }
     m_antwort = std::move(a);
+    m_protokolliert = false;
     const bool head = m_methode == http::verb::head;
     const bool keepAlive = m_keepAlive && !m_antwort.schliessen && !m_server.endet();
     const bool nichtGeaendert = m_antwort.status == http::status::not_modified;
     m_gesendet = 0;
-    m_phase = Phase::Schreiben;
     m_frist = std::chrono::steady_clock::now() + m_server.optionen().timeout;
     if (!m_antwort.strom || head || nichtGeaendert) {
+      m_phase = Phase::Schreiben;
       const std::uint64_t laenge = m_antwort.strom ? m_antwort.stromLaenge : m_antwort.laenge;
       kopfSchreiben(m_kopf, m_antwort, laenge, keepAlive, m_http10);
       std::array<net::const_buffer, 2> teile{net::buffer(m_kopf), net::const_buffer()};
@@ -503,94 +610,111 @@ class Verbindung : public std::enable_shared_from_this<Verbindung> {
       });
       return;
     }
-    try {
-      const ContainerReader& reader = m_antwort.stand->speicher->reader();
-      m_strom.emplace(reader.strom(m_antwort.mitglied));
-    } catch (const std::exception& e) {
-      m_server.meldung("member " + std::to_string(m_antwort.mitglied) + ": " + e.what());
-      return schreiben([] { Antwort f = fehler(http::status::internal_server_error); f.schliessen = true; return f; }());
+    if (!m_server.stromBelegen(m_gegenstelle)) {
+      Antwort voll = fehler(http::status::service_unavailable);
+      voll.kopf.emplace_back("Retry-After", "1");
+      return schreiben(std::move(voll));
     }
+    m_stromBelegt = true;
     kopfSchreiben(m_kopf, m_antwort, m_antwort.stromLaenge, keepAlive, m_http10);
     m_kopfOffen = true;
-    m_rest = m_antwort.stromLaenge;
-    m_schritt = 0;
+    m_quelle.reset();
+    m_stromFehler.clear();
+    m_stromAbgebrochen = false;
+    m_stueck = 0;
     m_block.resize(kStromBlock);
-    stromWeiter();
+    m_phase = Phase::Antworten;
+    m_server.stromArbeit([self = shared_from_this()] { self->stromSchritt(); });
   }
 
-  // The next piece of a streamed member. Gzip: its 10-byte header, the stored deflate bytes, the
-  // 8-byte trailer. Identity: the inflated bytes from stromVon on.
-  std::size_t stromStueck() {
-    MitgliedStrom& s = *m_strom;
-    if (m_antwort.gzip) {
-      if (m_schritt == 0) {
-        m_schritt = 1;
-        const std::string k = gzipKopf();
-        std::copy(k.begin(), k.end(), m_block.begin());
-        return k.size();
-      }
-      if (m_schritt == 1) {
-        const std::size_t n = s.gepacktLesen(m_block.data(), m_block.size());
-        if (n > 0) return n;
-        m_schritt = 2;
-        const std::string e = gzipSchluss(s.crc(), s.groesse());
-        std::copy(e.begin(), e.end(), m_block.begin());
-        return e.size();
-      }
-      return 0;
-    }
-    if (m_schritt == 0) {
-      m_schritt = 1;
-      for (std::uint64_t weg = m_antwort.stromVon; weg > 0;) {
-        const std::size_t n = s.lesen(m_block.data(), static_cast<std::size_t>(std::min<std::uint64_t>(weg, m_block.size())));
-        if (n == 0) throw ZipFailure("the member ends before the range");
-        weg -= n;
-      }
-    }
-    const std::size_t max = static_cast<std::size_t>(std::min<std::uint64_t>(m_rest, m_block.size()));
-    if (max == 0) return 0;
-    const std::size_t n = s.lesen(m_block.data(), max);
-    if (n == 0) throw ZipFailure("the member ends before its declared size");
-    return n;
-  }
-
-  void stromWeiter() {
-    std::size_t n = 0;
+  // On a stream thread: the next piece of the streamed answer. The first step opens the member
+  // and checks its archive; the way to a range's start is walked in steps of kVorspulenSchritt,
+  // each a job of its own, so that other answers' steps run between them.
+  void stromSchritt() {
     try {
-      n = m_rest == 0 ? 0 : stromStueck();
-      if (n > m_rest) throw ZipFailure("the member is longer than it declares");
-      if (n == 0 && m_rest > 0) throw ZipFailure("the member is shorter than it declares");
+      if (m_server.hartBeendet()) {
+        m_stromAbgebrochen = true;
+        return net::dispatch(m_socket.get_executor(), [self = shared_from_this()] { self->stromSenden(); });
+      }
+      if (!m_quelle) {
+        m_quelle.emplace(m_antwort.stand, m_antwort.mitglied, m_antwort.gzip, m_antwort.stromVon,
+                         m_antwort.stromLaenge);
+        m_quelle->pruefen();
+      }
+      if (!m_quelle->vorspulen(kVorspulenSchritt)) {
+        m_server.stromArbeit([self = shared_from_this()] { self->stromSchritt(); });
+        return;
+      }
+      m_stueck = m_quelle->stueck(m_block.data(), m_block.size());
     } catch (const std::exception& e) {
-      // Once the header is out the client sees a body cut short, never wrong bytes as complete.
-      m_server.meldung("member " + std::to_string(m_antwort.mitglied) + " of " +
-                       m_antwort.stand->speicher->quelldatei().string() + " is damaged: " + e.what());
+      m_stromFehler = e.what();
+      if (m_stromFehler.empty()) m_stromFehler = "unknown failure";
+    }
+    net::dispatch(m_socket.get_executor(), [self = shared_from_this()] { self->stromSenden(); });
+  }
+
+  void stromSenden() {
+    if (m_stromAbgebrochen) {
+      // The server stops and the answer's time is over.
+      stromFreigeben();
+      protokollieren();
       return schliessen();
     }
-    m_rest -= n;
-    m_gesendet += n;
+    if (!m_stromFehler.empty()) {
+      m_server.meldung("member " + std::to_string(m_antwort.mitglied) + " of " +
+                       m_antwort.stand->speicher->quelldatei().string() + " is damaged: " + m_stromFehler);
+      stromFreigeben();
+      if (m_kopfOffen) {
+        // Nothing has gone out yet: the client hears of the damage.
+        Antwort f = fehler(http::status::internal_server_error);
+        f.schliessen = true;
+        return schreiben(std::move(f));
+      }
+      // Once the header is out the client sees a body cut short, never wrong bytes as complete.
+      protokollieren();
+      return schliessen();
+    }
+    if (!m_socket.is_open()) return;
+    m_phase = Phase::Schreiben;
+    m_gesendet += m_stueck;
     m_frist = std::chrono::steady_clock::now() + m_server.optionen().timeout;
     // The header goes out with the first piece, in one write.
     const std::array<net::const_buffer, 2> teile{m_kopfOffen ? net::buffer(m_kopf) : net::const_buffer(),
-                                                 net::const_buffer(m_block.data(), n)};
+                                                 net::const_buffer(m_block.data(), m_stueck)};
     m_kopfOffen = false;
     net::async_write(m_socket, teile, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      if (ec) return self->schliessen();
-      if (self->m_rest == 0) return self->geschrieben(ec);
-      self->stromWeiter();
+      if (ec) {
+        self->stromFreigeben();
+        self->protokollieren();
+        return self->schliessen();
+      }
+      if (self->m_quelle->rest() == 0) return self->geschrieben(ec);
+      self->m_phase = Phase::Antworten;
+      self->m_server.stromArbeit([self] { self->stromSchritt(); });
     });
   }
 
+  void stromFreigeben() {
+    if (!m_stromBelegt) return;
+    m_stromBelegt = false;
+    m_server.stromFreigeben(m_gegenstelle);
+  }
+
   void geschrieben(beast::error_code ec) {
-    if (!m_server.optionen().quiet) protokollieren();
+    protokollieren();
+    stromFreigeben();
     const bool weiter = !ec && m_keepAlive && !m_antwort.schliessen && !m_server.endet();
-    m_strom.reset();
+    m_quelle.reset();
     m_antwort = {};
     if (m_block.capacity() > 0) std::vector<char>().swap(m_block);
     if (!weiter) return schliessen();
     lesen();
   }
 
+  // One log line per answer, however it ends.
   void protokollieren() {
+    if (m_protokolliert || m_server.optionen().quiet) return;
+    m_protokolliert = true;
     m_server.log(m_gegenstelle + " - - [" + datumLog() + "] \"" + logText(m_logZeile) + "\" " +
                  std::to_string(static_cast<unsigned>(m_antwort.status)) + " " +
                  (m_gesendet > 0 ? std::to_string(m_gesendet) : std::string("-")));
@@ -598,6 +722,7 @@ class Verbindung : public std::enable_shared_from_this<Verbindung> {
 
   void schliessen() {
     beast::error_code ec;
+    m_wacht = false;
     m_uhr.cancel();
     m_socket.shutdown(tcp::socket::shutdown_send, ec);
     m_socket.close(ec);
@@ -618,12 +743,19 @@ class Verbindung : public std::enable_shared_from_this<Verbindung> {
   bool m_http10 = false;
   bool m_abgelaufen = false;
   bool m_kopfOffen = false;
+  bool m_wacht = false;
+  bool m_protokolliert = false;
+  bool m_stromBelegt = false;
+  std::shared_ptr<std::atomic<bool>> m_abbruch = std::make_shared<std::atomic<bool>>(false);
   Antwort m_antwort;
   std::uint64_t m_gesendet = 0;
-  std::optional<MitgliedStrom> m_strom;
+  // A streamed answer's state, handed between the connection's thread and a stream thread:
+  // only one of them touches it at a time.
+  std::optional<StromQuelle> m_quelle;
+  std::string m_stromFehler;
+  bool m_stromAbgebrochen = false;
+  std::size_t m_stueck = 0;
   std::vector<char> m_block;
-  std::uint64_t m_rest = 0;
-  int m_schritt = 0;
 };
 
 void Server::angemeldet(const std::shared_ptr<Verbindung>& v) {
@@ -666,6 +798,7 @@ bool Server::binden() {
     meldung("cannot listen on " + m_optionen.bind + " port " + std::to_string(m_optionen.port) + ": " + ec.message());
     return false;
   }
+  m_loopback = adresse.is_loopback();
   const tcp::endpoint gebunden = erster.local_endpoint(ec);
   std::string host = gebunden.address().to_string();
   if (gebunden.address().is_v6()) host = "[" + host + "]";
@@ -739,6 +872,7 @@ void Server::fristPruefen() {
     return;
   }
   if (std::chrono::steady_clock::now() >= m_fristEnde) {
+    m_hart = true;
     for (auto& f : m_faeden) f->kontext.stop();
     return;
   }
@@ -749,7 +883,8 @@ void Server::fristPruefen() {
 }
 
 void Server::laufen() {
-  m_suchFaeden.emplace(kSuchKoordinatoren);
+  m_suchFaeden.starten(kSuchKoordinatoren);
+  m_stromFaeden.starten(std::max(2u, std::thread::hardware_concurrency()));
   m_signale.async_wait([this](beast::error_code ec, int) {
     if (!ec) beenden();
   });
@@ -763,7 +898,10 @@ void Server::laufen() {
   }
   m_faeden.front()->kontext.run();
   for (std::thread& t : faeden) t.join();
-  m_suchFaeden->join();
+  // Searches see the stop and end at once; streams once the running answers' time is over.
+  m_hart = true;
+  m_suchFaeden.beenden();
+  m_stromFaeden.beenden();
 }
 
 ServierterContainer* Server::finden(const std::string& name) {
@@ -787,6 +925,7 @@ Antwort Server::bibliothek() {
       e.dateiBytes = stand->kennung.groesse;
       e.mitglieder = stand->speicher->mitgliederAnzahl();
       e.passwort = stand->startPasswort.has_value();
+      e.suche = stand->sucheAngeboten;
       e.nichtDurchgesetzt = stand->nichtDurchgesetzt;
     }
     eintraege.push_back(std::move(e));
@@ -797,7 +936,7 @@ Antwort Server::bibliothek() {
 namespace {
 
 std::string etagVon(const ContainerStand& stand, std::size_t n, bool gzip) {
-  return "\"" + stand.tabellenPruefsumme + "-" + std::to_string(n) + (gzip ? "-gz\"" : "\"");
+  return "\"" + stand.fassung + "-" + std::to_string(n) + (gzip ? "-gz\"" : "\"");
 }
 
 }  // namespace
@@ -859,9 +998,9 @@ Antwort Server::mitglied(const std::shared_ptr<const ContainerStand>& stand, std
       deflate = fertig->gzip != nullptr;
       gzipLaenge = deflate ? fertig->gzip->size() : 0;
     } else {
+      // Only the archive's directory here: the whole archive's checksum is checked by a stream
+      // thread before the first byte goes out.
       const ContainerReader& reader = stand->speicher->reader();
-      // The whole archive's checksum before the first byte goes out.
-      reader.archivPruefen(n);
       MitgliedStrom s = reader.strom(n);
       mime = mimeTypVon(*stand, n);
       groesse = s.groesse();
@@ -967,7 +1106,7 @@ Antwort Server::rahmenStart(const std::shared_ptr<const ContainerStand>& stand, 
       return fehler(http::status::internal_server_error);
     }
   }
-  const std::string selbst = "/" + urlWert(c.name()) + "/";
+  const std::string selbst = "/" + urlWert(c.name()) + "/" + stand->fassung + "/";
   if (!fertig) {
     // Nothing to put into frames (or a page too large to rewrite): the page itself.
     Antwort a = seite(http::status::found, fehlerSeite(302, "Found"), "no-cache");
@@ -976,7 +1115,7 @@ Antwort Server::rahmenStart(const std::shared_ptr<const ContainerStand>& stand, 
     a.kopf.emplace_back("Location", ziel);
     return a;
   }
-  const std::string etag = "\"" + stand->tabellenPruefsumme + "-r" + std::to_string(std::hash<std::string>{}(parameter)) + "\"";
+  const std::string etag = "\"" + stand->fassung + "-r" + std::to_string(std::hash<std::string>{}(parameter)) + "\"";
   Antwort a;
   a.cacheControl = stand->startPasswort ? "private, no-cache" : "no-cache";
   a.kopf = {{"Content-Type", fertig->mimeTyp},
@@ -999,71 +1138,166 @@ Antwort Server::anmeldeSeiteAntwort(const ServierterContainer& c, const Containe
 
 std::optional<Antwort> Server::suchen(const std::shared_ptr<const ContainerStand>& stand,
                                       const ServierterContainer& c, const std::string& abfrage, bool json,
-                                      const std::string& ifNoneMatch, const std::function<Fertig()>& spaeter) {
+                                      const std::string& ifNoneMatch, const Kontext& k) {
   const std::optional<std::string> q = formWert(abfrage, "q");
   const std::optional<std::string> fall = formWert(abfrage, "case");
   const QString text = QString::fromUtf8(q.value_or("")).trimmed();
   const std::string textUtf8 = text.toStdString();
   const bool grossKlein = fall.value_or("") == "1";
   if (textUtf8.size() > kSuchTextGrenze) return fehler(http::status::bad_request);
+  std::uint64_t seitenNummer = 1;
+  if (const std::optional<std::string> p = formWert(abfrage, "page")) {
+    if (!dezimalLesen(*p, seitenNummer) || seitenNummer == 0) return fehler(http::status::bad_request);
+  }
   const std::string name = c.name();
   const int sprache = stand->sprachIndex;
-  const std::string schluessel = stand->tabellenPruefsumme + "|" + name + "|" + (grossKlein ? "1" : "0") + "|" + textUtf8;
-  const std::string etag = "\"" + stand->tabellenPruefsumme + "-s" +
-                           std::to_string(std::hash<std::string>{}(schluessel)) + (json ? "-j" : "-h") + "\"";
-  const auto antwort = [=](const std::vector<Treffer>& treffer, bool gesucht) {
-    Antwort a = json ? Antwort{} : seite(http::status::ok, suchSeite(name, textUtf8, grossKlein, gesucht, treffer, sprache));
+  // The hits depend on the container's version, the case flag and the text alone.
+  const std::string schluessel = stand->fassung + "|" + (grossKlein ? "1" : "0") + "|" + textUtf8;
+  const std::string etag = "\"" + stand->fassung + "-s" +
+                           std::to_string(std::hash<std::string>{}(schluessel + "|" + std::to_string(seitenNummer))) +
+                           (json ? "-j" : "-h") + "\"";
+  const auto antwort = [=](const TrefferSeite* ergebnis) {
+    Antwort a = json ? Antwort{} : seite(http::status::ok, suchSeite(name, stand->fassung, textUtf8, grossKlein, ergebnis, sprache));
     if (json) {
-      a.koerper = std::make_shared<const std::string>(suchJson(name, textUtf8, grossKlein, treffer));
+      const TrefferSeite leer;
+      a.koerper = std::make_shared<const std::string>(
+          suchJson(name, stand->fassung, textUtf8, grossKlein, ergebnis != nullptr ? *ergebnis : leer));
       a.laenge = a.koerper->size();
       a.kopf = {{"Content-Type", "application/json"}, {"Content-Security-Policy", std::string(kEigeneCsp)}};
     }
     a.cacheControl = stand->startPasswort ? "private, no-cache" : "no-cache";
     a.kopf.emplace_back("Vary", "Accept");
     a.kopf.emplace_back("ETag", etag);
-    if (!ifNoneMatch.empty() && etagPasst(ifNoneMatch, {etag})) {
-      a.status = http::status::not_modified;
-      a.koerper.reset();
-      a.laenge = 0;
-    }
     return a;
   };
-  if (text.isEmpty()) return antwort({}, false);
-  if (const SuchCache::Ergebnis e = m_suchCache.finden(schluessel)) return antwort(*e, true);
-  net::post(*m_suchFaeden, [this, stand, text, grossKlein, schluessel, antwort, fertig = spaeter()] {
+  if (text.isEmpty()) return antwort(nullptr);
+  // The tag names version, text, flag and page: a match needs no search.
+  if (!ifNoneMatch.empty() && etagPasst(ifNoneMatch, {etag})) {
+    Antwort a = antwort(nullptr);
+    a.status = http::status::not_modified;
+    a.koerper.reset();
+    a.laenge = 0;
+    return a;
+  }
+  const bool platz = m_suchenOffen.fetch_add(1) < kSuchenHoechstens;
+  if (!platz || !m_suchen.belegen(k.adresse, kSuchenJeAdresse)) {
+    m_suchenOffen.fetch_sub(1);
+    Antwort a = fehler(http::status::service_unavailable);
+    a.kopf.emplace_back("Retry-After", "2");
+    return a;
+  }
+  // Everything else on a search thread: a cached list's titles are read from its pages too.
+  m_suchFaeden.auftrag([this, stand, text, grossKlein, schluessel, seitenNummer, antwort, adresse = k.adresse,
+                        abbruch = k.abbruch, fertig = k.spaeter()] {
+    const auto aufhoeren = [&] { return abbruch->load() || m_endet.load(); };
     try {
-      const MitgliedSpeicher* speicher = stand->speicher.get();
-      VolltextSuchLauf lauf(durchsuchbareSeiten(*speicher, stand->startNummer),
-                            [speicher](std::size_t n) { return speicher->DateiLaden(n); }, text, grossKlein,
-                            std::max(1u, std::thread::hardware_concurrency()), [] {});
-      auto treffer = std::make_shared<std::vector<Treffer>>();
-      while (!lauf.fertig()) {
-        lauf.warten();
-        for (SuchFund& f : lauf.abholen()) {
-          if (f.fehler) throw EndeMeldung(*f.fehler);
-          if (f.treffer) treffer->push_back({f.mitglied, f.titel.toStdString()});
+      SuchCache::Ergebnis liste = m_suchCache.finden(schluessel);
+      if (!liste && !aufhoeren()) {
+        std::optional<TrefferListe> neu =
+            suchLauf(*stand, text, grossKlein, std::max(1u, std::thread::hardware_concurrency()), aufhoeren);
+        if (neu) {
+          liste = std::make_shared<const TrefferListe>(std::move(*neu));
+          m_suchCache.ablegen(schluessel, liste);
         }
       }
-      m_suchCache.ablegen(schluessel, treffer);
-      fertig(antwort(*treffer, true));
+      if (!liste) {
+        Antwort a = fehler(http::status::service_unavailable);
+        a.kopf.emplace_back("Retry-After", "2");
+        fertig(std::move(a));
+      } else {
+        TrefferSeite e;
+        e.gesamt = liste->size();
+        e.seiten = std::max<std::size_t>(1, (e.gesamt + kTrefferJeSeite - 1) / kTrefferJeSeite);
+        e.seite = static_cast<std::size_t>(std::min<std::uint64_t>(seitenNummer, e.seiten));
+        e.treffer = trefferMitTiteln(*stand, *liste, (e.seite - 1) * kTrefferJeSeite, kTrefferJeSeite);
+        fertig(antwort(&e));
+      }
     } catch (const std::exception& e) {
       meldung("searching " + stand->speicher->quelldatei().string() + " failed: " + e.what() +
               (dynamic_cast<const EndeMeldung*>(&e) != nullptr ? " (a damaged page)" : ""));
       fertig(fehler(http::status::internal_server_error));
     }
+    m_suchen.freigeben(adresse);
+    m_suchenOffen.fetch_sub(1);
   });
   return std::nullopt;
 }
 
-std::optional<Antwort> Server::beantworten(const Anfrage& req, const std::function<Fertig()>& spaeter) {
+void Server::spaeterSenden(Antwort a, std::chrono::steady_clock::time_point wann, Fertig fertig) {
+  auto uhr = std::make_shared<net::steady_timer>(m_faeden.front()->kontext, wann);
+  uhr->async_wait([uhr, a = std::move(a), fertig = std::move(fertig)](beast::error_code) mutable {
+    fertig(std::move(a));
+  });
+}
+
+// A start password sent to /NAME/login. Attempts from one address take their turns (see
+// Anmeldebremse): an attempt that has to wait is checked only when its turn comes, so parallel
+// attempts learn nothing sooner than attempts one after another.
+std::optional<Antwort> Server::anmelden(const std::shared_ptr<const ContainerStand>& stand,
+                                        const ServierterContainer& c, const Anfrage& req, const Kontext& k) {
+  const std::string versioniert = "/" + urlWert(c.name()) + "/" + stand->fassung + "/";
+  const std::string& body = req.body();
+  const std::optional<std::string> passwort = formWert(body, "passwort");
+  std::string weiter = formWert(body, "ziel").value_or(versioniert);
+  const ZielAnfrage zurueck = zielLesen(weiter);
+  if ((zurueck.ziel != Ziel::Mitglied && zurueck.ziel != Ziel::Rahmen) || zurueck.name != c.name()) {
+    weiter = versioniert;
+  }
+  const std::string schluessel = c.name() + "|" + k.adresse;
+  const auto jetzt = std::chrono::steady_clock::now();
+  const std::optional<std::chrono::steady_clock::time_point> zug = m_bremse.anmelden(schluessel, jetzt);
+  if (!zug) {
+    Antwort a = fehler(http::status::too_many_requests);
+    a.kopf.emplace_back("Retry-After", std::to_string(Anmeldebremse::kFalschPauseHoechstens));
+    return a;
+  }
+  const std::string name = c.name();
+  // Checks the password when the attempt's turn has come: the answer and when it goes out.
+  auto pruefen = [this, stand, name, passwort, weiter, schluessel](std::chrono::steady_clock::time_point t) {
+    const bool richtig = passwort && passwortStimmt(*stand->startPasswort, *passwort);
+    const auto wann = m_bremse.gepruft(schluessel, t, richtig);
+    if (!richtig) {
+      return std::pair{seite(http::status::forbidden, anmeldeSeite(name, weiter, true, stand->sprachIndex)), wann};
+    }
+    Antwort a = seite(http::status::see_other, fehlerSeite(303, "See Other"));
+    a.kopf.emplace_back("Location", weiter);
+    // No lifetime: the cookie ends with the browser's session.
+    a.kopf.emplace_back("Set-Cookie", sitzungsCookie(name) + "=" + m_sitzungen.neu(name, stand->fassung) +
+                                          "; Path=/" + urlWert(name) + "/; HttpOnly; SameSite=Strict");
+    return std::pair{std::move(a), wann};
+  };
+  if (*zug <= jetzt) {
+    auto [a, wann] = pruefen(jetzt);
+    if (wann <= jetzt) return std::move(a);
+    spaeterSenden(std::move(a), wann, k.spaeter());
+    return std::nullopt;
+  }
+  auto uhr = std::make_shared<net::steady_timer>(m_faeden.front()->kontext, *zug);
+  uhr->async_wait([this, uhr, pruefen, fertig = k.spaeter()](beast::error_code) mutable {
+    const auto t = std::chrono::steady_clock::now();
+    auto [a, wann] = pruefen(t);
+    if (wann <= t) return fertig(std::move(a));
+    spaeterSenden(std::move(a), wann, std::move(fertig));
+  });
+  return std::nullopt;
+}
+
+std::optional<Antwort> Server::beantworten(const Anfrage& req, const Kontext& k) {
   const http::verb methode = req.method();
   if (req.target().size() > kZielGrenzeBytes) return fehler(http::status::uri_too_long);
+  std::size_t hosts = 0;
   for (const auto& feld : req) {
     if (feld.name_string().size() + feld.value().size() + 2 > kZeileGrenzeBytes) {
       return fehler(http::status::request_header_fields_too_large);
     }
+    if (feld.name() == http::field::host) ++hosts;
   }
-  if (req.version() >= 11 && req.find(http::field::host) == req.end()) return fehler(http::status::bad_request);
+  if (hosts > 1 || (req.version() >= 11 && hosts == 0)) return fehler(http::status::bad_request);
+  // Bound to this machine, only names of this machine: a web page elsewhere must not reach the
+  // server through a name of its own that it points here.
+  if (m_loopback && hosts == 1 && !hostErlaubt(req[http::field::host], m_optionen.hosts)) {
+    return fehler(http::status::misdirected_request);
+  }
   if (methode != http::verb::get && methode != http::verb::head && methode != http::verb::post) {
     Antwort a = fehler(http::status::method_not_allowed);
     a.kopf.emplace_back("Allow", "GET, HEAD");
@@ -1080,9 +1314,10 @@ std::optional<Antwort> Server::beantworten(const Anfrage& req, const std::functi
   if (ziel.ziel == Ziel::Bibliothek) return bibliothek();
   ServierterContainer* c = finden(ziel.name);
   if (c == nullptr) return fehler(http::status::not_found);
+  const std::string selbst = "/" + urlWert(c->name()) + "/";
   if (ziel.ziel == Ziel::Umleitung) {
     Antwort a = seite(http::status::moved_permanently, fehlerSeite(301, "Moved Permanently"), "no-cache");
-    a.kopf.emplace_back("Location", "/" + urlWert(c->name()) + "/");
+    a.kopf.emplace_back("Location", selbst + (ziel.fassung.empty() ? "" : ziel.fassung + "/"));
     return a;
   }
   std::string meldungsText;
@@ -1093,60 +1328,46 @@ std::optional<Antwort> Server::beantworten(const Anfrage& req, const std::functi
     a.kopf.emplace_back("Retry-After", "5");
     return a;
   }
+  const std::string versioniert = selbst + stand->fassung + "/";
+  // Members live under the container's version, so that they may be cached for good: an
+  // address without one is sent to the current version, one of an older version to the start.
+  if ((ziel.ziel == Ziel::Mitglied || ziel.ziel == Ziel::Rahmen) && ziel.fassung != stand->fassung) {
+    Antwort a = seite(http::status::found, fehlerSeite(302, "Found"), "no-cache");
+    const std::string_view target = req.target();
+    const std::size_t frage = target.find('?');
+    a.kopf.emplace_back("Location", ziel.fassung.empty() && frage != std::string_view::npos
+                                        ? versioniert + std::string(target.substr(frage))
+                                        : ziel.fassung.empty() ? versioniert : selbst);
+    return a;
+  }
 
-  const std::string selbst = "/" + urlWert(c->name()) + "/";
   if (stand->startPasswort) {
     const std::optional<std::string> cookie = cookieWert(req[http::field::cookie], sitzungsCookie(c->name()));
-    const bool drin = cookie && m_sitzungen.gueltig(*cookie, c->name());
+    const bool drin = cookie && m_sitzungen.gueltig(*cookie, c->name(), stand->fassung);
     if (ziel.ziel == Ziel::Anmeldung) {
-      if (methode != http::verb::post) return anmeldeSeiteAntwort(*c, *stand, selbst, false);
-      const std::string& body = req.body();
-      const std::optional<std::string> passwort = formWert(body, "passwort");
-      std::string weiter = formWert(body, "ziel").value_or(selbst);
-      const ZielAnfrage zurueck = zielLesen(weiter);
-      if ((zurueck.ziel != Ziel::Mitglied && zurueck.ziel != Ziel::Rahmen) || zurueck.name != c->name()) weiter = selbst;
-      if (passwort && passwortStimmt(*stand->startPasswort, *passwort)) {
-        Antwort a = seite(http::status::see_other, fehlerSeite(303, "See Other"));
-        a.kopf.emplace_back("Location", weiter);
-        a.kopf.emplace_back("Set-Cookie", sitzungsCookie(c->name()) + "=" + m_sitzungen.neu(c->name()) +
-                                              "; Path=" + selbst + "; Max-Age=" +
-                                              std::to_string(std::chrono::seconds(kSitzungsDauer).count()) +
-                                              "; HttpOnly; SameSite=Strict");
-        return a;
-      }
-      // A wrong password is answered only after a pause, without holding a thread.
-      Antwort a = anmeldeSeiteAntwort(*c, *stand, weiter, true);
-      auto uhr = std::make_shared<net::steady_timer>(m_faeden.front()->kontext, kFalschVerzoegerung);
-      uhr->async_wait([uhr, a = std::move(a), fertig = spaeter()](beast::error_code) mutable {
-        fertig(std::move(a));
-      });
-      return std::nullopt;
+      if (methode != http::verb::post) return anmeldeSeiteAntwort(*c, *stand, versioniert, false);
+      return anmelden(stand, *c, req, k);
     }
     if (!drin) {
       const std::string zurueck =
-          ziel.ziel == Ziel::Mitglied || ziel.ziel == Ziel::Rahmen ? std::string(req.target()) : selbst;
+          ziel.ziel == Ziel::Mitglied || ziel.ziel == Ziel::Rahmen ? std::string(req.target()) : versioniert;
       return anmeldeSeiteAntwort(*c, *stand, zurueck, false);
     }
   }
   if (ziel.ziel == Ziel::Anmeldung) {
     Antwort a = seite(http::status::see_other, fehlerSeite(303, "See Other"));
-    a.kopf.emplace_back("Location", selbst);
+    a.kopf.emplace_back("Location", versioniert);
     return a;
   }
   if (ziel.ziel == Ziel::Suche) {
-    if (!stand->sucheAngeboten) return fehler(http::status::not_found);
+    if (!stand->sucheAngeboten) return seite(http::status::not_found, keineSucheSeite(c->name(), stand->sprachIndex));
     return suchen(stand, *c, ziel.abfrage, jsonGewuenscht(req[http::field::accept]),
-                  std::string(req[http::field::if_none_match]), spaeter);
+                  std::string(req[http::field::if_none_match]), k);
   }
   if (ziel.ziel == Ziel::Rahmen) return rahmenStart(stand, *c, ziel.abfrage, req);
   const std::size_t n = ziel.mitglied == 0 ? stand->startNummer : ziel.mitglied;
   if (n > stand->speicher->mitgliederAnzahl()) return fehler(http::status::not_found);
-  Antwort a = mitglied(stand, n, req);
-  // The start page's address follows a replaced container: it is checked again every time.
-  if (ziel.mitglied == 0 && (a.cacheControl == kImmerGueltig || a.cacheControl == kPrivatImmerGueltig)) {
-    a.cacheControl = stand->startPasswort ? "private, no-cache" : "no-cache";
-  }
-  return a;
+  return mitglied(stand, n, req);
 }
 
 namespace {

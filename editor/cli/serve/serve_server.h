@@ -13,6 +13,9 @@ namespace pagora::serve {
 struct ServeOptionen {
   std::vector<std::string> container;  // the files to serve, in the library's order
   std::string bind = "127.0.0.1";
+  // Bound to a loopback address, requests must name this machine in Host: "localhost", a
+  // loopback address, or one of these names.
+  std::vector<std::string> hosts;
   std::uint16_t port = 8080;           // 0: any free port (announced on the error stream)
   unsigned threads = 0;                // 0: one per processor
   bool quiet = false;                  // no request log

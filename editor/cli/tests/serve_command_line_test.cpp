@@ -17,6 +17,12 @@ TEST(ServeCommandLine, OptionsAndContainers) {
   EXPECT_EQ(r.command->threads, 4u);
   EXPECT_EQ(r.command->timeoutSeconds, 30u);
   EXPECT_TRUE(r.command->quiet);
+  EXPECT_TRUE(r.command->hosts.empty());
+
+  const ParseResult h = parseCommandLine({"serve", "--host", "books.example", "a.pgx", "--host", "b.example"}, 0);
+  ASSERT_TRUE(h.command) << h.error;
+  EXPECT_EQ(h.command->hosts, (std::vector<std::string>{"books.example", "b.example"}));
+  EXPECT_EQ(h.command->inputs, (std::vector<std::string>{"a.pgx"}));
 
   const ParseResult d = parseCommandLine({"serve", "a.pgx"}, 0);
   ASSERT_TRUE(d.command);
@@ -38,6 +44,8 @@ TEST(ServeCommandLine, UsageErrors) {
       {"no threads", {"serve", "a.pgx", "--threads", "0"}, "takes no '0'"},
       {"negative timeout", {"serve", "a.pgx", "--timeout", "-1"}, "takes no '-1'"},
       {"port without value", {"serve", "a.pgx", "--port"}, "needs a value"},
+      {"host without value", {"serve", "a.pgx", "--host"}, "needs a value"},
+      {"host option on build", {"build", "a.pgj", "--host", "x"}, "does not belong to 'build'"},
       {"serve option on list", {"list", "a.pgx", "--quiet"}, "does not belong to 'list'"},
       {"build option on serve", {"serve", "a.pgx", "--exe"}, "does not belong to 'serve'"},
   };

@@ -93,14 +93,16 @@ TEST(ServeBrowser, ChromiumShowsPagesFramesStyleSheetsAndPictures) {
   const std::string rahmen = domVon(server.url("/example/?7"), o);
   EXPECT_NE(rahmen.find("<frameset"), std::string::npos) << rahmen.substr(0, 500);
   const std::string log = logNachPause(server);
-  EXPECT_TRUE(angefragt(log, "/example/?16")) << log;
-  EXPECT_TRUE(angefragt(log, "/example/?17")) << log;
+  const std::string vExample = versioniert(server, "example");
+  EXPECT_TRUE(angefragt(log, vExample + "?16")) << log;
+  EXPECT_TRUE(angefragt(log, vExample + "?17")) << log;
 
   const std::string seite = domVon(server.url("/test/"), o);
   EXPECT_NE(seite.find("Welcome aboard"), std::string::npos);
   const std::string log2 = logNachPause(server);
-  EXPECT_TRUE(angefragt(log2, "/test/?3")) << log2;  // the style sheet
-  EXPECT_TRUE(angefragt(log2, "/test/?4")) << log2;  // the picture
+  const std::string vTest = versioniert(server, "test");
+  EXPECT_TRUE(angefragt(log2, vTest + "?3")) << log2;  // the style sheet
+  EXPECT_TRUE(angefragt(log2, vTest + "?4")) << log2;  // the picture
   EXPECT_EQ(server.stoppen(), 0);
 }
 
@@ -174,20 +176,21 @@ TEST(ServeBrowser, NginxCachesEveryMemberInFront) {
   }
   ASSERT_TRUE(bereit) << dateiLesen(o / "error.log");
 
-  for (const char* pfad : {"/test/?4", "/test/?2"}) {
+  const std::string v = versioniert(server, "test");
+  for (const std::string& pfad : {v + "?4", v + "?2"}) {
     SCOPED_TRACE(pfad);
     const std::string ganz = extrahiertUeber(server, pfad);
-    const std::size_t direkt = zeilenMit(logNachPause(server), std::string("\"GET ") + pfad + " ");
+    const std::size_t direkt = zeilenMit(logNachPause(server), "\"GET " + pfad + " ");
     HttpAntwort erste = holen(vorne + pfad, {"Accept-Encoding: gzip"});
     EXPECT_EQ(erste.kopf["x-cache-status"], "MISS");
     HttpAntwort zweite = holen(vorne + pfad, {"Accept-Encoding: gzip"});
     EXPECT_EQ(zweite.kopf["x-cache-status"], "HIT");
     EXPECT_EQ(gunzip(zweite.koerper), ganz);
-    const std::size_t anfragen = zeilenMit(logNachPause(server), std::string("\"GET ") + pfad + " ");
+    const std::size_t anfragen = zeilenMit(logNachPause(server), "\"GET " + pfad + " ");
     // A conditional request is answered by nginx alone.
     HttpAntwort bedingt = holen(vorne + pfad, {"Accept-Encoding: gzip", "If-None-Match: " + zweite.kopf["etag"]});
     EXPECT_EQ(bedingt.status, 304);
-    EXPECT_EQ(zeilenMit(logNachPause(server), std::string("\"GET ") + pfad + " "), anfragen);
+    EXPECT_EQ(zeilenMit(logNachPause(server), "\"GET " + pfad + " "), anfragen);
     EXPECT_EQ(anfragen, direkt + 1);  // nginx asked once, for its miss
   }
   ::kill(pid, SIGTERM);

@@ -5,6 +5,8 @@
 #include "member_stream.h"
 #include "member_zip.h"
 #include "serve_http.h"
+#include "serve_suche.h"
+#include "serve_zugang.h"
 
 namespace pagora::serve {
 namespace {
@@ -54,6 +56,14 @@ TEST(ZielLesen, Table) {
       {"empty", "", Ziel::Falsch, "", 0},
       {"control byte", "/tour/\x01", Ziel::Falsch, "", 0},
       {"overlong", "/" + std::string(kZielGrenzeBytes, 'a'), Ziel::Falsch, "", 0},
+      {"versioned start page", "/tour/0123456789abcdef/", Ziel::Mitglied, "tour", 0},
+      {"versioned member", "/tour/0123456789abcdef/?7", Ziel::Mitglied, "tour", 7},
+      {"versioned frame start parameter", "/tour/0123456789abcdef/?!3|4", Ziel::Rahmen, "tour", 0},
+      {"version without slash", "/tour/0123456789abcdef", Ziel::Umleitung, "tour", 0},
+      {"versioned member, bad number", "/tour/0123456789abcdef/?x", Ziel::Falsch, "", 0},
+      {"version too short", "/tour/0123456789abcde/", Ziel::Unbekannt, "tour", 0},
+      {"version in capitals", "/tour/0123456789ABCDEF/", Ziel::Unbekannt, "tour", 0},
+      {"below a version", "/tour/0123456789abcdef/x", Ziel::Unbekannt, "tour", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,6 +79,8 @@ TEST(ZielLesen, Table) {
 TEST(ZielLesen, FrameStartParameterIsDecoded) {
   EXPECT_EQ(zielLesen("/tour/?%213%7C4%23a").abfrage, "!3|4#a");
   EXPECT_EQ(zielLesen("/tour/?!3|4").abfrage, "!3|4");
+  EXPECT_EQ(zielLesen("/tour/0123456789abcdef/?7").fassung, "0123456789abcdef");
+  EXPECT_EQ(zielLesen("/tour/?7").fassung, "");
 }
 
 TEST(BereichLesen, Table) {
@@ -95,9 +107,13 @@ TEST(BereichLesen, Table) {
       {"suffix of nothing", "bytes=-0", 100, Art::Unerfuellbar, 0, 0},
       {"backwards", "bytes=50-40", 100, Art::Unerfuellbar, 0, 0},
       {"negative", "bytes=-5-10", 100, Art::Unerfuellbar, 0, 0},
-      {"multi-part", "bytes=0-1,5-6", 100, Art::Unerfuellbar, 0, 0},
-      {"overlapping", "bytes=0-50,20-70", 100, Art::Unerfuellbar, 0, 0},
-      {"other unit", "items=0-1", 100, Art::Unerfuellbar, 0, 0},
+      {"multi-part: the whole", "bytes=0-1,5-6", 100, Art::Ganz, 0, 0},
+      {"overlapping: the whole", "bytes=0-50,20-70", 100, Art::Ganz, 0, 0},
+      {"multi-part, one satisfiable", "bytes=200-300,5-6", 100, Art::Ganz, 0, 0},
+      {"multi-part, none satisfiable", "bytes=200-300,400-", 100, Art::Unerfuellbar, 0, 0},
+      {"other unit is ignored", "items=0-1", 100, Art::Ganz, 0, 0},
+      {"last position of twenty digits is cut", "bytes=0-99999999999999999999", 100, Art::Teil, 0, 99},
+      {"suffix of twenty digits", "bytes=-99999999999999999999", 100, Art::Teil, 0, 99},
       {"no dash", "bytes=5", 100, Art::Unerfuellbar, 0, 0},
       {"letters", "bytes=a-b", 100, Art::Unerfuellbar, 0, 0},
       {"huge number", "bytes=99999999999999999999-", 100, Art::Unerfuellbar, 0, 0},
@@ -188,6 +204,85 @@ TEST(GzipRahmen, StoredDeflateBytesMakeAGzipStream) {
   aus.resize(zs.total_out);
   inflateEnd(&zs);
   EXPECT_EQ(aus, inhalt);
+}
+
+TEST(HostErlaubt, LoopbackNamesAndGivenOnes) {
+  struct Case {
+    const char* name;
+    const char* host;
+    bool erlaubt;
+  };
+  const Case cases[] = {
+      {"localhost", "localhost", true},
+      {"localhost with port", "localhost:8080", true},
+      {"localhost in capitals", "LocalHost:8080", true},
+      {"a name under localhost", "books.localhost:8080", true},
+      {"loopback address", "127.0.0.1:8080", true},
+      {"another loopback address", "127.1.2.3", true},
+      {"IPv6 loopback", "[::1]:8080", true},
+      {"given name", "Bibliothek.example:8080", true},
+      {"a foreign name", "attacker.example:8080", false},
+      {"a name ending like localhost", "notlocalhost", false},
+      {"loopback address as a prefix", "127.0.0.1.attacker.example", false},
+      {"another address", "192.0.2.1:8080", false},
+      {"IPv6 other", "[2001:db8::1]", false},
+      {"empty", "", false},
+      {"port only", ":8080", false},
+      {"port not a number", "localhost:80x", false},
+      {"bracket unclosed", "[::1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(hostErlaubt(c.host, {"bibliothek.example"}), c.erlaubt);
+  }
+}
+
+// Attempts from one address take their turns with growing pauses; another address has its own.
+TEST(Anmeldebremse, TurnsGrowPerAddressAndOthersGoOn) {
+  using Uhr = Anmeldebremse::Uhr;
+  Anmeldebremse b;
+  const Uhr::time_point t0{};
+  const auto s = [](int n) { return std::chrono::seconds(n); };
+  // Three parallel attempts: checked at 0, 1 and 3 seconds, each after the wrong answer before.
+  const auto z1 = b.anmelden("tour|a", t0);
+  const auto z2 = b.anmelden("tour|a", t0);
+  const auto z3 = b.anmelden("tour|a", t0);
+  ASSERT_TRUE(z1 && z2 && z3);
+  EXPECT_EQ(*z1, t0);
+  EXPECT_EQ(*z2, t0 + s(1));
+  EXPECT_EQ(*z3, t0 + s(3));
+  EXPECT_EQ(b.gepruft("tour|a", *z1, false), t0 + s(1));
+  EXPECT_EQ(b.gepruft("tour|a", *z2, false), t0 + s(3));
+  EXPECT_EQ(b.gepruft("tour|a", *z3, false), t0 + s(6));
+  // Another address, and the same address at another container, wait for nothing.
+  EXPECT_EQ(b.anmelden("tour|b", t0 + s(1)), t0 + s(1));
+  EXPECT_EQ(b.anmelden("other|a", t0 + s(1)), t0 + s(1));
+  // The fourth attempt of the first address waits for the third's wrong answer, and a right
+  // password clears the count.
+  const auto z4 = b.anmelden("tour|a", t0 + s(2));
+  EXPECT_EQ(z4, t0 + s(6));
+  EXPECT_EQ(b.gepruft("tour|a", *z4, true), *z4);
+  EXPECT_EQ(b.gepruft("tour|a", *b.anmelden("tour|a", t0 + s(20)), false), t0 + s(21));
+  // Waiting attempts are bounded.
+  for (int i = 0; i < Anmeldebremse::kWartendHoechstens; ++i) ASSERT_TRUE(b.anmelden("x|c", t0));
+  EXPECT_FALSE(b.anmelden("x|c", t0));
+}
+
+TEST(SuchCache, BoundedByBytes) {
+  SuchCache cache(1 << 20);
+  const auto liste = [](std::size_t n) { return std::make_shared<const TrefferListe>(n, 7u); };
+  cache.ablegen("gross", liste(100000));  // 400 KB: more than a quarter of the bound
+  EXPECT_EQ(cache.finden("gross"), nullptr);
+  for (int i = 0; i < 40; ++i) cache.ablegen("k" + std::to_string(i), liste(10000));
+  EXPECT_LE(cache.belegt(), std::size_t{1} << 20);
+  EXPECT_EQ(cache.finden("k0"), nullptr);    // the oldest left first
+  EXPECT_NE(cache.finden("k39"), nullptr);
+}
+
+TEST(Utf8Gekuerzt, CutsAtACharacter) {
+  EXPECT_EQ(utf8Gekuerzt("abc", 3), "abc");
+  EXPECT_EQ(utf8Gekuerzt("abcd", 3), "abc\xE2\x80\xA6");
+  EXPECT_EQ(utf8Gekuerzt("a\xC3\xBC", 2), "a\xE2\x80\xA6");  // not inside the ü
 }
 
 }  // namespace

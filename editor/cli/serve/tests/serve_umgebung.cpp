@@ -54,8 +54,9 @@ void dateiSchreiben(const fs::path& pfad, const std::string& bytes) {
 }
 
 void containerSchreiben(const fs::path& ziel, const std::vector<TestMitglied>& mitglieder,
-                        const std::string& startPasswort, bool suche) {
+                        const std::string& startPasswort, bool suche, int sprache) {
   TKopfdaten kopf = leererKopf();
+  kopf.SpracheAuswahl = linksAuffuellen(std::to_string(sprache), kopf.SpracheAuswahl.size());
   kopf.StartNummer = linksAuffuellen("2", kopf.StartNummer.size());
   kopf.VolltextsucheAktivieren = suche ? "0" : "1";
   if (!startPasswort.empty()) {
@@ -205,6 +206,7 @@ HttpAntwort holen(const std::string& url, const HttpAnfrage& anfrage) {
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
   curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
   if (anfrage.head) curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+  if (!anfrage.quelle.empty()) curl_easy_setopt(curl, CURLOPT_INTERFACE, ("host!" + anfrage.quelle).c_str());
   if (!anfrage.post.empty()) curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, anfrage.post.c_str());
   const CURLcode rc = curl_easy_perform(curl);
   if (rc == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &a.status);
@@ -274,13 +276,48 @@ std::string gunzip(const std::string& gz) {
   return aus;
 }
 
-long rssKb(pid_t pid) {
+namespace {
+
+long statusKb(pid_t pid, const std::string& feld) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   std::string zeile;
   while (std::getline(in, zeile)) {
-    if (zeile.rfind("VmRSS:", 0) == 0) return std::stol(zeile.substr(6));
+    if (zeile.rfind(feld, 0) == 0) return std::stol(zeile.substr(feld.size()));
   }
   return -1;
+}
+
+}  // namespace
+
+long rssKb(pid_t pid) { return statusKb(pid, "VmRSS:"); }
+long spitzeKb(pid_t pid) { return statusKb(pid, "VmHWM:"); }
+
+std::string versioniert(const LaufenderServer& server, const std::string& name) {
+  const HttpAntwort a = holen(server.url("/" + name + "/"));
+  if (a.status != 302) throw std::runtime_error("/" + name + "/ gave " + std::to_string(a.status));
+  return a.kopf.at("location");
+}
+
+int verbinden(unsigned port, const std::string& quelle) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (!quelle.empty()) {
+    sockaddr_in von{};
+    von.sin_family = AF_INET;
+    ::inet_pton(AF_INET, quelle.c_str(), &von.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&von), sizeof von) != 0) {
+      ::close(fd);
+      return -1;
+    }
+  }
+  sockaddr_in adresse{};
+  adresse.sin_family = AF_INET;
+  adresse.sin_port = htons(static_cast<std::uint16_t>(port));
+  adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace pagora::serve::test

@@ -37,8 +37,9 @@ struct TestMitglied {
 
 // Writes a container with these members (member 1 first) through the container writer. With
 // `startPasswort` not empty, the header asks for it; `suche` offers the full-text search.
+// `sprache` is the viewer language of its texts.
 void containerSchreiben(const std::filesystem::path& ziel, const std::vector<TestMitglied>& mitglieder,
-                        const std::string& startPasswort = {}, bool suche = true);
+                        const std::string& startPasswort = {}, bool suche = true, int sprache = 0);
 
 // The members of the test site: logo, start page (style sheet ?3, picture ?4, link ?5), the
 // style sheet, a GIF picture, a page with "Müller" as a character reference, a frameset (?7
@@ -88,6 +89,7 @@ struct HttpAnfrage {
   std::vector<std::string> kopf;  // "Name: value"
   bool head = false;
   std::string post;               // a form body: POST
+  std::string quelle;             // the local address to send from (a loopback one), or empty
 };
 
 // One request with libcurl (no decoding of the body, no redirects followed).
@@ -103,7 +105,16 @@ int rohStatus(const std::string& antwort);
 // gzip inflated by zlib; throws on damage.
 std::string gunzip(const std::string& gz);
 
-// The resident memory of a process in kilobytes.
+// The resident memory of a process in kilobytes, and its peak so far.
 long rssKb(pid_t pid);
+long spitzeKb(pid_t pid);
+
+// The versioned address of container `name`'s start page ("/NAME/<version>/"), where "/NAME/"
+// sends a browser.
+std::string versioniert(const LaufenderServer& server, const std::string& name);
+
+// A connected socket to the server's port on 127.0.0.1, sent from `quelle` (a loopback address)
+// when given; -1 when it cannot connect.
+int verbinden(unsigned port, const std::string& quelle = {});
 
 }  // namespace pagora::serve::test
