@@ -437,11 +437,13 @@ std::optional<std::string> Sammler::regelAnwenden(const std::string& wert, const
   const std::size_t raute = wert.find('#');
   const std::string_view u = std::string_view(wert).substr(0, raute);
   const std::string_view anker = raute == std::string::npos ? std::string_view() : std::string_view(wert).substr(raute);
-  Fund& f = nachschlagen(seitenOrdner, beschnitten(PfadNormalisieren(u)));
+  const std::string dekodiert = beschnitten(PfadNormalisieren(u));
+  Fund& f = nachschlagen(seitenOrdner, dekodiert);
   const Fundstelle& p = f.stelle;
   // "|" separates the member table's parts: such a file is left alone.
   if (p.pfad.find('|', p.pfad.rfind('/')) != std::string::npos) return std::nullopt;
-  const std::string endung = endungGross(u);
+  // The name a browser would look for: "a%2Ehtm" is a page.
+  const std::string endung = endungGross(dekodiert);
   if (p.datei && wirdAufgenommen(endung)) return mitgliedVerweis(f, endung, anker);
   // Site generators add version queries to stylesheets and scripts ("theme.css?2022.1"): the
   // file without its query is the one meant, and inside a container the query has no use.
@@ -450,9 +452,10 @@ std::optional<std::string> Sammler::regelAnwenden(const std::string& wert, const
   std::string endungOhneAnfrage;
   if (frage != std::string_view::npos && frage > 0) {
     const std::string_view v = u.substr(0, frage);
-    Fund& g = nachschlagen(seitenOrdner, beschnitten(PfadNormalisieren(v)));
+    const std::string vDekodiert = beschnitten(PfadNormalisieren(v));
+    Fund& g = nachschlagen(seitenOrdner, vDekodiert);
     const Fundstelle& q = g.stelle;
-    endungOhneAnfrage = endungGross(v);
+    endungOhneAnfrage = endungGross(vDekodiert);
     if (q.datei && q.pfad.find('|', q.pfad.rfind('/')) == std::string::npos) {
       if (wirdAufgenommen(endungOhneAnfrage)) return mitgliedVerweis(g, endungOhneAnfrage, anker);
       ohneAnfrage = &q;
@@ -461,7 +464,7 @@ std::optional<std::string> Sammler::regelAnwenden(const std::string& wert, const
   if (u.find(':', 1) == std::string_view::npos) {
     draussenVermerken(wert, p, endung, ohneAnfrage, endungOhneAnfrage);
     if (!f.relativBekannt) {
-      f.relativ = relativerPfad(p.pfad, m_basisverzeichnis);
+      f.relativ = alsVerweis(relativerPfad(p.pfad, m_basisverzeichnis));
       f.relativBekannt = true;
     }
     std::string out;
