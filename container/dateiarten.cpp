@@ -13,7 +13,7 @@ using enum Dateiart;
 
 // Web fonts carry their registered types: the desktop's database also knows ".OTF" as an office
 // formula template, and a style sheet's @font-face must get the font.
-constexpr std::array<Dateiendung, 19> kTabelle{{
+constexpr std::array<Dateiendung, 21> kTabelle{{
     {".HTM", Seite, "text/html", true},
     {".HTML", Seite, "text/html", true},
     {".SHTM", Seite, "text/html", true},
@@ -23,6 +23,8 @@ constexpr std::array<Dateiendung, 19> kTabelle{{
     {".JPEG", Bild, "image/jpeg", true},
     {".BMP", Bild, "image/bmp", true},
     {".PNG", Bild, "image/png", false},
+    {".SVG", Bild, "image/svg+xml", false},
+    {".WEBP", Bild, "image/webp", false},
     {".WAV", Klang, "audio/x-wav", false},
     {".MID", Klang, "audio/midi", false},
     {".WOFF", Schrift, "font/woff", false},
@@ -54,6 +56,12 @@ Dateiart dateiartVon(std::string_view endung) {
 bool istAngezeigteEndung(std::string_view endung) {
   const Dateiendung* e = dateiendungSuchen(endung);
   return e != nullptr && e->angezeigt;
+}
+
+bool seitenansichtZeigt(std::string_view endung) {
+  // The web view displays every picture of the table, not only the four of the older web.
+  const Dateiendung* e = dateiendungSuchen(endung);
+  return e != nullptr && (e->angezeigt || e->art == Dateiart::Bild);
 }
 
 std::string_view mimeTypVon(std::string_view endung) {

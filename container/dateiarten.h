@@ -14,7 +14,7 @@ struct Dateiendung {
   std::string_view endung;   // upper case with its dot: ".HTM"
   Dateiart art;
   std::string_view mimeTyp;  // empty: the system's MIME database decides
-  bool angezeigt;            // shown in the page view, and always taken in by the collector
+  bool angezeigt;            // one of the eight the collector always takes in
 };
 
 // Every known extension; the shown ones first, pages before pictures, in the collector's order.
@@ -26,8 +26,13 @@ const Dateiendung* dateiendungSuchen(std::string_view endung);
 // The kind of `endung` (with its dot, any case); Sonstige for an unknown one.
 Dateiart dateiartVon(std::string_view endung);
 
-// True for the eight extensions the page view shows (".HTM" … ".BMP"), any case.
+// True for the eight extensions the collector always takes in (".HTM" … ".BMP"), any case.
 bool istAngezeigteEndung(std::string_view endung);
+
+// True when the page view shows a file of `endung` (with its dot, any case) itself: the eight
+// above and every other picture it can display (".PNG", ".SVG", ".WEBP", …). A link to any other
+// file is a download or goes to the desktop.
+bool seitenansichtZeigt(std::string_view endung);
 
 // The MIME type the table gives `endung` (any case); empty when the system's database decides.
 std::string_view mimeTypVon(std::string_view endung);

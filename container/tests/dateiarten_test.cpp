@@ -27,7 +27,9 @@ TEST(Dateiarten, KindMimeAndShownPerExtensionInAnyCase) {
       {"picture jpg", ".JPG", Dateiart::Bild, "image/jpeg", true},
       {"picture jpeg", ".Jpeg", Dateiart::Bild, "image/jpeg", true},
       {"picture bmp", ".BMP", Dateiart::Bild, "image/bmp", true},
-      {"png is a picture the view does not show", ".png", Dateiart::Bild, "image/png", false},
+      {"png is a picture beyond the eight", ".png", Dateiart::Bild, "image/png", false},
+      {"svg is a picture", ".SVG", Dateiart::Bild, "image/svg+xml", false},
+      {"webp is a picture", ".webp", Dateiart::Bild, "image/webp", false},
       {"sound wav", ".WAV", Dateiart::Klang, "audio/x-wav", false},
       {"sound mid", ".mid", Dateiart::Klang, "audio/midi", false},
       {"font woff", ".WOFF", Dateiart::Schrift, "font/woff", false},
@@ -66,6 +68,26 @@ TEST(Dateiarten, RowsAreUpperCaseUniqueAndShownOnesComeFirst) {
     if (e.angezeigt) ++angezeigt;
   }
   EXPECT_EQ(angezeigt, 8u);
+}
+
+// The page view shows pages and every picture it can display; a link to a PNG once opened the
+// download dialog although the same picture showed inline.
+TEST(Dateiarten, ThePageViewShowsPagesAndEveryPicture) {
+  struct Fall {
+    std::string_view endung;
+    bool zeigt;
+  };
+  const Fall faelle[] = {
+      {".HTM", true},  {".shtml", true}, {".GIF", true},  {".jpeg", true}, {".BMP", true},
+      {".png", true},  {".SVG", true},   {".WebP", true}, {".WAV", false}, {".MID", false},
+      {".CSS", false}, {".JS", false},   {".PDF", false}, {".PGX", false}, {"", false},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(std::string(f.endung));
+    EXPECT_EQ(seitenansichtZeigt(f.endung), f.zeigt);
+  }
+  // The collector's eight stay as they were.
+  EXPECT_FALSE(istAngezeigteEndung(".PNG"));
 }
 
 TEST(Dateiarten, DialogPatternsCarryBothCases) {

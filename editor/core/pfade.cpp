@@ -213,15 +213,17 @@ const OrdnerListen::Ordner& OrdnerListen::ordner(const std::string& lexikalisch)
 }
 
 std::string PfadNormalisieren(std::string_view referenz) {
-  std::string text(referenz);
-  // Each round searches from the start again, so a "%" made by decoding is decoded in turn.
-  for (;;) {
-    const std::size_t p = text.find('%');
-    if (p == std::string::npos || p == 0 || p + 2 >= text.size()) break;
-    const int hi = hexZiffer(text[p + 1]);
-    const int lo = hexZiffer(text[p + 2]);
-    if (hi < 0 || lo < 0) break;
-    text.replace(p, 3, 1, static_cast<char>(hi * 16 + lo));
+  std::string text;
+  text.reserve(referenz.size());
+  for (std::size_t i = 0; i < referenz.size(); ++i) {
+    const int hi = referenz[i] == '%' && i + 2 < referenz.size() ? hexZiffer(referenz[i + 1]) : -1;
+    const int lo = hi >= 0 ? hexZiffer(referenz[i + 2]) : -1;
+    if (lo < 0) {
+      text.push_back(referenz[i]);
+      continue;
+    }
+    text.push_back(static_cast<char>(hi * 16 + lo));
+    i += 2;
   }
   std::replace(text.begin(), text.end(), '\\', '/');
   if (beginntOhneFall(text, "file://")) {
@@ -351,6 +353,23 @@ std::string relativerPfad(std::string_view pfad, std::string_view basis) {
   for (std::size_t i = gemeinsam; i < b.size(); ++i) out += "../";
   for (std::size_t i = gemeinsam; i < ordnerAnzahl; ++i) out.append(p[i]).append("/");
   if (!p.empty()) out += p.back();
+  return out;
+}
+
+std::string alsVerweis(std::string_view pfad) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(pfad.size());
+  for (char c : pfad) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F || c == '"' || c == '\'' || c == '<' || c == '>' || c == '%') {
+      out.push_back('%');
+      out.push_back(kHex[b >> 4]);
+      out.push_back(kHex[b & 0x0F]);
+    } else {
+      out.push_back(c);
+    }
+  }
   return out;
 }
 

@@ -13,9 +13,9 @@ namespace pagora {
 
 
 // `PfadNormalisieren`: turns a reference (the part before "#") into a file path text.
-// 1. Percent decoding: while the first "%" stands at the second or a later character and two
-//    hexadecimal digits follow it, replace the three characters by the byte they give and search
-//    again from the start; stop at the first "%" that does not qualify.
+// 1. Percent decoding, once and as a browser does it: every "%" followed by two hexadecimal
+//    digits becomes the byte they give, wherever it stands; any other "%" stays, and a "%" that
+//    decoding gives is not decoded again ("50%25%20off.htm" is "50% off.htm").
 // 2. Every "\" becomes "/".
 // 3. A leading "file:" URL (any case) is reduced to its local path: "file:///x" and "file://x"
 //    lose the scheme and the authority slashes but keep the path's leading "/"; a drive letter
@@ -111,5 +111,10 @@ std::string endungGross(std::string_view referenz);
 // followed by "/", then its file name. Folder names are compared exactly (the file system is
 // case-sensitive; pfadAufloesen has already given found parts their real case).
 std::string relativerPfad(std::string_view pfad, std::string_view basis);
+
+// A decoded path written back into a page as a reference: the bytes that cannot stand there as
+// they are (control bytes, NUL among them, quotes, "<", ">") and "%" percent-encoded, so that the
+// reference reads back as the same path and never ends its attribute or breaks the page.
+std::string alsVerweis(std::string_view pfad);
 
 }  // namespace pagora

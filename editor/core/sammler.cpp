@@ -589,11 +589,13 @@ std::optional<std::string> Sammler::regelAnwenden(const std::string& wert, const
   const std::size_t raute = wert.find('#');
   const std::string_view u = std::string_view(wert).substr(0, raute);
   const std::string_view anker = raute == std::string::npos ? std::string_view() : std::string_view(wert).substr(raute);
-  Fund& f = nachschlagen(seitenOrdner, beschnitten(PfadNormalisieren(u)));
+  const std::string dekodiert = beschnitten(PfadNormalisieren(u));
+  Fund& f = nachschlagen(seitenOrdner, dekodiert);
   const Fundstelle& p = f.stelle;
   // "|" separates the member table's parts: such a file is left alone.
   if (p.pfad.find('|', p.pfad.rfind('/')) != std::string::npos) return std::nullopt;
-  const std::string endung = endungGross(u);
+  // The name a browser would look for: "a%2Ehtm" is a page.
+  const std::string endung = endungGross(dekodiert);
   if (p.datei && wirdAufgenommen(endung)) {
     if (darfHinein(f)) return mitgliedVerweis(f, endung, anker);
     m_jenseits.vermerken(p.pfad, m_aktuelleSeite, wert);
@@ -606,9 +608,10 @@ std::optional<std::string> Sammler::regelAnwenden(const std::string& wert, const
   std::string endungOhneAnfrage;
   if (frage != std::string_view::npos && frage > 0) {
     const std::string_view v = u.substr(0, frage);
-    Fund& g = nachschlagen(seitenOrdner, beschnitten(PfadNormalisieren(v)));
+    const std::string vDekodiert = beschnitten(PfadNormalisieren(v));
+    Fund& g = nachschlagen(seitenOrdner, vDekodiert);
     const Fundstelle& q = g.stelle;
-    endungOhneAnfrage = endungGross(v);
+    endungOhneAnfrage = endungGross(vDekodiert);
     if (q.datei && q.pfad.find('|', q.pfad.rfind('/')) == std::string::npos) {
       if (wirdAufgenommen(endungOhneAnfrage)) {
         if (darfHinein(g)) return mitgliedVerweis(g, endungOhneAnfrage, anker);
@@ -627,7 +630,7 @@ std::optional<std::string> Sammler::regelAnwenden(const std::string& wert, const
 
 std::string Sammler::relativBeiStart(Fund& f, std::string_view anker) {
   if (!f.relativBekannt) {
-    f.relativ = relativerPfad(f.stelle.pfad, m_basisverzeichnis);
+    f.relativ = alsVerweis(relativerPfad(f.stelle.pfad, m_basisverzeichnis));
     f.relativBekannt = true;
   }
   std::string out;

@@ -8,8 +8,8 @@
 
 namespace pagora {
 
-// How many numbers of 0..154 hold a text.
-inline constexpr std::size_t kTextAnzahl = 154;
+// How many numbers of 0..256 hold a text.
+inline constexpr std::size_t kTextAnzahl = 156;
 
 // The texts, ordered by number.
 extern const std::array<TextEintrag, kTextAnzahl> kTextTabelle;

@@ -1,6 +1,8 @@
 // Which file types a site uses that its project does not take in.
 #include "typen_angebot.h"
 
+#include <sys/stat.h>
+
 #include "ascii.h"
 #include "pfade.h"
 #include "texte.h"
@@ -20,6 +22,28 @@ class NurLesen : public MitgliedSchreiber {
 
  private:
   const std::function<bool()>& m_abgebrochen;
+};
+
+// Receives the members of a reading of the site and tells whether one is a given file.
+class EingabeSuchen : public MitgliedSchreiber {
+ public:
+  explicit EingabeSuchen(const struct stat& ziel) : m_ziel(ziel) {}
+  void SeiteSchreiben(std::string, const std::string& pfad) override { pruefen(pfad); }
+  void DateiSchreiben(const std::string& pfad) override { pruefen(pfad); }
+  void VerzeichnisSchreiben() override {}
+  void aktuelleDatei(const std::string&) override {}
+  bool abbruchAngefordert() const override { return m_gefunden; }
+  bool gefunden() const { return m_gefunden; }
+
+ private:
+  void pruefen(const std::string& pfad) {
+    struct stat st;
+    if (!m_gefunden && ::stat(pfad.c_str(), &st) == 0 && st.st_dev == m_ziel.st_dev && st.st_ino == m_ziel.st_ino) {
+      m_gefunden = true;
+    }
+  }
+  struct stat m_ziel;
+  bool m_gefunden = false;
 };
 
 std::string ohnePunkt(std::string_view typ) {
@@ -50,6 +74,21 @@ std::vector<std::string> ungenutzteTypenDerSite(const TProjektOptionen& projekt,
     // The build reports what cannot be read; the offer names what was found before it.
   }
   return sammler.zusaetzlicheTypen();
+}
+
+bool istEingabeDesProjekts(const TProjektOptionen& projekt, const std::string& pfad) {
+  struct stat ziel;
+  if (pfad.empty() || ::stat(pfad.c_str(), &ziel) != 0) return false;
+  EingabeSuchen schreiber(ziel);
+  // The logo is member 1 of every build that shows the navigation bar; the collector takes it
+  // in as a file, so the reading below finds it with the site's pages.
+  Sammler sammler(projekt, schreiber);
+  try {
+    sammler.SammelnStarten(projekt.Startdatei);
+  } catch (const OrtsFehler&) {
+    // A site that cannot be read whole still had its readable files compared.
+  }
+  return schreiber.gefunden();
 }
 
 std::vector<std::string> ungenutzteTypen(const OutsideSummary& draussen) {

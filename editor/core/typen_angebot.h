@@ -25,6 +25,12 @@ inline constexpr int kTextTypenUnd = 191;       // "%s and %s"
 std::vector<std::string> ungenutzteTypenDerSite(const TProjektOptionen& projekt,
                                                 const std::function<bool()>& abgebrochen = {});
 
+// Whether the existing file `pfad` is one of the inputs of `projekt`'s build: its start page,
+// its logo, or a file its site takes in (read as a build reads it, writing nothing). Files are
+// compared as the file system names them (device and inode), so another spelling of the same
+// file counts. A file that does not exist is no input.
+bool istEingabeDesProjekts(const TProjektOptionen& projekt, const std::string& pfad);
+
 // The types of a finished build's summary of what stayed outside that could be taken in:
 // those of its skipped types that can stand in the list of file types, most files first.
 std::vector<std::string> ungenutzteTypen(const OutsideSummary& draussen);

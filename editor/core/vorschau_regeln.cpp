@@ -11,10 +11,17 @@ namespace pagora {
 namespace {
 
 bool hatSchema(std::string_view link) {
-  // A colon after the second character marks a scheme; "c:" alone would be a drive letter.
+  // A scheme is a letter, then letters, digits, "+", "-" or ".", and a colon after the second
+  // character ("c:" alone would be a drive letter); a path such as "/s/a:b.htm" has none.
   const std::size_t doppelpunkt = link.find(':');
-  return doppelpunkt != std::string_view::npos && doppelpunkt >= 2 &&
-         grossAscii(link).find("FILE:") == std::string::npos;
+  if (doppelpunkt == std::string_view::npos || doppelpunkt < 2) return false;
+  const std::string_view schema = link.substr(0, doppelpunkt);
+  const auto buchstabe = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (!buchstabe(schema[0])) return false;
+  for (char c : schema) {
+    if (!buchstabe(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+  }
+  return grossAscii(schema) != "FILE";
 }
 
 }  // namespace
@@ -22,14 +29,16 @@ bool hatSchema(std::string_view link) {
 VorschauAktion vorschauLinkAktion(std::string_view link,
                                   const std::function<bool(const std::string&)>& dateiExistiert) {
   if (link.starts_with('#')) return VorschauAktion::ViewFolgt;
+  // A web or mail address is the desktop's, whatever its name ends in.
+  if (hatSchema(link)) return VorschauAktion::ShellOeffnen;
   // The anchor and a query belong to the address, not to the file name.
   std::string_view datei = link.substr(0, link.find('#'));
-  if (!hatSchema(link)) datei = datei.substr(0, datei.find('?'));
+  datei = datei.substr(0, datei.find('?'));
   const std::string endung = endungGross(datei);
-  if (!istAngezeigteEndung(endung)) {
+  if (!seitenansichtZeigt(endung)) {
     return VorschauAktion::ShellOeffnen;
   }
-  if (!hatSchema(link) && dateiExistiert && dateiExistiert(std::string(datei))) {
+  if (dateiExistiert && dateiExistiert(std::string(datei))) {
     return VorschauAktion::ViewFolgt;
   }
   return VorschauAktion::Nichts;

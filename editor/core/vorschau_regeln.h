@@ -21,10 +21,13 @@ enum class VorschauAktion {
 // a local file path for links into the site (with its "#anchor", if any), the address itself for
 // links with a scheme ("mailto:", "http:"), or "#anchor" for a jump within the page.
 // - "#..." is followed by the view.
-// - The extension of the link (the anchor and a query left aside) in upper case: anything but
-//   .HTML, .HTM, .SHTM, .SHTML, .GIF, .JPG, .JPEG and .BMP goes to the shell.
-// - Otherwise the view follows a local file that exists (`dateiExistiert`); any other link,
-//   such as a web page whose name ends in .html, does nothing.
+// - A link with a scheme (a web page, whatever its name ends in, or a mail address) goes to the
+//   shell.
+// - The extension of the link (the anchor and a query left aside): a file the page view does not
+//   show (seitenansichtZeigt) goes to the shell, which is given the file's folder instead when
+//   the file would run as a program (sichereShellUrl, as in the viewer).
+// - Otherwise the view follows a local file that exists (`dateiExistiert`); a missing one does
+//   nothing.
 VorschauAktion vorschauLinkAktion(std::string_view link,
                                   const std::function<bool(const std::string&)>& dateiExistiert);
 

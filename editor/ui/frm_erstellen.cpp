@@ -217,10 +217,10 @@ void TfrmErstellen::buildBeendet() {
       return;
     }
     case ErstellenStatus::Fehler: {
+      // The build worked on a copy of the project: the editor and its unsaved changes stay.
       const Bericht b = FehlerBericht(m_sprachIndex, stdPfad(programm), e.meldung, e.typName, e.ort);
       meldung({qPfad(b.titel), qPfad(b.text), QMessageBox::Critical, QMessageBox::Ok});
       close();
-      if (m_dienste.beenden) m_dienste.beenden(1);
       return;
     }
   }

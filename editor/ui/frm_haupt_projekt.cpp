@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QToolButton>
 
+#include "ausgabe.h"
 #include "dateiarten.h"
 #include "frm_haupt.h"
 #include "frm_neues_projekt.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr int kTextDateien = 68;
 constexpr int kTextProjekte = 134;
 constexpr int kTextKeineSeite = 168;
+constexpr int kTextEingabeNichtUeberschreiben = 186;
 
 bool istHtmlEndung(const QString& pfad) { return dateiartVon(endungGross(stdPfad(pfad))) == Dateiart::Seite; }
 
@@ -119,7 +121,28 @@ void TfrmHaupt::menSpeichernUnterClick() {
   QString gewaehlt = m_dienste.dateiWaehlen ? m_dienste.dateiWaehlen(this, dialog) : QString();
   if (gewaehlt.isEmpty()) return;
   if (!QFileInfo(gewaehlt).fileName().contains(u'.')) gewaehlt += QString::fromStdString(neueEndung(Dateiart::Projekt));
-  ProjektSpeichern(gewaehlt.trimmed());
+  gewaehlt = gewaehlt.trimmed();
+  if (QFileInfo::exists(gewaehlt)) {
+    // A project over its own start page, logo or a page of its site would destroy what it is
+    // built from; any other file is replaced only when the author says so.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool eingabe = istEingabeDesProjekts(m_projekt.Projekt, stdPfad(gewaehlt));
+    QApplication::restoreOverrideCursor();
+    EditorMeldung m;
+    m.argumente = {stdPfad(gewaehlt)};
+    if (eingabe) {
+      m.text = kTextEingabeNichtUeberschreiben;
+      meldung(m);
+      return;
+    }
+    m.text = kTextUeberschreiben;
+    m.symbol = MeldungSymbol::Frage;
+    m.knoepfe = MeldungKnoepfe::JaNein;
+    if (!m_dienste.meldung || m_dienste.meldung(this, editorMeldungsBox(m, m_sprachIndex)) != QMessageBox::Yes) {
+      return;
+    }
+  }
+  ProjektSpeichern(gewaehlt);
 }
 
 void TfrmHaupt::sbStartseiteClick() {

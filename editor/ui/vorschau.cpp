@@ -17,6 +17,7 @@
 #include <QWebEngineUrlRequestInterceptor>
 
 #include "editor_dienste.h"
+#include "oeffner.h"
 #include "pfade.h"
 #include "vorschau_regeln.h"
 #include "seiten_schriften.h"
@@ -185,8 +186,9 @@ bool Vorschau::navigation(const QUrl& url, int art, bool hauptFrame) {
       }
       return true;
     case VorschauAktion::ShellOeffnen:
-      // The desktop is asked after the view has finished deciding about the click.
-      QTimer::singleShot(0, this, [this, url] { if (m_shell) m_shell(url); });
+      // The desktop is asked after the view has finished deciding about the click; a file that
+      // would run as a program is shown in its folder, as the viewer does.
+      QTimer::singleShot(0, this, [this, url] { if (m_shell) m_shell(sichereShellUrl(url)); });
       return false;
     case VorschauAktion::Nichts:
       break;

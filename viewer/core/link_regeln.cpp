@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QRegularExpression>
 
 #include "dateiarten.h"
@@ -61,17 +60,26 @@ bool gemeinsamerOrdner(const QString& pfad, const QString& ordner) {
   return zweiter > 0 && pfad.startsWith(ordner.left(zweiter + 1));
 }
 
+// The number of a member link "?N" or "?N#a", or nothing when the text there is no number.
+std::optional<int> mitgliedsNummerLesen(std::string_view link) {
+  const std::size_t raute = link.find('#');
+  return zahlLesen(link.substr(1, raute == std::string_view::npos ? link.npos : raute - 1));
+}
+
 LinkAktion mitgliedLink(std::string_view link, std::string_view ziel, const LinkUmgebung& u,
                         bool& ladenAktiv) {
   if (ladenAktiv) return {};
-  ladenAktiv = true;
   const std::size_t raute = link.find('#');
-  const std::string_view nummer = link.substr(1, raute == std::string_view::npos ? link.npos : raute - 1);
   const std::string_view anker = raute == std::string_view::npos ? std::string_view{} : link.substr(raute + 1);
-  const int n = zahlAusText(nummer);
-  if (!u.dateiNamen.vorhanden() || n < 1 || static_cast<std::size_t>(n) > u.dateiNamen.size()) {
-    throw RangeFailure("member " + std::to_string(n) + " is not in the member table");
+  // A query a page wrote itself ("?page=2") or a number past the table names no member: the
+  // click does nothing, as a reader's click never ends the program.
+  const std::optional<int> gelesen = mitgliedsNummerLesen(link);
+  if (!gelesen || !u.dateiNamen.vorhanden() || *gelesen < 1 ||
+      static_cast<std::size_t>(*gelesen) > u.dateiNamen.size()) {
+    return {};
   }
+  ladenAktiv = true;
+  const int n = *gelesen;
   const std::string name(ohneRand(kleinAscii(u.dateiNamen[static_cast<std::size_t>(n) - 1])));
   LinkAktion a;
   a.mitglied = static_cast<std::size_t>(n);
@@ -149,7 +157,7 @@ LinkAktion externerLink(std::string_view link, const LinkUmgebung& u) {
   if (beginntMitKlein(link, "http://") || beginntMitKlein(link, "https://")) {
     a.art = LinkAktion::Art::ShellOeffnen;
     a.text = std::string(link);
-  } else if (istAngezeigteEndung(dateiEndung(pfad))) {
+  } else if (seitenansichtZeigt(dateiEndung(pfad))) {
     // The existence test uses the path without the anchor, so a disk page with an anchor opens.
     if (QFileInfo(aufgeloest(pfad, u.ordner)).isFile()) a.art = LinkAktion::Art::SelbstFolgen;
   } else {
@@ -189,7 +197,7 @@ BefehlsLink befehlLesen(std::string_view link) {
   return b;
 }
 
-bool istAnzeigeendung(std::string_view name) { return istAngezeigteEndung(dateiEndung(ohneRand(name))); }
+bool istAnzeigeendung(std::string_view name) { return seitenansichtZeigt(dateiEndung(ohneRand(name))); }
 
 LinkAktion HTMLHotSpotTargetClick(std::string_view link, std::string_view ziel,
                                   const LinkUmgebung& umgebung, bool& ladenAktiv) {
@@ -212,7 +220,9 @@ std::string HTMLHotSpotTargetCovered(std::string_view link, const Sprache& sprac
                                      const std::vector<std::string>& sprachNamen) {
   return bewacht(ViewerLocation::kLinkStatus, [&]() -> std::string {
     if (link.empty()) return {};
-    if (link.front() == '?' || link.front() == '#') return sprache.SprachText(kTextInternerLink);
+    if (link.front() == '#' || (link.front() == '?' && mitgliedsNummerLesen(link))) {
+      return sprache.SprachText(kTextInternerLink);
+    }
     if (link.front() != '*') return std::string(link);
     const BefehlsLink b = befehlLesen(link);
     switch (b.befehl) {
@@ -282,34 +292,10 @@ QUrl shellUrl(std::string_view link, const QString& ordner) {
   return QUrl::fromLocalFile(aufgeloest(link.substr(0, link.find_first_of("#?")), ordner));
 }
 
-bool startetProgramm(const QString& pfad) {
-  // By type, not by the execute bit: on some file systems every file carries it, and a
-  // document with it still opens in its viewer.
-  const QFileInfo info(pfad);
-  if (info.isDir()) return false;
-  static const char* const kProgrammTypen[] = {
-      "application/x-executable",       "application/x-pie-executable",
-      "application/x-sharedlib",
-      "application/x-desktop",          "application/x-shellscript",
-      "application/x-ms-dos-executable", "application/x-msi",
-      "application/x-ms-shortcut",      "application/x-java-archive",
-      "application/vnd.appimage",       "application/x-msdownload",
-      "application/x-perl",             "application/x-python",
-      "application/x-ruby",             "text/x-python",
-      "application/x-executable-script"};
-  const QMimeDatabase db;
-  for (const QMimeType& typ : {db.mimeTypeForFile(info, QMimeDatabase::MatchExtension),
-                               db.mimeTypeForFile(info, QMimeDatabase::MatchContent)}) {
-    for (const char* programm : kProgrammTypen) {
-      if (typ.inherits(QLatin1String(programm))) return true;
-    }
-  }
-  return false;
-}
-
-QUrl sichereShellUrl(const QUrl& url) {
-  if (!url.isLocalFile() || !startetProgramm(url.toLocalFile())) return url;
-  return QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absolutePath());
+bool formularAnBrowser(const QUrl& adresse, const TKopfdaten& kopf) {
+  if (kopf.EinschraenkungenExterneLinks != "0") return false;
+  const QString schema = adresse.scheme().toLower();
+  return schema == QLatin1String("http") || schema == QLatin1String("https");
 }
 
 }  // namespace pagora

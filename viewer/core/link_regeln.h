@@ -12,6 +12,7 @@
 
 #include "header.h"
 #include "member_table.h"
+#include "oeffner.h"
 
 namespace pagora {
 
@@ -42,8 +43,9 @@ struct BefehlsLink {
 // (ASCII) against the table in its order ("search" before "search:").
 BefehlsLink befehlLesen(std::string_view link);
 
-// Anzeigeendungen: the eight extensions the page view shows (.HTML .HTM .SHTML .SHTM .GIF .JPG
-// .JPEG .BMP). `name` is a member name; it is trimmed of blanks and control characters first.
+// Anzeigeendungen: the extensions the page view shows, pages and every picture it can display
+// (seitenansichtZeigt). `name` is a member name; it is trimmed of blanks and control characters
+// first.
 bool istAnzeigeendung(std::string_view name);
 
 // What the UI does after a click. Handled is false only for SelbstFolgen.
@@ -113,8 +115,9 @@ struct LinkUmgebung {
 // HTMLHotSpotTargetClick's decision for the link text `link` with the frame name `ziel`.
 // `ladenAktiv` is LadenAktiv: a member link while it is set gives Nichts; a member link that
 // passes sets it, and the UI clears it (ladenBeendet) once the page is shown or the download
-// ended. Throws EndeMeldung (general report, location 21) for a member number that does not
-// convert or names no member, and for a flag field that is not a number.
+// ended. A "?" link whose number does not convert or names no member gives Nichts and leaves
+// `ladenAktiv` as it was. Throws EndeMeldung (general report, location 21) for a flag field
+// that is not a number.
 LinkAktion HTMLHotSpotTargetClick(std::string_view link, std::string_view ziel,
                                   const LinkUmgebung& umgebung, bool& ladenAktiv);
 
@@ -141,13 +144,9 @@ std::string linkTextAusUrl(const QUrl& url, const QString& ordner, const QUrl& a
 // path resolved against `ordner` as a local file URL (without its "#anchor").
 QUrl shellUrl(std::string_view link, const QString& ordner);
 
-// True when opening the local file `pfad` with its associated program would run it as a program:
-// its type, by name or by content, is a program, script, launcher or archive that the desktop
-// runs. Pages of a container come from strangers, so a click must not start code.
-bool startetProgramm(const QString& pfad);
-
-// What the desktop is given for `url` (a shellUrl): the URL itself, or for a local file that
-// would run as a program, its folder, so the reader sees the file without running it.
-QUrl sichereShellUrl(const QUrl& url);
+// Whether a "get" form sent to `adresse` (the action with the fields as its query) goes to the
+// desktop's browser: only a web address, and only while external links are allowed, since a
+// form leaves the container as a link does.
+bool formularAnBrowser(const QUrl& adresse, const TKopfdaten& kopf);
 
 }  // namespace pagora

@@ -37,6 +37,15 @@ bool passwortStimmt(std::string_view erwartet, std::string_view eingabe) {
   return true;
 }
 
+std::string wieGespeichert(std::string_view eingabe) {
+  if (eingabe.size() <= kPasswortFeldBytes) return std::string(eingabe);
+  std::size_t ende = kPasswortFeldBytes;
+  // Back to the start of the character that the cut would split (continuation bytes 10xxxxxx).
+  while (ende > 0 && (static_cast<unsigned char>(eingabe[ende]) & 0xC0) == 0x80) --ende;
+  while (ende > 0 && eingabe[ende - 1] == ' ') --ende;
+  return std::string(eingabe.substr(0, ende));
+}
+
 std::string passwortPrompt(PasswortArt art, const Sprache& sprache) {
   return sprache.SprachText(art == PasswortArt::Start ? kPasswortStartText : kPasswortEndeText) +
          ":";
@@ -48,7 +57,8 @@ void PasswortZustand::PasswortInit(std::string erwartet, PasswortArt art) {
 }
 
 PasswortZustand::Folge PasswortZustand::ok(std::string_view eingabe) {
-  if (!passwortStimmt(m_erwartet, eingabe)) {
+  const bool zuLang = eingabe.size() > kPasswortFeldBytes;
+  if (!passwortStimmt(m_erwartet, eingabe) && !(zuLang && passwortStimmt(m_erwartet, wieGespeichert(eingabe)))) {
     return Folge::Falsch;
   }
   m_darfSchliessen = true;

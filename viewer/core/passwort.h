@@ -35,6 +35,13 @@ std::optional<std::string> endePasswort(const TKopfdaten& kopf);
 // must match exactly. Two empty texts match.
 bool passwortStimmt(std::string_view erwartet, std::string_view eingabe);
 
+// The bytes the header field of a password holds.
+inline constexpr std::size_t kPasswortFeldBytes = 20;
+
+// `eingabe` as an older editor stored a longer password: cut to kPasswortFeldBytes bytes of
+// UTF-8, never inside a character, and without trailing blanks. A text that fits stays as it is.
+std::string wieGespeichert(std::string_view eingabe);
+
 // The prompt of a password window: text 26 (start) or 27 (end) followed by ":". Throws what
 // Sprache::SprachText throws.
 std::string passwortPrompt(PasswortArt art, const Sprache& sprache);
@@ -54,7 +61,9 @@ class PasswortZustand {
   // PasswortInit: stores the expected password and the kind. The may-close flag stays false.
   void PasswortInit(std::string erwartet, PasswortArt art);
 
-  // OK with the typed text; a right password or not, see Folge. Sets may-close when right.
+  // OK with the typed text; a right password or not, see Folge. Sets may-close when right. A
+  // typed text longer than the field is also right when its stored form (wieGespeichert)
+  // matches, since outputs built before held such passwords cut.
   Folge ok(std::string_view eingabe);
   // Cancel: sets may-close.
   Folge abbruch();

@@ -36,8 +36,8 @@ std::string RahmenEinsetzen(std::string_view seite, std::vector<std::string>& ra
       ++i;
       continue;
     }
-    // The word FRAME is tested first at every position, so IFRAME matches too.
-    if (liest(seite, i, "FRAME")) {
+    // Only a FRAME tag is a frame of the frameset: an IFRAME or the word in a comment is not.
+    if (i > 0 && seite[i - 1] == '<' && liest(seite, i, "FRAME")) {
       out.append(seite.substr(i, 5));
       i += 5;
       z = Zustand::frame;
@@ -65,7 +65,12 @@ std::string RahmenEinsetzen(std::string_view seite, std::vector<std::string>& ra
       if (rahmen.empty()) {
         out.append(seite.substr(i, wertEnde - i));
       } else {
-        if (!rahmen.front().empty()) out.append("?").append(rahmen.front());
+        // An empty item (a frame the parameter names no member for) keeps the page's own.
+        if (rahmen.front().empty()) {
+          out.append(seite.substr(i, wertEnde - i));
+        } else {
+          out.append("?").append(rahmen.front());
+        }
         rahmen.erase(rahmen.begin());
       }
       if (ende != std::string_view::npos) out.push_back('"');

@@ -7,11 +7,11 @@
 
 namespace pagora {
 
-// RahmenEinsetzen: walks `seite` and, inside tags, finds FRAME SRC="…" (case-insensitive; the
-// word may stand inside IFRAME; FRAMESET does not match; one blank between FRAME and SRC, SRC
-// first, TAB/LF/CR allowed after the blank, after SRC and after "=", the value in double
-// quotes). Each found value is replaced by "?" + the first item of `rahmen` (empty item: empty
-// value), and that item is removed; once `rahmen` is empty the values stay. Returns the page.
+// RahmenEinsetzen: walks `seite` and finds <FRAME SRC="…" (case-insensitive; IFRAME and
+// FRAMESET do not match; one blank between FRAME and SRC, SRC first, TAB/LF/CR allowed after
+// the blank, after SRC and after "=", the value in double quotes). Each found value is replaced
+// by "?" + the first item of `rahmen` (an empty item keeps the value), and that item is removed;
+// once `rahmen` is empty the values stay. Returns the page.
 std::string RahmenEinsetzen(std::string_view seite, std::vector<std::string>& rahmen);
 
 }  // namespace pagora

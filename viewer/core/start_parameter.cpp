@@ -63,7 +63,8 @@ StartZiel startParameterLesen(std::string_view parameter, int startNummer,
       }
       for (std::string& item : z.startRahmen) {
         const Geteilt g = amAnkerTeilen(item);
-        if (!numerisch(g.nummer)) {
+        // An item without a number ("", "#a") leaves its frame as the page has it.
+        if (g.nummer.empty() || !numerisch(g.nummer)) {
           item.clear();
           continue;
         }
@@ -78,7 +79,8 @@ StartZiel startParameterLesen(std::string_view parameter, int startNummer,
     }
     const Geteilt g = amAnkerTeilen(seitenteil);
     z.anker = std::string(g.anker);
-    z.mitglied = numerisch(g.nummer) ? start + zahlAusText(g.nummer) - 1 : start;
+    // An anchor without a number ("#a") is the start page's anchor.
+    z.mitglied = !g.nummer.empty() && numerisch(g.nummer) ? start + zahlAusText(g.nummer) - 1 : start;
     if (z.mitglied < start || z.mitglied >= eintraege) {
       z.mitglied = start;
       z.startRahmen.clear();

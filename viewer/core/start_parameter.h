@@ -25,10 +25,9 @@ struct StartZiel {
 // StartseiteZeigen's reading of `parameter` (trimmed first) for a container whose start page is
 // `startNummer` and whose member table has `tabellenEintraege` entries (members + end entry).
 // Forms: "" → start page; "N" → member startNummer + N − 1; "N#a" adds the anchor;
-// "!P|F1|F2…" as "P" with frame items F1, F2, … rewritten to member numbers (out of range or
-// not numeric → empty item). Throws EndeMeldung (general report, location 19, ConvertFailure)
-// when a number part that must be converted is empty: a page part or frame item with an anchor
-// but no number, or an empty frame item between two separators.
+// "#a" → the start page at anchor a; "!P|F1|F2…" as "P" with frame items F1, F2, … rewritten to
+// member numbers (out of range, not numeric or without a number → empty item, which leaves its
+// frame as the page has it). Never throws for what the parameter says.
 StartZiel startParameterLesen(std::string_view parameter, int startNummer,
                               std::size_t tabellenEintraege);
 

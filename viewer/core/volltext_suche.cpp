@@ -41,38 +41,51 @@ int ziffern(char32_t c) {
   return d;
 }
 
+// The names a page may write the ASCII characters of markup as (both spellings a browser knows).
+std::vector<std::string_view> asciiNamen(char32_t v) {
+  switch (v) {
+    case U'&': return {"amp", "AMP"};
+    case U'"': return {"quot", "QUOT"};
+    case U'\'': return {"apos"};
+    case U'<': return {"LT"};
+    case U'>': return {"GT"};
+    default: return {};
+  }
+}
+
+// What a reference to `v` becomes in the page: the character itself, but "<" and ">" become
+// "&lt;" and "&gt;", so that no tag is made of text and the search text (maskieren) meets them.
+Zeichen ersatzFuer(char32_t v) {
+  if (v == U'<') return U"&lt;";
+  if (v == U'>') return U"&gt;";
+  return Zeichen(1, v);
+}
+
 // The patterns of one variant character, in their order: numeric references with 0 to 5 − d
-// leading zeros, then the named reference.
+// leading zeros, then the named references.
 void musterFuerVariante(char32_t v, std::vector<Ersetzung>& aus) {
   if (v < 32 && v != 9 && v != 10) return;
   const std::string zahl = std::to_string(static_cast<std::uint32_t>(v));
   const int d = ziffern(v);
   for (int z = 0; z <= 5 - d; ++z) {
-    aus.push_back({ascii("&#" + std::string(static_cast<std::size_t>(z), '0') + zahl + ";"), v});
+    aus.push_back({ascii("&#" + std::string(static_cast<std::size_t>(z), '0') + zahl + ";"), ersatzFuer(v)});
   }
   if (v >= 160 && v <= 255) {
-    aus.push_back({ascii("&" + std::string(kEntityNamen[v - 160]) + ";"), v});
+    aus.push_back({ascii("&" + std::string(kEntityNamen[v - 160]) + ";"), ersatzFuer(v)});
+  }
+  for (std::string_view name : asciiNamen(v)) {
+    aus.push_back({ascii("&" + std::string(name) + ";"), ersatzFuer(v)});
   }
 }
 
-// The escaping step of ZeichenAngleichen.
+// The search text as a page writes it outside tags: only "<" and ">" differ from what a reader
+// sees. A "&" or a quote is looked for as typed (the page's references to them are resolved).
 void maskieren(Zeichen& zeichen) {
-  Zeichen aus;
-  bool ersteAmp = true;
-  for (char32_t c : zeichen) {
-    if (c == U'&' && ersteAmp) {
-      aus += U"&amp;";
-      ersteAmp = false;
-    } else {
-      aus.push_back(c);
-    }
-  }
   Zeichen fertig;
-  for (char32_t c : aus) {
+  for (char32_t c : zeichen) {
     switch (c) {
       case U'<': fertig += U"&lt;"; break;
       case U'>': fertig += U"&gt;"; break;
-      case U'"': fertig += U"&quot;"; break;
       default: fertig.push_back(c);
     }
   }
@@ -110,15 +123,17 @@ void schlicht::ZeichenAngleichen(Zeichen& text, Zeichen& zeichen) {
   for (char32_t c : zeichen) {
     for (char32_t v : {zeichenKlein(c), zeichenGross(c)}) {
       if (v < 32 && v != 9 && v != 10) continue;
+      const Zeichen ersatz = v == U'<' ? Zeichen(U"&lt;") : v == U'>' ? Zeichen(U"&gt;") : Zeichen(1, v);
       const std::string zahl = std::to_string(static_cast<std::uint32_t>(v));
       const int d = ziffern(v);
       for (int z = 0; z <= 5 - d; ++z) {
         AlleErsetzen(text, ascii("&#" + std::string(static_cast<std::size_t>(z), '0') + zahl + ";"),
-                     Zeichen(1, v));
+                     ersatz);
       }
       if (v >= 160 && v <= 255) {
-        AlleErsetzen(text, ascii("&" + std::string(kEntityNamen[v - 160]) + ";"), Zeichen(1, v));
+        AlleErsetzen(text, ascii("&" + std::string(kEntityNamen[v - 160]) + ";"), ersatz);
       }
+      for (std::string_view name : asciiNamen(v)) AlleErsetzen(text, ascii("&" + std::string(name) + ";"), ersatz);
     }
   }
   maskieren(zeichen);
@@ -213,11 +228,11 @@ void schnellAngleichen(Zeichen& text, const std::vector<Ersetzung>& ersetzungen)
     const char32_t letztes = m.back();
     for (std::size_t i = erster; i < text.size(); ++i) {
       aus.push_back(text[i]);
-      // A fold can complete the pattern again when its character ends the pattern.
+      // A fold can complete the pattern again when its replacement ends as the pattern does.
       while (aus.back() == letztes && aus.size() >= m.size() &&
              aus.compare(aus.size() - m.size(), m.size(), m) == 0) {
         aus.resize(aus.size() - m.size());
-        aus.push_back(e.zeichen);
+        aus += e.ersatz;
       }
     }
     text = std::move(aus);
@@ -252,11 +267,6 @@ bool offenesAmpersandVor(std::string_view text, std::size_t pos) {
   return false;
 }
 
-void utf8Anhaengen(std::string& aus, char32_t c) {
-  const char32_t eins[1] = {c};
-  aus += utf8Aus(std::u32string_view(eins, 1));
-}
-
 }  // namespace
 
 SuchMuster::SuchMuster(const QString& suchText, bool grossKlein)
@@ -264,7 +274,7 @@ SuchMuster::SuchMuster(const QString& suchText, bool grossKlein)
       m_gesucht(gesuchtAus(suchText, grossKlein, m_ersetzungen)),
       m_finder(m_gesucht, !grossKlein) {
   for (const Ersetzung& e : m_ersetzungen) {
-    m_referenzen.emplace_back(utf8Aus(e.muster), e.zeichen);
+    m_referenzen.emplace_back(utf8Aus(e.muster), utf8Aus(e.ersatz));
     m_referenzLaengen |= 1u << e.muster.size();
   }
   std::stable_sort(m_referenzen.begin(), m_referenzen.end(),
@@ -279,7 +289,7 @@ std::string_view SuchMuster::aufloesen(std::string_view seite, std::string& puff
   struct Fund {
     std::size_t pos;
     std::size_t laenge;
-    char32_t zeichen;
+    const std::string* ersatz;
   };
   std::vector<Fund> funde;
   bool verschachtelt = false;
@@ -298,10 +308,12 @@ std::string_view SuchMuster::aufloesen(std::string_view seite, std::string& puff
       const auto it = std::lower_bound(m_referenzen.begin(), m_referenzen.end(), kandidat,
                                        [](const auto& e, std::string_view k) { return e.first < k; });
       if (it != m_referenzen.end() && it->first == kandidat) {
-        funde.push_back({p, q - p + 1, it->second});
+        funde.push_back({p, q - p + 1, &it->second});
         // A resolved "&" or ";", or one after an open "&", can make a new reference: then the
         // replacements are done one after the other, as the plain routine does them.
-        if (it->second == U'&' || it->second == U';' || offenesAmpersandVor(seite, p)) verschachtelt = true;
+        if (it->second.find_first_of("&;") != std::string::npos || offenesAmpersandVor(seite, p)) {
+          verschachtelt = true;
+        }
       }
     }
     p = q;
@@ -319,7 +331,7 @@ std::string_view SuchMuster::aufloesen(std::string_view seite, std::string& puff
   std::size_t bis = 0;
   for (const Fund& f : funde) {
     puffer.append(anfang + bis, f.pos - bis);
-    utf8Anhaengen(puffer, f.zeichen);
+    puffer += *f.ersatz;
     bis = f.pos + f.laenge;
   }
   puffer.append(anfang + bis, n - bis);

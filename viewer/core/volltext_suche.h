@@ -34,9 +34,12 @@ namespace schlicht {
 // start, until none is left.
 void AlleErsetzen(Zeichen& text, const Zeichen& suche, const Zeichen& ersatz);
 
-// ZeichenAngleichen: in `text`, the numeric ("&#252;", with up to five digits) and named ("&uuml;")
-// references of the lower- and upper-case forms of each character of `zeichen` become those
-// characters; then `zeichen` is HTML-escaped (its first "&" only, every "<", ">" and double quote).
+// ZeichenAngleichen: in `text`, the numeric ("&#252;", with up to five digits) and named ("&uuml;",
+// "&amp;", "&quot;") references of the lower- and upper-case forms of each character of `zeichen`
+// become those characters, except that those of "<" and ">" become "&lt;" and "&gt;"; then every
+// "<" and ">" of `zeichen` is written so too. So a search text is matched as a reader sees the
+// page: "&", quotes and "<" as typed, whichever way the page writes them, and no tag is made of
+// text.
 void ZeichenAngleichen(Zeichen& text, Zeichen& zeichen);
 
 // SeiteEnthaelt: whether `seite` (decoded, cut at NUL) contains `suchText` outside tags. An empty
@@ -50,10 +53,11 @@ Zeichen SeitenTitel(const Zeichen& seite);
 
 }  // namespace schlicht
 
-// One replacement of ZeichenAngleichen: every `muster` becomes `zeichen`.
+// One replacement of ZeichenAngleichen: every `muster` becomes `ersatz` (a character, or "&lt;"
+// or "&gt;").
 struct Ersetzung {
   Zeichen muster;
-  char32_t zeichen;
+  Zeichen ersatz;
   std::size_t nummer = 0;  // the same for equal patterns, counted from 0
 };
 
@@ -62,7 +66,8 @@ struct Ersetzung {
 std::vector<Ersetzung> ersetzungenFuer(const Zeichen& zeichen);
 
 // Applies `ersetzungen` in order to `text` with the result of AlleErsetzen for each: every
-// pattern starts with "&" and ends with ";" and never overlaps itself, so one left-to-right pass
+// pattern starts with "&" and ends with ";" and never overlaps itself or begins inside its
+// replacement, so one left-to-right pass
 // that folds a completed pattern at the end of the output gives the same text as rescanning from
 // the start. Patterns are only tried at the text's ampersands, and a pattern is not tried again
 // while the text has not changed since its last pass.
@@ -82,7 +87,8 @@ class SuchMuster {
   // The same for the page's characters as UTF-8 (utf8Seite's text).
   bool enthaeltUtf8(std::string_view seite) const;
   bool grossKlein() const noexcept { return m_grossKlein; }
-  // The escaped (and, without case, upper-cased) text that is looked for.
+  // The text looked for, "<" and ">" written as the page writes them (and, without case,
+  // upper-cased).
   const Zeichen& gesucht() const noexcept { return m_gesucht; }
 
  private:
@@ -92,9 +98,9 @@ class SuchMuster {
 
   bool m_grossKlein;
   std::vector<Ersetzung> m_ersetzungen;
-  // The patterns of m_ersetzungen as bytes, sorted, each with its character (the first when a
+  // The patterns of m_ersetzungen as bytes, sorted, each with its replacement (the first when a
   // pattern stands twice), and a bit per pattern length.
-  std::vector<std::pair<std::string, char32_t>> m_referenzen;
+  std::vector<std::pair<std::string, std::string>> m_referenzen;
   std::uint32_t m_referenzLaengen = 0;
   Zeichen m_gesucht;
   ZeichenFinder m_finder;

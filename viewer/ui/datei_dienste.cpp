@@ -149,8 +149,7 @@ void DateiDienste::speichern(int n, const QString& name, QWidget* besitzer) {
 }
 
 void DateiDienste::formularGesendet(const QUrl& adresse) {
-  const QString schema = adresse.scheme().toLower();
-  if (schema != QLatin1String("http") && schema != QLatin1String("https")) return;
+  if (!formularAnBrowser(adresse, m_speicher.kopf())) return;
   m_shell(adresse);
 }
 

@@ -33,9 +33,13 @@ TEST(PfadeTest, PfadNormalisieren) {
   } cases[] = {
       {"plain stays", "Pic.GIF", "Pic.GIF"},
       {"blank decoded", "images/Logo%20Big.gif", "images/Logo Big.gif"},
-      {"percent first stays", "%41.gif", "%41.gif"},
-      {"decoding stops at a bad escape", "a%zz%41", "a%zz%41"},
-      {"decoded percent decoded again", "a%2541", "aA"},
+      {"percent first decoded", "%41.gif", "A.gif"},
+      {"a bad escape stays, the rest is decoded", "a%zz%41", "a%zzA"},
+      {"a decoded percent is not decoded again", "a%2541", "a%41"},
+      {"percent and blank", "50%25%20off.htm", "50% off.htm"},
+      {"UTF-8 bytes", "%C3%A4rger.htm", "\xc3\xa4rger.htm"},
+      {"lower-case digits", "a%2ehtm", "a.htm"},
+      {"percent at the end stays", "100%", "100%"},
       {"percent too near the end", "ab%4", "ab%4"},
       {"backslash read as slash", "sub\\pic.gif", "sub/pic.gif"},
       {"file three slashes", "file:///site/sub/pic.gif", "/site/sub/pic.gif"},
@@ -388,10 +392,10 @@ TEST(SammlerSeitenTest, EinMitgliedFuerAlleSchreibweisen) {
   Aufzeichner schreiber;
   Sammler sammler(projekt, schreiber);
   ASSERT_TRUE(sammler.SammelnStarten(s + "/index.htm"));
-  // "a%2Ehtm" has no extension as written, so it is not collected but points at the file.
+  // "a%2Ehtm" is "a.htm" to a browser.
   EXPECT_EQ(schreiber.seitenText(s + "/index.htm"),
             "<a href=\"?3\"><a href='?3'><a href=\"?3#k\"><a href=\"?3\"><a href=\"?3\"><a href=\"?3\">"
-            "<a href=\"a.htm\"><img src=\"?4\"><img src=\"?5\"><img src=\"?5\">");
+            "<a href=\"?3\"><img src=\"?4\"><img src=\"?5\"><img src=\"?5\">");
   EXPECT_EQ(sammler.DateiListe(),
             (std::vector<std::string>{"", s + "/index.htm", s + "/a.htm", s + "/b.gif", s + "/B.gif"}));
 }
@@ -433,6 +437,40 @@ TEST(SammlerSeitenTest, SonderfaelleDerRegel) {
             "<a href=\"sub/gone.htm?x=1\"><a href =\"sub/page.htm\"><img src=\"sub/x|y.gif\">"
             "<img src=\"kreis.gif\"><img src=\"ordner.gif\"><a href=\"mailto:ann@example.org\">");
   EXPECT_EQ(sammler.DateiListe().size(), 2u);
+}
+
+// Names written as a browser reads them: percent-encoding decoded once, wherever it stands. What
+// names no file is written back so that it reads as the same path, and never as a raw NUL or a
+// quote that would end the attribute.
+TEST(SammlerSeitenTest, ProzentKodierteNamen) {
+  TempDir t;
+  const std::string s = t.path().string();
+  writeWholeFile(t / "a b.htm", "blank");
+  writeWholeFile(t / "50% off.htm", "percent");
+  writeWholeFile(t / "\xc3\xa4rger.htm", "umlaut");
+  writeWholeFile(t / "%41.htm", "literal");
+  writeWholeFile(t / "index.htm",
+                 "<a href=\"a%20b.htm\">"              // a blank
+                 "<a href=\"50%25%20off.htm#x\">"      // a percent sign, decoded once
+                 "<a href=\"%C3%A4rger.htm\">"         // encoded from the first character on
+                 "<a href=\"%2541.htm\">"              // the file named "%41.htm"
+                 "<a href=\"gone%00.htm\">"            // a NUL names no file
+                 "<a href=\"x%22 onclick=%22y.htm\">"  // quotes stay encoded
+                 "<a href=\"100%25.pdf\">");           // a missing "100%.pdf"
+  TProjektOptionen projekt;
+  Aufzeichner schreiber;
+  Sammler sammler(projekt, schreiber);
+  ASSERT_TRUE(sammler.SammelnStarten(s + "/index.htm"));
+  const std::string seite = schreiber.seitenText(s + "/index.htm");
+  EXPECT_EQ(seite,
+            "<a href=\"?3\"><a href=\"?4#x\"><a href=\"?5\"><a href=\"?6\"><a href=\"gone%00.htm\">"
+            "<a href=\"x%22 onclick=%22y.htm\"><a href=\"100%25.pdf\">");
+  EXPECT_EQ(seite.find('\0'), std::string::npos);
+  EXPECT_EQ(sammler.DateiListe(),
+            (std::vector<std::string>{"", s + "/index.htm", s + "/a b.htm", s + "/50% off.htm",
+                                      s + "/\xc3\xa4rger.htm", s + "/%41.htm"}));
+  const OutsideSummary d = sammler.outsideSummary();
+  EXPECT_EQ(d.missingReferences, 3u);
 }
 
 // Version queries as site generators write them: the file without its query is taken in once,

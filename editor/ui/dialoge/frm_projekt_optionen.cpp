@@ -311,6 +311,7 @@ void TfrmProjektOptionen::sbOKClick() {
   OptionenFelder& f = *m_felder;
   if (auto fehler = f.startPruefen()) return meldung(OptionenLasche::StartAusgabedatei, *fehler);
   if (auto fehler = f.ausgabePruefen()) return meldung(OptionenLasche::StartAusgabedatei, *fehler);
+  if (auto fehler = f.groessePruefen()) return meldung(OptionenLasche::Fenster, *fehler);
   if (auto fehler = f.markePruefen()) return meldung(OptionenLasche::Fenster, *fehler);
   if (auto fehler = f.passwortPruefen()) return meldung(OptionenLasche::Einschraenkungen, *fehler);
   const QString innerhalb = cbNurInnerhalb->isChecked() ? edNurInnerhalb->text().trimmed() : QString();

@@ -246,6 +246,9 @@ void TfrmWizard::btnVorwaertsClick() {
     case 3:
       if (gescheitert(f.ausgabePruefen())) return;
       break;
+    case 4:
+      if (gescheitert(f.groessePruefen())) return;
+      break;
     case 5:
       if (gescheitert(f.markePruefen())) return;
       break;

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QVBoxLayout>
 #include <QLineEdit>
 #include <QMovie>
@@ -96,6 +97,19 @@ W* neu(QWidget* form, const char* name) {
 
 bool dateiDa(const QString& pfad) { return QFileInfo(pfad).isFile(); }
 
+// A box for a header text field: what does not fit the field's bytes whole (a password of
+// umlauts, say) is not taken, so nothing is ever stored cut.
+class FeldBytes : public QValidator {
+ public:
+  FeldBytes(int breiteBytes, QObject* parent) : QValidator(parent), m_breite(breiteBytes) {}
+  State validate(QString& text, int&) const override {
+    return passtInsFeld(text, m_breite) ? Acceptable : Invalid;
+  }
+
+ private:
+  int m_breite;
+};
+
 }  // namespace
 
 OptionenFelder::OptionenFelder(QWidget* form, DialogUmgebung& umgebung, FelderArt art)
@@ -120,6 +134,11 @@ OptionenFelder::OptionenFelder(QWidget* form, DialogUmgebung& umgebung, FelderAr
   const auto zeile = [&](const char* name, int laenge) {
     auto* e = neu<QLineEdit>(form, name);
     e->setMaxLength(laenge);
+    return e;
+  };
+  const auto textFeld = [&](const char* name, int breiteBytes) {
+    QLineEdit* e = zeile(name, breiteBytes);
+    e->setValidator(new FeldBytes(breiteBytes, e));
     return e;
   };
 
@@ -172,19 +191,19 @@ OptionenFelder::OptionenFelder(QWidget* form, DialogUmgebung& umgebung, FelderAr
   cbEinschraenkungenBildSpeichernUnter = tick("cbEinschraenkungenBildSpeichernUnter", 24);
 
   cbPasswortStart = tick("cbPasswortStart", 121);
-  edPasswortStart = zeile("edPasswortStart", 20);
+  edPasswortStart = textFeld("edPasswortStart", 20);
   edPasswortStart->setEchoMode(QLineEdit::Password);
   // Passwords show a "*" for each character, whatever the desktop style's own mask is.
   edPasswortStart->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
   cbPasswortEnde = tick("cbPasswortEnde", 66);
-  edPasswortEnde = zeile("edPasswortEnde", 20);
+  edPasswortEnde = textFeld("edPasswortEnde", 20);
   edPasswortEnde->setEchoMode(QLineEdit::Password);
   edPasswortEnde->setStyleSheet(edPasswortStart->styleSheet());
 
   cbVolltextsucheAktivieren = tick("cbVolltextsucheAktivieren", 142);
   lblVolltextsucheErgebnisframe = neu<QLabel>(form, "lblVolltextsucheErgebnisframe");
   lblVolltextsucheErgebnisframe->setText(text(143) + QLatin1Char(':'));
-  edVolltextsucheErgebnisframe = zeile("edVolltextsucheErgebnisframe", 20);
+  edVolltextsucheErgebnisframe = textFeld("edVolltextsucheErgebnisframe", 20);
 
   // The two radio groups sit on different pages in the wizard; the groups keep each exclusive.
   auto* ausgabeGruppe = new QButtonGroup(this);
@@ -342,6 +361,14 @@ std::optional<int> OptionenFelder::startPruefen() const {
 
 std::optional<int> OptionenFelder::ausgabePruefen() const {
   if (edAusgabedatei->text().trimmed().isEmpty()) return kTextAusgabeLeer;
+  return std::nullopt;
+}
+
+std::optional<int> OptionenFelder::groessePruefen() const {
+  if (!rbFensterSpezielleGroesse->isChecked()) return std::nullopt;
+  if (!fenstergroesseGueltig(edFensterBreite->text()) || !fenstergroesseGueltig(edFensterHoehe->text())) {
+    return kTextGroesseLeer;
+  }
   return std::nullopt;
 }
 

@@ -36,6 +36,7 @@ inline constexpr int kTextStartpasswortLeer = 35;
 inline constexpr int kTextAusgabeLeer = 38;
 inline constexpr int kTextMarkeLeer = 39;
 inline constexpr int kTextStartLeer = 40;
+inline constexpr int kTextGroesseLeer = 185;     // special size without a width or height
 
 // How a form uses the controls.
 struct FelderArt {
@@ -64,6 +65,7 @@ class OptionenFelder : public QObject {
   // The checks: the number of the message of the first that fails, or nothing.
   std::optional<int> startPruefen() const;      // 40, 20
   std::optional<int> ausgabePruefen() const;    // 38
+  std::optional<int> groessePruefen() const;    // 185 (only with the special size ticked)
   std::optional<int> markePruefen() const;      // 39, 19 (only with the navigation bar shown)
   std::optional<int> passwortPruefen() const;   // 35, 34
 

@@ -61,6 +61,16 @@ std::string feldText(const QString& text, int breite) {
   return bytes;
 }
 
+bool passtInsFeld(const QString& text, int breiteBytes) { return text.toUtf8().size() <= breiteBytes; }
+
+bool fenstergroesseGueltig(const QString& text) {
+  if (text.isEmpty() || text.size() > 4) return false;
+  for (const QChar c : text) {
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  }
+  return text.toInt() > 0;
+}
+
 int feldZahl(const std::string& feld) {
   bool ok = false;
   const int zahl = QString::fromStdString(feld).trimmed().toInt(&ok, 10);

@@ -39,6 +39,13 @@ std::string dateitypenZusammensetzen(const std::vector<DateitypEintrag>& eintrae
 // when its UTF-8 form is longer, never inside a character.
 std::string feldText(const QString& text, int breite);
 
+// True when `text` fits a header field of `breiteBytes` bytes whole: its UTF-8 form is at most
+// that long, so that what is stored is exactly what was typed.
+bool passtInsFeld(const QString& text, int breiteBytes);
+
+// True when `text` is a window size the viewer can open: 1 to 4 digits, not zero.
+bool fenstergroesseGueltig(const QString& text);
+
 // A number field shown in its box: the value read as a decimal number and written back
 // ("0795" shows 795); a text that is no decimal number is shown trimmed as it is.
 QString zahlAnzeige(const std::string& feld);

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "editor_test_hilfen.h"
+#include "header.h"
 #include "frm_datei_liste.h"
 #include "frm_erstellen.h"
 
@@ -70,6 +71,7 @@ class EditorErstellenTest : public QObject {
   void fragtVorDemErsetzen();
   void abbruchSofortUndZweimal();
   void fehlerZeigtBerichtUndEditorLebt();
+  void allgemeinerBerichtBehaeltDasProjekt();
   void ordnerVerschwindetWaehrendDesBuilds();
   void schliessenWaehrendDesBuilds();
   void unlesbareEingabeImBericht();
@@ -273,6 +275,37 @@ void EditorErstellenTest::fehlerZeigtBerichtUndEditorLebt() {
   f = h.ErstellenStarten();
   QTRY_VERIFY_WITH_TIMEOUT(f->fertig(), 30000);
   f->close();
+}
+
+// A build that fails with the general report (here: a window of special size whose width is
+// blank, as a project file may hold it) reports and keeps the editor with every unsaved option.
+void EditorErstellenTest::allgemeinerBerichtBehaeltDasProjekt() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  const QString start = kleineSite(lauf);
+  const QString ausgabe = lauf.ordner() + QStringLiteral("/out.pgx");
+  projektOeffnen(lauf, start, ausgabe);
+  TKopfdaten& k = h.projekt().Kopfdaten;
+  const auto setzen = [&k](std::string_view name, std::string_view wert) {
+    for (const KopfFeld& feld : kKopfFelder) {
+      if (feld.name == name) feldSetzen(k, feld, wert);
+    }
+  };
+  setzen("FensterArt", "2");        // special size
+  setzen("FensterBreite", "    ");  // blank
+  setzen("LeistenStat", "1");       // an unsaved option beside it
+  h.projekt().Projekt.Gespeichert = false;
+  const TKopfdaten vorher = k;
+  QPointer<TfrmErstellen> f = h.ErstellenStarten();
+  QTRY_VERIFY_WITH_TIMEOUT(f.isNull(), 10000);
+  QCOMPARE(lauf.meldungen.size(), 1);
+  QCOMPARE(lauf.meldungen[0].symbol, QMessageBox::Critical);
+  QVERIFY2(lauf.meldungen[0].text.contains(QStringLiteral("FensterBreite")), qPrintable(lauf.meldungen[0].text));
+  QVERIFY(lauf.beendet.isEmpty());
+  QVERIFY(h.isEnabled());
+  QVERIFY(h.projekt().Kopfdaten == vorher);
+  QVERIFY(!h.projekt().Projekt.Gespeichert);
+  QVERIFY(!QFileInfo::exists(ausgabe));
 }
 
 void EditorErstellenTest::ordnerVerschwindetWaehrendDesBuilds() {

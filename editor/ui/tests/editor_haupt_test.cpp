@@ -112,6 +112,7 @@ class EditorHauptTest : public QObject {
   void startseiteOhneSeitenEndung();
   void speichernUnterBeginntBeiDerStartseite();
   void captionsOhneAnwendungsnamen();
+  void speichernUnterUeberEinerDatei();
 };
 
 void EditorHauptTest::befehleAmStart() {
@@ -746,6 +747,68 @@ void EditorHauptTest::captionsOhneAnwendungsnamen() {
   QCOMPARE(h.windowHandle()->title(), QStringLiteral("Pagora - untitled"));
   for (QToolButton* k : h.findChildren<QToolButton*>()) {
     if (k->objectName().startsWith(QLatin1String("sb"))) QCOMPARE(k->toolTip(), k->text());
+  }
+}
+
+// Save as never replaces a file unasked, and never one the project is built from: a project
+// saved as its site's index.htm once replaced the page.
+void EditorHauptTest::speichernUnterUeberEinerDatei() {
+  struct Case {
+    const char* name;
+    QString ziel;  // in the test's folder
+    std::deque<QMessageBox::StandardButton> antworten;
+    bool eingabe;   // refused as one of the project's inputs, no question
+    bool ersetzt;   // the file holds the project afterwards
+  };
+  const Case cases[] = {
+      {"the start page", QStringLiteral("site/index.htm"), {}, true, false},
+      {"the start page by another path", QStringLiteral("site/sub/../index.htm"), {}, true, false},
+      {"a page of the site", QStringLiteral("site/page2.htm"), {}, true, false},
+      {"a picture of the site", QStringLiteral("site/bild.gif"), {}, true, false},
+      {"the logo", QStringLiteral("logo.gif"), {}, true, false},
+      {"another file, kept", QStringLiteral("site/notes.txt"), {QMessageBox::No}, false, false},
+      {"another file, replaced", QStringLiteral("site/notes.txt"), {QMessageBox::Yes}, false, true},
+      {"a file of another type than the site takes in", QStringLiteral("site/manual.pdf"), {QMessageBox::No},
+       false, false},
+  };
+  for (const Case& c : cases) {
+    EditorLauf lauf;
+    TfrmHaupt& h = lauf.haupt();
+    const QString start = lauf.datei(QStringLiteral("site/index.htm"),
+                                     seite("Start", linkAn(0, 0, "page2.htm", "next") + linkAn(0, 30, "manual.pdf", "pdf")));
+    lauf.datei(QStringLiteral("site/page2.htm"), seite("Second", "<IMG SRC=\"bild.gif\">"));
+    lauf.datei(QStringLiteral("site/bild.gif"), "GIF89a");
+    lauf.datei(QStringLiteral("site/notes.txt"), "notes");
+    lauf.datei(QStringLiteral("site/manual.pdf"), "%PDF");
+    QDir(lauf.ordner()).mkpath(QStringLiteral("site/sub"));
+    const QString logo = lauf.datei(QStringLiteral("logo.gif"), "GIF89a logo");
+    QVERIFY(h.ProjektLaden(lauf.projektSchreiben(QStringLiteral("p.pgj"), start, lauf.ordner() + QStringLiteral("/o.pgx"))));
+    h.projekt().Projekt.LeistenBrandmarke = stdPfad(logo);
+    const QString ziel = lauf.ordner() + QLatin1Char('/') + c.ziel;
+    const QByteArray vorher = [&] {
+      QFile f(ziel);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const QString titel = h.windowTitle();
+    lauf.antworten = c.antworten;
+    lauf.dateien = {ziel};
+    h.aktion("menSpeichernUnter")->trigger();
+    QFile f(ziel);
+    QVERIFY2(f.open(QIODevice::ReadOnly), c.name);
+    const QByteArray nachher = f.readAll();
+    QVERIFY2(lauf.meldungen.size() == 1, c.name);
+    if (c.eingabe) {
+      QVERIFY2(lauf.meldungen[0].symbol == QMessageBox::Warning, c.name);
+      QVERIFY2(lauf.meldungen[0].text.startsWith(QLatin1Char('\'') + ziel + QLatin1Char('\'')),
+               qPrintable(lauf.meldungen[0].text));
+      QVERIFY2(lauf.meldungen[0].text.contains(QStringLiteral("is a file of this project")), c.name);
+    } else {
+      QVERIFY2(lauf.meldungen[0].symbol == QMessageBox::Question, c.name);
+      QVERIFY2(lauf.meldungen[0].knoepfe == (QMessageBox::Yes | QMessageBox::No), c.name);
+      QVERIFY2(lauf.meldungen[0].text.contains(QStringLiteral("already exists")), c.name);
+    }
+    QVERIFY2((nachher == vorher) == !c.ersetzt, c.name);
+    QVERIFY2((h.windowTitle() == titel) == !c.ersetzt, qPrintable(h.windowTitle()));
   }
 }
 

@@ -1,5 +1,6 @@
 // Preview tests: the link rules and the form rule in the real web view.
 #include <QApplication>
+#include <QFileInfo>
 #include <QSet>
 #include <QTest>
 #include <QToolButton>
@@ -64,10 +65,15 @@ void EditorVorschauTest::linkRegeln() {
   QVERIFY(QTest::qWaitForWindowExposed(&h));
   const QString zwei = lauf.datei(QStringLiteral("site/Page2.htm"), seite("Second", "<P>second</P>"));
   const QString zip = lauf.datei(QStringLiteral("site/files/pack.zip"), "PK");
+  // Files a site may carry that the desktop would run: the viewer shows them in their folder.
+  lauf.datei(QStringLiteral("site/files/tool.sh"), "#!/bin/sh\necho hi\n");
+  lauf.datei(QStringLiteral("site/files/run.desktop"), "[Desktop Entry]\nType=Application\nExec=xterm\n");
+  const QString ordner = QFileInfo(zip).absolutePath();
   const std::string koerper =
       linkAn(10, 10, "mailto:ann@example.org", "mail") + linkAn(10, 50, "#top", "top") +
       linkAn(10, 90, "missing.htm", "missing") + linkAn(10, 130, "files/pack.zip", "zip") +
-      linkAn(10, 170, "http://example.org/x.html", "web") + linkAn(10, 210, "page2.htm", "case") +
+      linkAn(10, 170, "http://example.org/x.html", "web") + linkAn(200, 10, "files/tool.sh", "script") +
+      linkAn(200, 50, "files/run.desktop", "launcher") + linkAn(10, 210, "page2.htm", "case") +
       "<DIV STYLE=\"height:3000px\"></DIV>";
   const QString start = lauf.datei(QStringLiteral("site/index.htm"), seite("Links", koerper));
   lauf.dateien = {start};
@@ -78,19 +84,23 @@ void EditorVorschauTest::linkRegeln() {
 
   struct Case {
     const char* name;
+    int x;
     int y;
     QUrl shell;  // what the desktop is asked to open, or nothing
   };
   const Case cases[] = {
-      {"mail link goes to the shell", 10, QUrl(QStringLiteral("mailto:ann@example.org"))},
-      {"#top is followed by the view", 50, QUrl()},
-      {"a missing local page does nothing", 90, QUrl()},
-      {"a local zip is opened by the shell", 130, QUrl::fromLocalFile(zip)},
-      {"a web page ending in .html does nothing", 170, QUrl()},
+      {"mail link goes to the shell", 10, 10, QUrl(QStringLiteral("mailto:ann@example.org"))},
+      {"a script is shown in its folder", 200, 10, QUrl::fromLocalFile(ordner)},
+      {"a launcher is shown in its folder", 200, 50, QUrl::fromLocalFile(ordner)},
+      {"#top is followed by the view", 10, 50, QUrl()},
+      {"a missing local page does nothing", 10, 90, QUrl()},
+      {"a local zip is opened by the shell", 10, 130, QUrl::fromLocalFile(zip)},
+      {"a web page ending in .html goes to the shell", 10, 170,
+       QUrl(QStringLiteral("http://example.org/x.html"))},
   };
   for (const Case& c : cases) {
     lauf.geoeffnet.clear();
-    vorschauKlicken(h, 20, c.y + 5);
+    vorschauKlicken(h, c.x + 10, c.y + 5);
     if (!c.shell.isEmpty()) {
       QTRY_COMPARE_WITH_TIMEOUT(lauf.geoeffnet.size(), 1, 5000);
       QVERIFY2(lauf.geoeffnet[0] == c.shell, c.name);
@@ -124,7 +134,11 @@ void EditorVorschauTest::linkRegelnOhneAnsicht() {
       {"/s/notes", VorschauAktion::ShellOeffnen},
       {"mailto:ann@example.org", VorschauAktion::ShellOeffnen},
       {"https://example.org/", VorschauAktion::ShellOeffnen},
-      {"https://example.org/a.htm", VorschauAktion::Nichts},
+      {"https://example.org/a.htm", VorschauAktion::ShellOeffnen},
+      {"HTTP://EXAMPLE.ORG/B.GIF", VorschauAktion::ShellOeffnen},
+      {"/s/a:b.htm", VorschauAktion::Nichts},
+      {"/s/b.png", VorschauAktion::Nichts},
+      {"/s/d.svg#x", VorschauAktion::Nichts},
       {"file:///s/a.htm", VorschauAktion::Nichts},
   };
   for (const Case& c : cases) {

@@ -23,6 +23,7 @@ class Links : public ::testing::Test {
   void SetUp() override {
     test::writeWholeFile(dir / "outside.htm", "<p>x</p>");
     test::writeWholeFile(dir / "pic.gif", "GIF89a");
+    test::writeWholeFile(dir / "pic.png", "\x89PNG");
     kopf = test::standardKopf();
     umgebung.kopf = &kopf;
     umgebung.dateiNamen = &namen;
@@ -54,7 +55,8 @@ class Links : public ::testing::Test {
   test::TempDir dir;
   TKopfdaten kopf;
   std::vector<std::string> namen{"LOGO.GIF", "INDEX.HTM", "PAGE.HTML", "PIC.PNG",  "TUNE.WAV",
-                                 "SETUP.EXE", " Photo.jpeg\t", "DOC.SHTM", "STOP"};
+                                 "SETUP.EXE", " Photo.jpeg\t", "DOC.SHTM", "STOP",
+                                 "Chart.svg", "photo.WEBP"};
   LinkUmgebung umgebung;
   bool ladenAktiv = false;
 };
@@ -63,9 +65,6 @@ TEST_F(Links, Classification) {
   LinkAktion herunterladen = aktion(Art::MitgliedHerunterladen);
   herunterladen.mitglied = 6;
   herunterladen.name = "setup.exe";
-  LinkAktion png = aktion(Art::MitgliedHerunterladen);
-  png.mitglied = 4;
-  png.name = "pic.png";
   LinkAktion wav = aktion(Art::MitgliedHerunterladen);
   wav.mitglied = 5;
   wav.name = "tune.wav";
@@ -89,7 +88,9 @@ TEST_F(Links, Classification) {
       {"trimmed lower-cased name", "?7", "", zeigen(7, "", "")},
       {"image member is shown", "?1", "", zeigen(1, "", "")},
       {"executable is offered for download", "?6", "", herunterladen},
-      {"png is downloaded", "?4", "", png},
+      {"png is shown as gif and jpeg are", "?4", "", zeigen(4, "", "")},
+      {"svg is shown", "?10", "", zeigen(10, "", "")},
+      {"webp is shown", "?11", "", zeigen(11, "", "")},
       {"sound is downloaded", "?5", "", wav},
       {"anchor", "#chapter2", "", anker},
       {"top", "#TOP", "", aktion(Art::NachOben)},
@@ -119,6 +120,7 @@ TEST_F(Links, Classification) {
       {"disk page that exists", "outside.htm", "", aktion(Art::SelbstFolgen)},
       {"disk page with anchor", "outside.htm#a", "", aktion(Art::SelbstFolgen)},
       {"disk image that exists", "pic.gif", "", aktion(Art::SelbstFolgen)},
+      {"disk png that exists", "pic.png", "", aktion(Art::SelbstFolgen)},
       {"disk page that does not exist", "missing.htm", "", aktion(Art::Nichts)},
       {"empty link", "", "", aktion(Art::Nichts)},
   };
@@ -147,6 +149,29 @@ TEST_F(Links, RestrictionsSwitchCommandsOff) {
   EXPECT_EQ(klick("*language:1").art, Art::Nichts);
 }
 
+// A form leaves the container as a link does: under "Disable external links" it goes nowhere.
+TEST_F(Links, FormsObeyTheExternalLinksRestriction) {
+  struct Case {
+    const char* name;
+    const char* sperre;
+    const char* adresse;
+    bool erwartet;
+  };
+  const Case cases[] = {
+      {"web form, links allowed", "0", "https://pagora.example/find?q=a", true},
+      {"plain web form, links allowed", "0", "http://pagora.example/find?q=a", true},
+      {"web form, links disabled", "1", "https://pagora.example/find?q=a", false},
+      {"web form, flag not exactly 0", " ", "https://pagora.example/find?q=a", false},
+      {"mail form, links allowed", "0", "mailto:ann@example.org", false},
+      {"file form, links allowed", "0", "file:///tmp/x.sh", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kopf.EinschraenkungenExterneLinks = c.sperre;
+    EXPECT_EQ(formularAnBrowser(QUrl(QString::fromUtf8(c.adresse)), kopf), c.erwartet);
+  }
+}
+
 TEST_F(Links, ExternalLinksNeedExactlyZero) {
   kopf.EinschraenkungenExterneLinks = " ";
   EXPECT_EQ(klick("http://example.org/").art, Art::Nichts);
@@ -163,17 +188,27 @@ TEST_F(Links, BusyFlagKeepsMemberLinksFromRunningTwice) {
   EXPECT_TRUE(ladenAktiv);
 }
 
-TEST_F(Links, BadMemberLinksAndFlagsEndWithLocation21) {
+// A "?" link that names no member is a page's own query or a slip: the reader's click does
+// nothing and leaves the busy flag free, so the next link still works.
+TEST_F(Links, MemberLinksThatNameNoMemberDoNothing) {
+  const char* const links[] = {"?page=2", "?abc", "?#a", "?", "?0", "?-1", "?12", "?99999999999",
+                               "?3x", "?2&lang=de"};
+  for (const char* link : links) {
+    SCOPED_TRACE(link);
+    ladenAktiv = false;
+    EXPECT_EQ(klick(link).art, Art::Nichts);
+    EXPECT_FALSE(ladenAktiv);
+    EXPECT_EQ(klick("?2").art, Art::MitgliedZeigen);
+  }
+}
+
+TEST_F(Links, FlagsThatAreNoNumberEndWithLocation21) {
   struct Case {
     const char* name;
     const char* link;
     std::function<void(TKopfdaten&)> kopfAendern;
   };
   const Case cases[] = {
-      {"no number", "?abc", [](TKopfdaten&) {}},
-      {"empty number", "?#a", [](TKopfdaten&) {}},
-      {"zero", "?0", [](TKopfdaten&) {}},
-      {"beyond the table", "?10", [](TKopfdaten&) {}},
       {"print flag no number", "*print", [](TKopfdaten& k) { k.EinschraenkungenDrucken = "x"; }},
       {"search flag no number", "*search:a", [](TKopfdaten& k) { k.VolltextsucheAktivieren = " "; }},
   };
@@ -212,6 +247,7 @@ TEST(LinkStatus, Texts) {
       {"none", "", 0, ""},
       {"member", "?3", 0, "internal link"},
       {"anchor", "#a", 0, "internal link"},
+      {"a page's own query is no internal link", "?page=2", 0, "?page=2"},
       {"exit", "*exit", 0, "Exit"},
       {"page search", "*searchonthispage", 0, "Search (on this page)"},
       {"full text", "*search", 0, "Fulltext-search"},
@@ -306,6 +342,7 @@ TEST(LinkUrl, ShellAddresses) {
   EXPECT_EQ(shellUrl("/tmp/x.txt", ordner), QUrl::fromLocalFile("/tmp/x.txt"));
 }
 
+// The one rule for what the desktop's opener is given, which the editor's preview shares.
 TEST(LinkUrl, FilesThatWouldRunAreShownInTheirFolder) {
   test::TempDir dir;
   const std::string elf = test::readWholeFile("/bin/true");

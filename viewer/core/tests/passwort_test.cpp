@@ -97,6 +97,41 @@ TEST(Passwort, WindowDecisions) {
   }
 }
 
+// "Grüße-aus-Köln-2024!" is 20 characters and 23 bytes; outputs built before held its first
+// 20 bytes. The author's password, typed whole, opens them; so does the whole password stored
+// whole. Nothing shorter than the stored form does.
+TEST(Passwort, APasswordStoredCutStillOpensWithTheWholeOne) {
+  const std::string ganz = "Gr\xC3\xBC\xC3\x9F" "e-aus-K\xC3\xB6ln-2024!";
+  const std::string alt = "Gr\xC3\xBC\xC3\x9F" "e-aus-K\xC3\xB6ln-20";
+  ASSERT_EQ(ganz.size(), 23u);
+  EXPECT_EQ(wieGespeichert(ganz), alt);
+  EXPECT_EQ(wieGespeichert("abc"), "abc");
+  // A cut inside a character goes back to its start; blanks before the cut go with it.
+  EXPECT_EQ(wieGespeichert(std::string(19, 'a') + "\xC3\xBC" + "x"), std::string(19, 'a'));
+  EXPECT_EQ(wieGespeichert("abcdefghijklmnopqr  xyz"), "abcdefghijklmnopqr");
+  struct Case {
+    const char* name;
+    std::string erwartet;
+    std::string eingabe;
+    bool stimmt;
+  };
+  const Case cases[] = {
+      {"old output, whole password typed", alt, ganz, true},
+      {"old output, whole password in capitals", alt, "GR\xC3\xBC\xC3\x9F" "E-AUS-K\xC3\xB6LN-2024!", true},
+      {"old output, its stored form typed", alt, alt, true},
+      {"old output, shorter text", alt, "Gr\xC3\xBC\xC3\x9F" "e-aus-K\xC3\xB6ln-2", false},
+      {"new output, whole password", ganz, ganz, true},
+      {"new output, stored form is not the password", ganz, alt, false},
+      {"a short password and a long text", "abc", "abcdefghijklmnopqrstuvwxyz", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PasswortZustand z;
+    z.PasswortInit(c.erwartet, PasswortArt::Start);
+    EXPECT_EQ(z.ok(c.eingabe) == PasswortZustand::Folge::Weiter, c.stimmt);
+  }
+}
+
 TEST(Passwort, WrongTriesLeaveTheWindowOpenUntilARightOne) {
   PasswortZustand z;
   z.PasswortInit("abc", PasswortArt::Start);

@@ -30,9 +30,11 @@ TEST(RahmenEinsetzen, Cases) {
        {"5", "6", "7"},
        R"(<FRAME SRC="?5">)",
        2},
-      {"empty item empties the value", R"(<FRAME SRC="?3">)", {""}, R"(<FRAME SRC="">)", 0},
+      {"empty item keeps the frame's own page", R"(<FRAME SRC="?3"><FRAME SRC="b.htm">)", {"", "7"},
+       R"(<FRAME SRC="?3"><FRAME SRC="?7">)", 0},
       {"lower and mixed case", R"(<Frame Src="x.htm">)", {"9"}, R"(<Frame Src="?9">)", 0},
-      {"IFRAME matches", R"(<IFRAME SRC="?3"></IFRAME>)", {"8"}, R"(<IFRAME SRC="?8"></IFRAME>)", 0},
+      {"IFRAME is no frame of the set", R"(<IFRAME SRC="?3"></IFRAME><FRAME SRC="?4">)", {"8"},
+       R"(<IFRAME SRC="?3"></IFRAME><FRAME SRC="?8">)", 0},
       {"FRAMESET does not match", R"(<FRAMESET SRC="?3">)", {"8"}, R"(<FRAMESET SRC="?3">)", 1},
       {"two blanks do not match", R"(<FRAME  SRC="?3">)", {"8"}, R"(<FRAME  SRC="?3">)", 1},
       {"SRC must come first", R"(<FRAME NAME="a" SRC="?3">)", {"8"}, R"(<FRAME NAME="a" SRC="?3">)", 1},
@@ -53,7 +55,7 @@ TEST(RahmenEinsetzen, Cases) {
        0},
       {"value without closing quote runs to the end", R"(<FRAME SRC="abc)", {"4"}, R"(<FRAME SRC="?4)", 0},
       {"empty list changes nothing", R"(<FRAME SRC="?3">)", {}, R"(<FRAME SRC="?3">)", 0},
-      {"FRAME in a comment tag counts", R"(<!-- FRAME SRC="x" -->)", {"4"}, R"(<!-- FRAME SRC="?4" -->)", 0},
+      {"FRAME in a comment is no frame", R"(<!-- FRAME SRC="x" -->)", {"4"}, R"(<!-- FRAME SRC="x" -->)", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,7 +1,6 @@
 // The start parameter: every documented example, frames, and garbage.
 #include <gtest/gtest.h>
 
-#include "meldung.h"
 #include "start_parameter.h"
 
 namespace pagora {
@@ -68,28 +67,31 @@ TEST(StartParameter, LinkOpensTheMemberWithItsAnchor) {
   EXPECT_FALSE(startParameterLesen("1", kStart, kEintraege).parameterLeer);
 }
 
-TEST(StartParameter, NumberThatMustConvertButIsEmptyIsTheGeneralReport) {
+// A parameter is the reader's own command line: one without a number where one was expected
+// opens the start page (at its anchor) and leaves such frames as the page has them.
+TEST(StartParameter, MissingNumbersOpenTheStartPage) {
   struct Case {
     const char* name;
     const char* parameter;
+    long long mitglied;
+    std::string anker;
+    Rahmen rahmen;
   };
   const Case cases[] = {
-      {"anchor without number", "#part"},
-      {"frame page part with anchor only", "!#a|2"},
-      {"empty frame item between separators", "!3||4"},
-      {"frame item with anchor only", "!3|#x"},
-      {"empty page part then empty item", "!||"},
+      {"anchor without number", "#part", 2, "#part", {}},
+      {"hash alone", "#", 2, "#", {}},
+      {"frame page part with anchor only", "!#a|2", 2, "#a", {"3"}},
+      {"empty frame item between separators", "!3||4", 4, "", {"", "5"}},
+      {"frame item with anchor only", "!3|#x|2", 4, "", {"", "3"}},
+      {"empty page part then empty items", "!||", 2, "", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      startParameterLesen(c.parameter, kStart, kEintraege);
-      FAIL() << "accepted";
-    } catch (const EndeMeldung& e) {
-      EXPECT_EQ(e.meldung().art, MeldungArt::FehlerAnzeigen);
-      EXPECT_EQ(e.meldung().ort, 19);
-      EXPECT_EQ(e.meldung().typName, "ConvertFailure");
-    }
+    StartZiel z;
+    ASSERT_NO_THROW(z = startParameterLesen(c.parameter, kStart, kEintraege));
+    EXPECT_EQ(z.mitglied, c.mitglied);
+    EXPECT_EQ(z.anker, c.anker);
+    EXPECT_EQ(z.startRahmen, c.rahmen);
   }
 }
 
@@ -101,14 +103,11 @@ TEST(StartParameter, GarbageNeverCrashes) {
       for (const std::string& c : stuecke) {
         for (const std::string& d : stuecke) {
           const std::string p = a + b + c + d;
-          try {
-            const StartZiel z = startParameterLesen(p, kStart, kEintraege);
-            EXPECT_GE(z.mitglied, kStart) << p;
-            EXPECT_LT(z.mitglied, static_cast<long long>(kEintraege)) << p;
-            ++zaehler;
-          } catch (const EndeMeldung& e) {
-            EXPECT_EQ(e.meldung().ort, 19) << p;
-          }
+          StartZiel z;
+          ASSERT_NO_THROW(z = startParameterLesen(p, kStart, kEintraege)) << p;
+          EXPECT_GE(z.mitglied, kStart) << p;
+          EXPECT_LT(z.mitglied, static_cast<long long>(kEintraege)) << p;
+          ++zaehler;
         }
       }
     }

@@ -61,11 +61,28 @@ TEST(VolltextSuche, SemanticsOfMatches) {
       {"after the tag is a hit", latin("<img alt=\"Tour\"> the tour"), QStringLiteral("Tour"), false,
        true},
       {"R&D finds R&amp;D", latin("<p>R&amp;D</p>"), QStringLiteral("R&D"), false, true},
-      {"only the first ampersand is escaped", latin("<p>R&amp;D&E</p>"), QStringLiteral("R&D&E"),
+      {"R&D finds a bare R&D", latin("<p>R&D</p>"), QStringLiteral("R&D"), false, true},
+      {"R&D finds R&#38;D", latin("<p>R&#38;D</p>"), QStringLiteral("R&D"), true, true},
+      {"R&D & Sales, every ampersand escaped", latin("<p>R&amp;D &amp; Sales</p>"),
+       QStringLiteral("R&D & Sales"), false, true},
+      {"R&D & Sales, ampersands mixed", latin("<p>R&amp;D & Sales</p>"), QStringLiteral("R&D & Sales"),
+       true, true},
+      {"Smith & Sons", latin("<p>Smith &amp; Sons</p>"), QStringLiteral("Smith & Sons"), false, true},
+      {"Smith & Sons in capitals", latin("<p>SMITH &AMP; SONS</p>"), QStringLiteral("Smith & Sons"),
        false, true},
-      {"the second ampersand escaped is not found", latin("<p>R&amp;D&amp;E</p>"),
-       QStringLiteral("R&D&E"), false, false},
       {"quote escaped", latin("<p>say &quot;hi&quot;</p>"), QStringLiteral("\"hi\""), false, true},
+      {"quotes written plainly", latin("<p>say \"yes\" now</p>"), QStringLiteral("\"yes\""), true, true},
+      {"quotes as numbers", latin("<p>say &#34;yes&#x22; now</p>"), QStringLiteral("\"yes"), true, true},
+      {"apostrophe by name", latin("<p>it&apos;s</p>"), QStringLiteral("it's"), true, true},
+      {"a<b in the source as a&#60;b", latin("<p>a&#60;b</p>"), QStringLiteral("a<b"), true, true},
+      {"a tag written as text", latin("<p>use &lt;b&gt; for bold</p>"), QStringLiteral("<b>"), false,
+       true},
+      {"a tag written as numbers", latin("<p>use &#60;b&#62; for bold</p>"), QStringLiteral("<b>"), true,
+       true},
+      {"a tag itself is no hit", latin("<p>use <b> for bold</p>"), QStringLiteral("<b>"), false, false},
+      {"x > 3", latin("<p>x &gt; 3</p>"), QStringLiteral("x > 3"), true, true},
+      {"a resolved < opens no tag", latin("<p>1 &#60; 2 and 2 &#62; 1</p>"), QStringLiteral("< 2 and 2 >"),
+       true, true},
       {"references resolve again from the start", latin("<p>&#38;#38;amp;</p>"),
        QStringLiteral("&"), false, true},
       {"text after a zero byte is not searched", QByteArray("<p>one\0two</p>", 14),
@@ -121,11 +138,11 @@ TEST(VolltextSuche, Titles) {
 }
 
 TEST(VolltextSuche, EscapingAndReferencesOfTheSearchText) {
-  Zeichen text = U"x&#60;y &auml; &Auml;";
-  Zeichen zeichen = U"<\u00e4&&";
+  Zeichen text = U"x&#60;y &auml; &Auml; &amp;&#38;&quot;&LT;";
+  Zeichen zeichen = U"<\u00e4&&\">";
   schlicht::ZeichenAngleichen(text, zeichen);
-  EXPECT_EQ(text, Zeichen(U"x<y \u00e4 \u00c4"));
-  EXPECT_EQ(zeichen, Zeichen(U"&lt;\u00e4&amp;&"));
+  EXPECT_EQ(text, Zeichen(U"x&lt;y \u00e4 \u00c4 &&\"&lt;"));
+  EXPECT_EQ(zeichen, Zeichen(U"&lt;\u00e4&&\"&gt;"));
 }
 
 // Pages full of references, tags, mixed case and several charsets, and search texts drawn from
@@ -137,7 +154,9 @@ TEST(VolltextSuche, FastAnswersAsPlainOnGeneratedPages) {
       "&#252;", "&#0252;", "&#220;", "&uuml;", "&Uuml;", "&amp;", "&lt;", "&gt;", "&quot;",
       "&#38;", "&#038;", "&#59;", "&#35;", "&#65;", "&#97;", "&auml;", "&AUML;", "&nbsp;",
       "<b>", "</b>", "<a href=\"x\">", "</a>", "<title>", "</TITLE>", "\xe4", "\xc4", "\x80",
-      "&#x41;", "&#", "&#3", "0", "5", "2", "M\xfcller", "R&D", "&#38;#38;", "&#60;b"};
+      "&#x41;", "&#", "&#3", "0", "5", "2", "M\xfcller", "R&D", "&#38;#38;", "&#60;b", "&AMP;",
+      "&QUOT;", "&LT;", "&GT;", "&apos;", "&#39;", "'", "&#62;", "&#34;", "&amp;lt;", "&#60;&#62;",
+      "Smith &amp; Sons", "\"yes\""};
   const auto ziehen = [&](int anzahl) {
     std::string s;
     for (int i = 0; i < anzahl; ++i) s += stuecke[zufall() % stuecke.size()];
@@ -187,11 +206,14 @@ TEST(VolltextSuche, FastAnswersAsPlainOnUtf8Pages) {
       "&#383;", "&#x41;", "&#8364;", "&euro;", "&#931;", "&", ";", "#", "<", ">", "\"", "=",
       "<b>", "</b>", "<a href=\"page 49\">", "</a>", "<p class=\"Page\">", "<title>", "</TITLE>",
       "</t\u0131tle>", "<!-- Page 49 -->", "M\u00fcller", "R&D", "&#38;#38;", "&#60;b", "&#38;lt;",
-      "&#0038;amp;", "&&#80;", "\xc3", "\x80", "\xff"};
+      "&#0038;amp;", "&&#80;", "&AMP;", "&QUOT;", "&LT;", "&GT;", "&apos;", "&#39;", "'",
+      "&#34;", "&amp;lt;", "&lt;b&gt;", "&#60;b&#62;", "Smith &amp; Sons", "\"yes\"", "\xc3", "\x80",
+      "\xff"};
   const std::vector<std::string> suchStuecke = {
       "p", "P", "a", "e", "Page", "page 49", "49", "\u00fc", "\u00dc", "\u00df", "\u0131", "I", "S",
       "\u017f", "k", "K", "\u03c3", "\u03a3", "\u20ac", "\U0001F600", "\u2014", "\u00b6", "&", "<",
-      ">", "\"", ";", "#", "R&D", "a<b", "M\u00fcller", " "};
+      ">", "\"", ";", "#", "R&D", "a<b", "M\u00fcller", " ", "'", "<b>", "\"yes\"", "& ", "R&D & ",
+      "&lt;", "x > "};
   const std::vector<std::string> kopfe = {"<meta charset=\"utf-8\">", "\xef\xbb\xbf",
                                           "<meta http-equiv=\"Content-Type\" content=\"text/html; "
                                           "charset=UTF-8\">"};

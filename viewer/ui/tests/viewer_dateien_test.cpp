@@ -81,6 +81,7 @@ class ViewerDateienTest : public QObject {
   void startParameterMitDownloadMitglied();
   void getFormularGehtZumBrowserAndereNicht();
   void getFormularMitTextfeldUndEingabetaste();
+  void getFormularUnterLinkSperre();
   void echterSpielerBleibtStillBeiKeinemTon();
   void echterSpielerSpieltZweimalUndRaeumtAuf();
   void verknuepfungNurVomBlossenViewer();
@@ -370,6 +371,30 @@ void ViewerDateienTest::getFormularMitTextfeldUndEingabetaste() {
   QTRY_COMPARE(t.shellAufrufe().size(), 2);
   QCOMPARE(t.shellAufrufe().at(1).toString(QUrl::FullyEncoded), QStringLiteral("https://pagora.example/search?q=abcd"));
   QCOMPARE(t.fenster()->windowTitle(), QStringLiteral("Forms"));
+}
+
+void ViewerDateienTest::getFormularUnterLinkSperre() {
+  // A kiosk with external links disabled: neither the web link nor the web form leaves it.
+  const std::string knopf = "STYLE=\"position:absolute;left:0;width:120px;height:24px;top:";
+  const std::string inhalt =
+      "<FORM METHOD=\"get\" ACTION=\"https://pagora.example/find\"><INPUT TYPE=hidden NAME=q VALUE=x>"
+      "<INPUT TYPE=submit VALUE=go " + knopf + "0\"></FORM>" +
+      linkAn(0, 40, "https://pagora.example/page", "web");
+  TestOrdner ordner;
+  const auto pgx = ordner.pfad("site.pgx");
+  TKopfdaten kopf = testKopf();
+  feldSetzen(kopf, "EinschraenkungenExterneLinks", "1");
+  containerSchreiben(pgx, {{"", ""}, {"INDEX.HTM", seite("Forms", inhalt)}}, kopf);
+  TestSitzung t(ordner.programmDatei());
+  t.starten({QString::fromStdString(pgx.string())});
+  QVERIFY(t.meldungen().isEmpty());
+  const QUrl vorher = t.fenster()->seite()->url();
+  t.klicken(10, 10);
+  t.klicken(10, 50);
+  QTest::qWait(800);
+  QVERIFY(t.shellAufrufe().isEmpty());
+  QCOMPARE(t.fenster()->seite()->url(), vorher);
+  QVERIFY(!t.sitzung().endet());
 }
 
 void ViewerDateienTest::echterSpielerBleibtStillBeiKeinemTon() {

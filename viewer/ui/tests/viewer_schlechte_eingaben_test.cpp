@@ -420,31 +420,42 @@ void ViewerSchlechteEingabenTest::beschaedigterContainer() {
 
 void ViewerSchlechteEingabenTest::ungueltigesMitgliedImLink_data() {
   QTest::addColumn<QString>("link");
-  QTest::addColumn<QString>("typ");
-  // Three members: 4 is the end entry, everything from 5 on names nothing.
-  QTest::newRow("far past the table") << u"?99"_s << u"RangeFailure"_s;
-  QTest::newRow("just past the end entry") << u"?5"_s << u"RangeFailure"_s;
-  QTest::newRow("zero") << u"?0"_s << u"RangeFailure"_s;
-  QTest::newRow("negative") << u"?-1"_s << u"RangeFailure"_s;
-  QTest::newRow("anchor only") << u"?#x"_s << u"ConvertFailure"_s;
-  QTest::newRow("letters") << u"?x"_s << u"ConvertFailure"_s;
-  QTest::newRow("digits and letters") << u"?3x"_s << u"ConvertFailure"_s;
-  QTest::newRow("beyond 32 bits") << u"?99999999999"_s << u"ConvertFailure"_s;
+  // Three members: 4 is the end entry, everything from 5 on names nothing. A page's own query
+  // ("?page=2") or a slip in a number is no member link: the click does nothing.
+  QTest::newRow("a page's own query") << u"?page=2"_s;
+  QTest::newRow("far past the table") << u"?99"_s;
+  QTest::newRow("just past the end entry") << u"?5"_s;
+  QTest::newRow("zero") << u"?0"_s;
+  QTest::newRow("negative") << u"?-1"_s;
+  QTest::newRow("anchor only") << u"?#x"_s;
+  QTest::newRow("letters") << u"?x"_s;
+  QTest::newRow("digits and letters") << u"?3x"_s;
+  QTest::newRow("beyond 32 bits") << u"?99999999999"_s;
 }
 
 void ViewerSchlechteEingabenTest::ungueltigesMitgliedImLink() {
   QFETCH(QString, link);
-  QFETCH(QString, typ);
   TestOrdner ordner;
   const auto pgx = ordner.pfad("site.pgx");
-  containerSchreiben(pgx, dreiMitglieder(seite("Start", linkAn(0, 0, link.toStdString(), "bad"))));
+  containerSchreiben(pgx, dreiMitglieder(seite("Start", linkAn(0, 0, link.toStdString(), "bad") +
+                                                         linkAn(0, 40, "?3", "next"))));
   TestSitzung t(ordner.programmDatei());
   starten(t, pgx);
   QVERIFY(t.meldungen().isEmpty());
   QVERIFY(t.fenster()->isVisible());
 
-  QVERIFY(klickenBisEnde(t, 10, 10));
-  eineMeldungPruefen(t, Box::Allgemein, ViewerLocation::kLinkKlick, typ);
+  t.klicken(10, 10);
+  QTest::qWait(300);
+  QVERIFY(t.meldungen().isEmpty());
+  QVERIFY(!t.sitzung().endet());
+  QCOMPARE(t.fenster()->seite()->url().query(), u"2"_s);
+  // The click left nothing busy: the next member link is followed.
+  for (int versuch = 0; versuch < 10 && t.fenster()->seite()->url().query() != u"3"_s; ++versuch) {
+    t.klicken(10, 50);
+    QTest::qWaitFor([&] { return t.fenster()->seite()->url().query() == u"3"_s; }, 1500);
+  }
+  QCOMPARE(t.fenster()->seite()->url().query(), u"3"_s);
+  QVERIFY(!t.sitzung().endet());
 }
 
 void ViewerSchlechteEingabenTest::endeintragImLinkIstKeineSeite() {
@@ -548,10 +559,10 @@ void ViewerSchlechteEingabenTest::startNummerImKopf_data() {
   QTest::addColumn<int>("ort");  // 0: the page `query` is shown
   QTest::addColumn<QString>("typ");
   QTest::addColumn<QString>("query");
-  // The first page is opened as a link: a number that names no member is the link's report.
+  // A start page that names no member is a damaged header: the start's report.
   QTest::newRow("letters") << u"xx"_s << 19 << u"ConvertFailure"_s << QString();
-  QTest::newRow("past the table") << u" 9"_s << 21 << u"RangeFailure"_s << QString();
-  QTest::newRow("zero") << u" 0"_s << 21 << u"RangeFailure"_s << QString();
+  QTest::newRow("past the table") << u" 9"_s << 19 << u"RangeFailure"_s << QString();
+  QTest::newRow("zero") << u" 0"_s << 19 << u"RangeFailure"_s << QString();
   QTest::newRow("the logo") << u" 1"_s << 0 << QString() << u"1"_s;
   QTest::newRow("the second page") << u"03"_s << 0 << QString() << u"3"_s;
   // The end entry is listed among the names and is no page: no page is shown, nothing reports.
@@ -581,20 +592,19 @@ void ViewerSchlechteEingabenTest::startNummerImKopf() {
 
 void ViewerSchlechteEingabenTest::startParameter_data() {
   QTest::addColumn<QString>("parameter");
-  QTest::addColumn<QString>("query");  // the member shown; empty: the general report, location 19
+  QTest::addColumn<QString>("query");  // the member shown: the reader's command line never ends the run
   QTest::addColumn<QString>("anker");
   const QString start = u"2"_s;
   const QString zweite = u"3"_s;
-  const QString bericht;
   // Three members: the start page is 2, the only other page 3 (parameter "2").
   QTest::newRow("letters") << u"abc"_s << start << QString();
   QTest::newRow("bang alone") << u"!"_s << start << QString();
   QTest::newRow("bang and one bar") << u"!|"_s << start << QString();
-  QTest::newRow("bang and three bars") << u"!|||"_s << bericht << QString();
-  QTest::newRow("anchor without number") << u"#x"_s << bericht << QString();
-  QTest::newRow("hash alone") << u"#"_s << bericht << QString();
-  QTest::newRow("frameset anchor without number") << u"!#x|2"_s << bericht << QString();
-  QTest::newRow("frame item anchor without number") << u"!abc|#x"_s << bericht << QString();
+  QTest::newRow("bang and three bars") << u"!|||"_s << start << QString();
+  QTest::newRow("anchor without number") << u"#x"_s << start << u"x"_s;
+  QTest::newRow("hash alone") << u"#"_s << start << QString();
+  QTest::newRow("frameset anchor without number") << u"!#x|2"_s << start << u"x"_s;
+  QTest::newRow("frame item anchor without number") << u"!abc|#x"_s << start << QString();
   QTest::newRow("frame items not numeric") << u"!2|x|-1"_s << zweite << QString();
   QTest::newRow("eleven digits") << u"99999999999"_s << start << QString();
   QTest::newRow("five digits past the table") << u"99999"_s << start << QString();
@@ -610,7 +620,7 @@ void ViewerSchlechteEingabenTest::startParameter_data() {
   QTest::newRow("latin-1 byte") << QString::fromLatin1("\xff") << start << QString();
   QTest::newRow("nul after 2") << QString(u"2"_s + QChar(0)) << zweite << QString();
   QTest::newRow("long digits") << QString(100000, QLatin1Char('1')) << start << QString();
-  QTest::newRow("long bars") << (u"!"_s + QString(5000, QLatin1Char('|'))) << bericht << QString();
+  QTest::newRow("long bars") << (u"!"_s + QString(5000, QLatin1Char('|'))) << start << QString();
   QTest::newRow("long frame list") << (u"!2"_s + u"|9"_s.repeated(3000)) << zweite << QString();
   const QString langerAnker(10000, QLatin1Char('a'));
   QTest::newRow("long anchor") << (u"2#"_s + langerAnker) << zweite << langerAnker;
@@ -625,11 +635,6 @@ void ViewerSchlechteEingabenTest::startParameter() {
   containerSchreiben(pgx, kleineSite());
   TestSitzung t(ordner.programmDatei());
   starten(t, pgx, parameter);
-  if (query.isEmpty()) {
-    eineMeldungPruefen(t, Box::Allgemein, ViewerLocation::kStartseiteZeigen,
-                       u"ConvertFailure"_s);
-    return;
-  }
   QVERIFY(t.meldungen().isEmpty());
   QVERIFY(!t.sitzung().endet());
   QVERIFY(t.fenster()->isVisible());
@@ -658,7 +663,6 @@ void ViewerSchlechteEingabenTest::echteBoxInRueckrufen_data() {
     dateiSchreiben(pgx, bytes);
   };
   const QString bericht = u"During the execution of this program"_s;
-  QTest::newRow("member link past the table") << mitStartSeite(linkAn(0, 0, "?99", "bad")) << true << bericht;
   QTest::newRow("image past the table") << mitStartSeite("<IMG SRC=\"?99\">") << false << bericht;
   const Bau startBeschaedigt =
       byteGekippt([](const Lage& l, std::size_t) { return l.mitglied[1] + 40; });

@@ -267,6 +267,32 @@ class ProjektOptionenTest : public QObject {
            f.cbPasswortStart->setChecked(true);
          },
          OptionenLasche::Fenster, 39},
+        // A window of special size needs both sizes: an empty box once ended the editor's build.
+        {"special size, empty width",
+         [](OptionenFelder& f) {
+           f.rbFensterSpezielleGroesse->setChecked(true);
+           f.edFensterBreite->clear();
+         },
+         OptionenLasche::Fenster, 185},
+        {"special size, empty height",
+         [](OptionenFelder& f) {
+           f.rbFensterSpezielleGroesse->setChecked(true);
+           f.edFensterHoehe->clear();
+         },
+         OptionenLasche::Fenster, 185},
+        {"special size, zero width",
+         [](OptionenFelder& f) {
+           f.rbFensterSpezielleGroesse->setChecked(true);
+           f.edFensterBreite->setText(QStringLiteral("0000"));
+         },
+         OptionenLasche::Fenster, 185},
+        {"size before logo",
+         [](OptionenFelder& f) {
+           f.rbFensterSpezielleGroesse->setChecked(true);
+           f.edFensterHoehe->clear();
+           f.edLeistenBrandmarke->clear();
+         },
+         OptionenLasche::Fenster, 185},
     };
     for (const auto& c : cases) {
       OffenesProjekt offen = gueltigesProjekt(site);
@@ -285,6 +311,61 @@ class ProjektOptionenTest : public QObject {
       QVERIFY2(dlg.isVisible() && dlg.result() == 0, c.name);
       QVERIFY2(offen.Projekt == vorher.Projekt && offen.Kopfdaten == vorher.Kopfdaten, c.name);
       QVERIFY(umgebung.vorschau.empty());
+    }
+  }
+
+  // An empty size box with another window kind is not looked at: the field keeps nothing the
+  // viewer reads.
+  void leereGroesseOhneSpezielleGroesse() {
+    TestSite site;
+    OffenesProjekt offen = gueltigesProjekt(site);
+    TestUmgebung umgebung(offen);
+    TfrmProjektOptionen dlg(offen, umgebung, OptionenLasche::Fenster);
+    zeigen(dlg);
+    dlg.felder().edFensterBreite->clear();
+    dlg.sbOKClick();
+    QVERIFY(umgebung.warnungen.empty());
+    QCOMPARE_EQ(dlg.result(), int(QDialog::Accepted));
+  }
+
+  // The password and frame-name boxes take what their 20-byte fields hold whole: typing stops
+  // there, so what is stored is exactly what the box shows.
+  void textFelderNachBytes() {
+    struct Case {
+      const char* name;
+      QString getippt;
+      QString erwartet;
+    };
+    const QString umlaute = QStringLiteral("Gr\u00fc\u00dfe-aus-K\u00f6ln-2024!");
+    const std::vector<Case> cases = {
+        {"twenty ASCII characters", QStringLiteral("abcdefghij0123456789"), QStringLiteral("abcdefghij0123456789")},
+        {"umlauts: the box stops at 20 bytes", umlaute, QStringLiteral("Gr\u00fc\u00dfe-aus-K\u00f6ln-20")},
+        {"ten umlauts fill the field", QString(12, QChar(0xfc)), QString(10, QChar(0xfc))},
+        {"a character of four bytes", QStringLiteral("0123456789012345\U0001F600x"),
+         QStringLiteral("0123456789012345\U0001F600")},
+    };
+    for (const Case& c : cases) {
+      TestSite site;
+      OffenesProjekt offen = gueltigesProjekt(site);
+      TestUmgebung umgebung(offen);
+      TfrmProjektOptionen dlg(offen, umgebung, OptionenLasche::Einschraenkungen);
+      zeigen(dlg);
+      OptionenFelder& f = dlg.felder();
+      f.cbVolltextsucheAktivieren->setChecked(true);
+      for (QLineEdit* box : {f.edPasswortStart, f.edPasswortEnde, f.edVolltextsucheErgebnisframe}) {
+        box->setFocus();
+        // Key by key, each with its whole character (keyClicks would pass only Latin-1).
+        for (const char32_t z : c.getippt.toUcs4()) {
+          QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString::fromUcs4(&z, 1), Qt::NoModifier);
+        }
+        QVERIFY2(box->text() == c.erwartet, qPrintable(QString::fromLatin1(c.name) + QStringLiteral(": ") + box->text()));
+      }
+      dlg.sbOKClick();
+      QVERIFY2(umgebung.warnungen.empty(), c.name);
+      const std::string erwartet = c.erwartet.toStdString();
+      QCOMPARE_EQ(std::string(getrimmt(offen.Kopfdaten.PasswortStart)), erwartet);
+      QCOMPARE_EQ(std::string(getrimmt(offen.Kopfdaten.PasswortEnde)), erwartet);
+      QCOMPARE_EQ(std::string(getrimmt(offen.Kopfdaten.VolltextsucheErgebnisframe)), erwartet);
     }
   }
 

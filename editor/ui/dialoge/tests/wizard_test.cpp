@@ -103,7 +103,21 @@ class WizardTest : public QObject {
          0},
         {"start password empty", 8, [](OptionenFelder& f) { f.cbPasswortStart->setChecked(true); }, 35},
         {"end password empty", 8, [](OptionenFelder& f) { f.cbPasswortEnde->setChecked(true); }, 34},
-        {"window page has no check", 4, [](OptionenFelder& f) { f.edFensterBreite->clear(); }, 0},
+        {"an empty width is not looked at without special size", 4,
+         [](OptionenFelder& f) { f.edFensterBreite->clear(); }, 0},
+        {"special size needs a width", 4,
+         [](OptionenFelder& f) {
+           f.rbFensterSpezielleGroesse->setChecked(true);
+           f.edFensterBreite->clear();
+         },
+         185},
+        {"special size needs a height other than zero", 4,
+         [](OptionenFelder& f) {
+           f.rbFensterSpezielleGroesse->setChecked(true);
+           f.edFensterHoehe->setText(QStringLiteral("0"));
+         },
+         185},
+        {"special size with both", 4, [](OptionenFelder& f) { f.rbFensterSpezielleGroesse->setChecked(true); }, 0},
     };
     for (const auto& c : cases) {
       OffenesProjekt offen = neuesProjekt();
