@@ -80,6 +80,7 @@ std::optional<OffenesProjekt> projectFor(const CliCommand& command, const BuildE
     projektPfadeAufloesen(offen, file);
     if (command.output) projekt.Ausgabedatei = absoluteFromHere(*command.output);
     if (command.portable) projekt.AusgabedateiArt = std::string(1, kAusgabePortabel);
+    if (command.scripts) seitenSkripteSetzen(offen.Kopfdaten, true);
     return offen;
   }
 
@@ -99,6 +100,7 @@ std::optional<OffenesProjekt> projectFor(const CliCommand& command, const BuildE
     if (!projekt.Dateitypen.empty()) projekt.Dateitypen += '/';
     projekt.Dateitypen += "1" + typ;
   }
+  if (command.scripts) seitenSkripteSetzen(offen.Kopfdaten, true);
   if (command.noNav) {
     for (const KopfFeld& f : kKopfFelder) {
       if (std::string_view(f.name) == "LeistenNav") feldSetzen(offen.Kopfdaten, f, "1");
@@ -152,6 +154,9 @@ int buildCommand(const CliCommand& command, const BuildEnvironment& env, CliStre
       }
       printOutsideSummary(result.outside, ordnerVon(result.DateiListe.size() > 1 ? result.DateiListe[1] : ""),
                           io);
+      if (result.seitenMitSkripten && !seitenSkripteErlaubt(offen->Kopfdaten)) {
+        io.out << cliText(CliText::ScriptsWillNotRun, io.sprachIndex) << '\n';
+      }
       return kExitOk;
     case ErstellenStatus::Abgebrochen:
       if (progress) progress->clear();

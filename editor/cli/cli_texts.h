@@ -53,6 +53,9 @@ enum class CliText {
   OutsideTypeOne,        // OutsideType for one file: %s: extension, %s: the file
   BadNumber,             // %s: the option, %s: the value that is no number in its range
   StdoutWriteFailed,     // %s: the system's reason
+  InspectScriptsOn,      // the pages' own scripts run
+  InspectScriptsOff,     // they do not
+  ScriptsWillNotRun,     // build summary: the pages hold scripts and the option is off
 };
 
 // Text `text` in `sprachIndex` (0 English, any other value German), UTF-8.

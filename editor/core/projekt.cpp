@@ -109,6 +109,13 @@ bool koerperLesen(std::string_view rest, int version, OffenesProjekt& offen) {
     if (!istReserve(f)) offen.Kopfdaten.*f.field = std::string(rest.substr(pos, f.width));
     pos += f.width;
   }
+  // Items after the option block, each ended by "|", are options that older editors skip: they
+  // read nothing past the block. Unknown items are ignored; a missing one reads as off.
+  rest.remove_prefix(pos);
+  bool skripte = false;
+  std::string eintrag;
+  while (bisTrenner(rest, eintrag)) skripte = skripte || eintrag == kSkripteWort;
+  seitenSkripteSetzen(offen.Kopfdaten, skripte);
   // The reserved fields are stepped over, so every later write puts their fixed values.
   setzen(offen.Kopfdaten, &TKopfdaten::Reserve1, "0");
   setzen(offen.Kopfdaten, &TKopfdaten::Reserve8, "00000000");
@@ -155,6 +162,7 @@ void NeuesProjekt(OffenesProjekt& offen, std::string_view programmOrdner, int sp
       {&TKopfdaten::Reserve8, "00000000"},
   }};
   for (const auto& [feld, wert] : werte) setzen(k, feld, wert);
+  seitenSkripteSetzen(k, false);
 }
 
 ProjektErgebnis ProjektLaden(OffenesProjekt& offen, const std::string& pfad) {
@@ -236,6 +244,7 @@ ProjektErgebnis ProjektSpeichern(OffenesProjekt& offen, const std::string& pfad)
     }
     klartext += linksAuffuellen(wert, f.width);
   }
+  if (seitenSkripteErlaubt(offen.Kopfdaten)) klartext += std::string(kSkripteWort) + "|";
   if (klartext.size() > kMaxKoerperBytes) return nichtGespeichert("body exceeds 65001 bytes");
 
   const std::string koerper = Verwuerfeln(klartext, kKopfschluessel);

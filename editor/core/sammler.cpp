@@ -18,6 +18,7 @@
 #include "failure.h"
 #include "pfade.h"
 #include "stil_referenzen.h"
+#include "weitere_referenzen.h"
 
 namespace pagora {
 namespace {
@@ -675,6 +676,7 @@ bool Sammler::SeiteSammeln() {
       for (std::string_view attribut : {"HREF", "SRC", "BACKGROUND"}) {
         if (!referenzenScannen(text, attribut, regel, abgebrochen)) return false;
       }
+      if (!weitereReferenzenScannen(text, regel, abgebrochen, &m_seitenMitSkripten)) return false;
       if (!seitenStileScannen(text, regel, abgebrochen)) return false;
     }
   } catch (const OrtsFehler&) {

@@ -416,6 +416,12 @@ constexpr std::array<TextEintrag, kTextAnzahl> kTextTabelle{{
     {191,
      "%s and %s",
      "%s und %s"},
+    {195,
+     "Pages may run their own scripts",
+     "Seiten dürfen ihre eigenen Skripte ausführen"},
+    {196,
+     "This site's pages use scripts, which will not run. Let them run?",
+     "Die Seiten dieser Site verwenden Skripte, die nicht ausgeführt werden. Sollen sie ausgeführt werden?"},
 }};
 // clang-format on
 
