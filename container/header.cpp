@@ -1,6 +1,8 @@
 // Encoding and decoding of the container header.
 #include "header.h"
 
+#include <vector>
+
 #include "codec.h"
 #include "failure.h"
 
@@ -106,6 +108,46 @@ std::string_view getrimmt(std::string_view value) {
   if (first == std::string_view::npos) return {};
   const auto last = value.find_last_not_of(' ');
   return value.substr(first, last - first + 1);
+}
+
+namespace {
+
+// The blank-separated words of a reserved field (tabs count as blanks too).
+std::vector<std::string_view> woerter(std::string_view feld) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < feld.size()) {
+    while (i < feld.size() && (feld[i] == ' ' || feld[i] == '\t')) ++i;
+    std::size_t j = i;
+    while (j < feld.size() && feld[j] != ' ' && feld[j] != '\t') ++j;
+    if (j > i) out.push_back(feld.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool seitenSkripteErlaubt(const TKopfdaten& kopf) {
+  for (std::string_view wort : woerter(kopf.Reserve255)) {
+    if (wort == kSkripteWort) return true;
+  }
+  return false;
+}
+
+void seitenSkripteSetzen(TKopfdaten& kopf, bool erlaubt) {
+  std::string neu;
+  for (std::string_view wort : woerter(kopf.Reserve255)) {
+    if (wort == kSkripteWort) continue;
+    if (!neu.empty()) neu += ' ';
+    neu += wort;
+  }
+  if (erlaubt) {
+    // The word goes first, so that it is never the one that no longer fits.
+    neu = std::string(kSkripteWort) + (neu.empty() ? "" : " ") + neu;
+  }
+  if (neu.size() > 255) neu.resize(neu.rfind(' ', 255));
+  kopf.Reserve255 = linksAuffuellen(neu, 255);
 }
 
 }  // namespace pagora

@@ -139,4 +139,12 @@ void optionsblockSetzen(TKopfdaten& kopf, std::string_view block);
 // The field value without its padding blanks (both sides).
 std::string_view getrimmt(std::string_view value);
 
+// The author's choice that pages may run their own scripts: the blank-separated word "scripts"
+// among the words of Reserve255. Readers that do not know it ignore the reserved field, so
+// containers with it still open everywhere; other words there are kept and ignored.
+inline constexpr std::string_view kSkripteWort = "scripts";
+bool seitenSkripteErlaubt(const TKopfdaten& kopf);
+// Adds or removes the word, keeping any other words; Reserve255 stays blank-padded to 255.
+void seitenSkripteSetzen(TKopfdaten& kopf, bool erlaubt);
+
 }  // namespace pagora

@@ -170,3 +170,59 @@ TEST(HeaderEncoding, WrongChecksumOrLengthIsDefective) {
 
 }  // namespace
 }  // namespace pagora
+
+namespace pagora {
+namespace {
+
+TEST(SeitenSkripte, TheWordInReserve255DecidesAndOtherWordsStay) {
+  struct Fall {
+    std::string feld;     // Reserve255 without its padding
+    bool erlaubt;
+  };
+  const Fall faelle[] = {
+      {"", false},
+      {"scripts", true},
+      {"other scripts more", true},
+      {"nosscripts scriptsx", false},
+      {"SCRIPTS", false},
+      {"a\tscripts", true},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.feld);
+    TKopfdaten kopf = leererKopf();
+    kopf.Reserve255 = linksAuffuellen(f.feld, 255);
+    EXPECT_EQ(seitenSkripteErlaubt(kopf), f.erlaubt);
+  }
+}
+
+TEST(SeitenSkripte, SettingKeepsTheFieldBlankPaddedAndOtherWords) {
+  TKopfdaten kopf = leererKopf();
+  seitenSkripteSetzen(kopf, true);
+  EXPECT_EQ(kopf.Reserve255, std::string(248, ' ') + "scripts");
+  EXPECT_TRUE(seitenSkripteErlaubt(kopf));
+  seitenSkripteSetzen(kopf, true);
+  EXPECT_EQ(kopf.Reserve255, std::string(248, ' ') + "scripts");
+  seitenSkripteSetzen(kopf, false);
+  EXPECT_EQ(kopf.Reserve255, std::string(255, ' '));
+
+  kopf.Reserve255 = linksAuffuellen("future", 255);
+  seitenSkripteSetzen(kopf, true);
+  EXPECT_EQ(getrimmt(kopf.Reserve255), "scripts future");
+  seitenSkripteSetzen(kopf, false);
+  EXPECT_EQ(getrimmt(kopf.Reserve255), "future");
+
+  // A full field loses its last word, never the option.
+  kopf.Reserve255 = std::string(120, 'a') + " " + std::string(134, 'b');
+  seitenSkripteSetzen(kopf, true);
+  EXPECT_EQ(kopf.Reserve255.size(), 255u);
+  EXPECT_TRUE(seitenSkripteErlaubt(kopf));
+  EXPECT_EQ(getrimmt(kopf.Reserve255), "scripts " + std::string(120, 'a'));
+
+  // The word survives encoding and decoding.
+  TKopfdaten voll = leererKopf();
+  seitenSkripteSetzen(voll, true);
+  EXPECT_TRUE(seitenSkripteErlaubt(kopfDekodieren(kopfKodieren(voll), '2')));
+}
+
+}  // namespace
+}  // namespace pagora

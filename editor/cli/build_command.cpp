@@ -94,6 +94,7 @@ std::optional<OffenesProjekt> projectFor(const CliCommand& command, const BuildE
     if (command.output) projekt.Ausgabedatei = absoluteFromHere(*command.output);
     if (command.inside) projekt.NurInnerhalb = absoluteFromHere(*command.inside);
     if (command.portable) projekt.AusgabedateiArt = std::string(1, kAusgabePortabel);
+    if (command.scripts) seitenSkripteSetzen(offen.Kopfdaten, true);
     return offen;
   }
 
@@ -114,6 +115,7 @@ std::optional<OffenesProjekt> projectFor(const CliCommand& command, const BuildE
     if (!projekt.Dateitypen.empty()) projekt.Dateitypen += '/';
     projekt.Dateitypen += "1" + typ;
   }
+  if (command.scripts) seitenSkripteSetzen(offen.Kopfdaten, true);
   if (command.noNav) {
     for (const KopfFeld& f : kKopfFelder) {
       if (std::string_view(f.name) == "LeistenNav") feldSetzen(offen.Kopfdaten, f, "1");
@@ -167,6 +169,9 @@ int buildCommand(const CliCommand& command, const BuildEnvironment& env, CliStre
       }
       printOutsideSummary(result.outside, ordnerVon(result.DateiListe.size() > 1 ? result.DateiListe[1] : ""),
                           io);
+      if (result.seitenMitSkripten && !seitenSkripteErlaubt(offen->Kopfdaten)) {
+        io.out << cliText(CliText::ScriptsWillNotRun, io.sprachIndex) << '\n';
+      }
       io.out << builtLine(result, offen->Projekt.AusgabedateiArt, offen->Projekt.Ausgabedatei, io.sprachIndex)
              << '\n';
       return kExitOk;

@@ -22,7 +22,7 @@ constexpr std::string_view kHelpEnglish =
     "Builds Pagora outputs from the command line and looks into finished ones.\n"
     "No display is needed.\n"
     "\n"
-    "  pgx build PROJECT.pgj [-o OUTPUT] [--portable] [--inside DIR]\n"
+    "  pgx build PROJECT.pgj [-o OUTPUT] [--portable] [--inside DIR] [--scripts]\n"
     "      Builds the project's output as the editor's Create command does. Paths\n"
     "      that the project holds relative count from the project file's folder.\n"
     "      -o OUTPUT  write the output there instead of the project's output file\n"
@@ -32,7 +32,7 @@ constexpr std::string_view kHelpEnglish =
     "                   and are listed after the build. For sites someone else wrote.\n"
     "\n"
     "  pgx build START.htm -o OUTPUT [--exe [--portable]] [--logo FILE] [--no-nav] [--types LIST]\n"
-    "            [--inside DIR]\n"
+    "            [--inside DIR] [--scripts]\n"
     "      Builds a site from its start page with the settings of a new project.\n"
     "      --exe        an executable output: a copy of pagorun (found beside pgx)\n"
     "                   with the container appended; without it a .pgx container\n"
@@ -46,6 +46,8 @@ constexpr std::string_view kHelpEnglish =
     "      --types LIST also take in files of these types, as the project's extra\n"
     "                   file types do (for example --types png,svg,css,js);\n"
     "                   --types auto takes in every type the site uses\n"
+    "      --scripts    pages may run their own scripts in the viewer (off unless\n"
+    "                   given; with a project it turns the option on)\n"
     "\n"
     "  After a build, pgx lists what stays outside the output: files whose type is\n"
     "  not taken in, by type, and the files that references name but that do not\n"
@@ -109,7 +111,7 @@ constexpr std::string_view kHelpGerman =
     "Erstellt Pagora-Ausgabedateien auf der Kommandozeile und sieht in fertige hinein.\n"
     "Eine Anzeige wird nicht gebraucht.\n"
     "\n"
-    "  pgx build PROJEKT.pgj [-o AUSGABE] [--portable] [--inside ORDNER]\n"
+    "  pgx build PROJEKT.pgj [-o AUSGABE] [--portable] [--inside ORDNER] [--scripts]\n"
     "      Erstellt die Ausgabedatei des Projekts wie der Befehl Erstellen des\n"
     "      Editors. Relative Pfade im Projekt gelten vom Ordner der Projektdatei aus.\n"
     "      -o AUSGABE  die Ausgabedatei dorthin schreiben statt an die des Projekts\n"
@@ -120,7 +122,7 @@ constexpr std::string_view kHelpGerman =
     "                  die jemand anders geschrieben hat.\n"
     "\n"
     "  pgx build START.htm -o AUSGABE [--exe [--portable]] [--logo DATEI] [--no-nav] [--types LISTE]\n"
-    "            [--inside ORDNER]\n"
+    "            [--inside ORDNER] [--scripts]\n"
     "      Erstellt eine Site ab ihrer Startseite mit den Einstellungen eines neuen\n"
     "      Projekts.\n"
     "      --exe         lauffähige Ausgabedatei: eine Kopie von pagorun (neben pgx)\n"
@@ -136,6 +138,8 @@ constexpr std::string_view kHelpGerman =
     "      --types LISTE auch Dateien dieser Typen aufnehmen, wie die zusätzlichen\n"
     "                    Dateitypen eines Projekts (etwa --types png,svg,css,js);\n"
     "                    --types auto nimmt jeden Typ auf, den die Site verwendet\n"
+    "      --scripts     Seiten dürfen im Viewer ihre eigenen Skripte ausführen\n"
+    "                    (sonst nicht; mit einem Projekt schaltet es die Option ein)\n"
     "\n"
     "  Nach dem Erstellen nennt pgx, was draußen bleibt: Dateien, deren Typ nicht\n"
     "  aufgenommen wird, nach Typ, und die Dateien, die Verweise nennen, die es aber\n"
@@ -346,6 +350,14 @@ constexpr std::array kFelder{
     FeldEintrag{"Reserve1", "reserved", "reserviert"},
     FeldEintrag{"Reserve8", "reserved", "reserviert"},
     FeldEintrag{"Pruefsumme", "checksum of the header", "Prüfsumme des Kopfes"},
+    Entry{CliText::InspectScriptsOn, "Pages may run their own scripts: yes",
+          "Seiten dürfen ihre eigenen Skripte ausführen: ja"},
+    Entry{CliText::InspectScriptsOff, "Pages may run their own scripts: no",
+          "Seiten dürfen ihre eigenen Skripte ausführen: nein"},
+    Entry{CliText::ScriptsWillNotRun,
+          "This site's pages use scripts, which will not run. Let them run with --scripts.",
+          "Die Seiten dieser Site verwenden Skripte, die nicht ausgeführt werden. Mit --scripts "
+          "werden sie ausgeführt."},
 };
 
 constexpr bool tableInEnumOrder() {
@@ -355,7 +367,7 @@ constexpr bool tableInEnumOrder() {
   return true;
 }
 static_assert(tableInEnumOrder(), "the text table must list every CliText in enum order");
-static_assert(kEntries.size() == static_cast<std::size_t>(CliText::WindowSpecial) + 1);
+static_assert(kEntries.size() == static_cast<std::size_t>(CliText::ScriptsWillNotRun) + 1);
 
 }  // namespace
 

@@ -65,6 +65,9 @@ enum class CliText {
   WindowStandard,        // FensterArt "0"
   WindowMaximized,       // FensterArt "1"
   WindowSpecial,         // FensterArt "2"
+  InspectScriptsOn,      // the pages' own scripts run
+  InspectScriptsOff,     // they do not
+  ScriptsWillNotRun,     // build summary: the pages hold scripts and the option is off
 };
 
 // What the header field `name` means, in plain words, in `sprachIndex`; empty for an unknown name.

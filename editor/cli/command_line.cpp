@@ -142,7 +142,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachInd
     const bool needsValue =
         arg == "-o" || arg == "--output" || arg == "--logo" || arg == "--types" || arg == "--inside";
     const bool known = needsValue || arg == "--exe" || arg == "--no-nav" || arg == "--portable" ||
-                       arg == "--sizes";
+                       arg == "--sizes" || arg == "--scripts";
     if (!known) return usage(cliText(CliText::UnknownOption, sprachIndex, {arg}));
     const bool belongs = (arg == "-o" || arg == "--output") ? takesOutput(command.kind)
                          : arg == "--sizes"                 ? command.kind == CliCommandKind::List
@@ -172,6 +172,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachInd
       command.portable = true;
     } else if (arg == "--sizes") {
       command.sizes = true;
+    } else if (arg == "--scripts") {
+      command.scripts = true;
     } else {
       command.noNav = true;
     }

@@ -17,6 +17,7 @@ struct CliCommand {
   bool exe = false;                  // --exe
   bool portable = false;             // --portable: a portable executable output
   bool noNav = false;                // --no-nav
+  bool scripts = false;              // --scripts: pages may run their own scripts
   bool sizes = false;                // list --sizes: each member's unpacked size too
   std::vector<std::string> types;    // --types: extra file types, upper case without the dot
   bool typesAuto = false;            // --types auto: every type the site uses
@@ -47,7 +48,8 @@ bool isProjectPath(const std::string& path);
 // number that is not a decimal number from 1, a --types entry that is no extension) yields
 // `error` in `sprachIndex`. serve takes one or more containers and --port N (0 to 65535),
 // --bind ADDR, --host NAME (repeatable), --threads N (1 to 256), --timeout SECONDS (1 to 3600),
-// --quiet. list takes --sizes.
+// --quiet. list takes --sizes. build takes --scripts (pages may run their own scripts), with a
+// project or a start page.
 // --portable makes
 // the output a portable executable (it implies --exe); with a project it turns the project's
 // output into one. --types takes a list such as "png,css,.js svg": entries separated by commas or

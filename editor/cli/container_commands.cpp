@@ -362,6 +362,8 @@ int inspectCommand(const std::string& container, CliStreams& io) {
   }
   io.out << "  " << std::left << std::setw(37) << "Pruefsumme" << '"'
          << lesbar(kopf.Pruefsumme) << "\" \u2014 " << kopfFeldBeschreibung("Pruefsumme", lang) << '\n';
+  io.out << cliText(seitenSkripteErlaubt(kopf) ? CliText::InspectScriptsOn : CliText::InspectScriptsOff, lang)
+         << '\n';
   try {
     reader->VerzeichnisLesen();
   } catch (const Failure&) {

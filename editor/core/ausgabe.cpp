@@ -354,6 +354,7 @@ ErstellenErgebnis AusgabeErstellen(const OffenesProjekt& projekt, const std::ato
   if (sammler) {
     erg.outside = sammler->outsideSummary();
     erg.zusaetzlicheTypen = sammler->zusaetzlicheTypen();
+    erg.seitenMitSkripten = sammler->seitenMitSkripten();
     erg.DateiListe = sammler->DateiListeNehmen();
   }
   // Workers first (they may still be packing), then the unfinished output; later failures of

@@ -62,6 +62,8 @@ struct ErstellenErgebnis {
   OutsideSummary outside;
   // With ErstellenEinstellungen::alleTypen: the types taken in beyond the project's list.
   std::vector<std::string> zusaetzlicheTypen;
+  // Some collected page holds scripts (which run only when the project lets them).
+  bool seitenMitSkripten = false;
   // Size of the finished output in bytes (0 unless Fertig).
   std::uint64_t groesseBytes = 0;
   std::string Kennung;

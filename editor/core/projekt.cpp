@@ -114,17 +114,24 @@ bool koerperLesen(std::string_view rest, int version, OffenesProjekt& offen) {
   // The reserved fields are stepped over, so every later write puts their fixed values.
   setzen(offen.Kopfdaten, &TKopfdaten::Reserve1, "0");
   setzen(offen.Kopfdaten, &TKopfdaten::Reserve8, "00000000");
-  // Settings added later follow the option block as "name=value|" items. An editor that does
-  // not know them reads the block and stops there; this one skips the names it does not know.
+  // Items after the option block, each ended by "|", are options that older editors skip: they
+  // read nothing past the block. Words and "name=value" settings; unknown items are ignored, a
+  // missing one reads as off.
   rest.remove_prefix(pos);
+  bool skripte = false;
   std::string eintrag;
   while (bisTrenner(rest, eintrag)) {
+    if (eintrag == kSkripteWort) {
+      skripte = true;
+      continue;
+    }
     const std::size_t gleich = eintrag.find('=');
     if (gleich == std::string::npos) continue;
     if (eintrag.compare(0, gleich, kNameNurInnerhalb) == 0) {
       p.NurInnerhalb = std::string(getrimmt(std::string_view(eintrag).substr(gleich + 1)));
     }
   }
+  seitenSkripteSetzen(offen.Kopfdaten, skripte);
   return true;
 }
 
@@ -168,6 +175,7 @@ void NeuesProjekt(OffenesProjekt& offen, std::string_view programmOrdner, int sp
       {&TKopfdaten::Reserve8, "00000000"},
   }};
   for (const auto& [feld, wert] : werte) setzen(k, feld, wert);
+  seitenSkripteSetzen(k, false);
 }
 
 ProjektErgebnis ProjektLaden(OffenesProjekt& offen, const std::string& pfad) {
@@ -255,6 +263,7 @@ ProjektErgebnis ProjektSpeichern(OffenesProjekt& offen, const std::string& pfad)
     if (p.NurInnerhalb.find('|') != std::string::npos) return nichtGespeichert("'" + p.NurInnerhalb + "' holds '|'");
     klartext += std::string(kNameNurInnerhalb) + "=" + p.NurInnerhalb + "|";
   }
+  if (seitenSkripteErlaubt(offen.Kopfdaten)) klartext += std::string(kSkripteWort) + "|";
   if (klartext.size() > kMaxKoerperBytes) return nichtGespeichert("body exceeds 65001 bytes");
 
   const std::string koerper = Verwuerfeln(klartext, kKopfschluessel);

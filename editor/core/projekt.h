@@ -34,8 +34,8 @@ struct ProjektErgebnis {
 // Resets `offen` to the values of a new project: TProjektOptionen to its defaults with the logo
 // `programmOrdner` + "/Branding/qmark.gif", the option block to the new-project values
 // (`SpracheAuswahl` "01" when `sprachIndex` is German, else "00"), `VerzeichnisAnfang` and
-// `VerzeichnisEnde` blank, `StartNummer` " 2". `Kennung`, `Reserve255` and `Reserve8A` are
-// left as they are. The windows also disable the build command and show text 128.
+// `VerzeichnisEnde` blank, `StartNummer` " 2", pages' scripts off. `Kennung`, `Reserve8A` and
+// any other words of `Reserve255` are left as they are. The windows also disable the build command and show text 128.
 void NeuesProjekt(OffenesProjekt& offen, std::string_view programmOrdner, int sprachIndex);
 
 // Reads the project file `pfad` (versions 00 to 03) into `offen`. Callers reset with

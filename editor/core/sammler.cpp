@@ -19,6 +19,7 @@
 #include "failure.h"
 #include "pfade.h"
 #include "stil_referenzen.h"
+#include "weitere_referenzen.h"
 
 namespace pagora {
 namespace {
@@ -854,6 +855,7 @@ bool Sammler::SeiteSammeln() {
         if (!referenzenScannen(text, attribut, regel, abgebrochen, &m_imSkriptText)) return false;
       }
       m_imSkriptText = false;
+      if (!weitereReferenzenScannen(text, regel, abgebrochen, &m_seitenMitSkripten)) return false;
       if (!seitenStileScannen(text, regel, abgebrochen)) return false;
     }
   } catch (const OrtsFehler&) {

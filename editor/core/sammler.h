@@ -218,6 +218,10 @@ class Sammler {
   // the writers unchanged.
   bool SammelnStarten(const std::string& startdatei);
 
+  // True once a scanned page held a script (a script element, an event attribute or a
+  // "javascript:" reference): the author may want to let them run.
+  bool seitenMitSkripten() const noexcept { return m_seitenMitSkripten; }
+
   // `DateiListe`: the member paths as found on disk, in member order (index + 1 = member
   // number); entry 0 is the logo or empty, entry 1 the start page.
   const PfadListe& DateiListe() const noexcept { return m_dateiListe; }
@@ -286,6 +290,7 @@ class Sammler {
   MitgliedSchreiber& m_schreiber;
   std::vector<std::string> m_endungen;
   bool m_alleTypen = false;
+  bool m_seitenMitSkripten = false;
   std::vector<std::string> m_zusaetzlicheTypen;
   PfadListe m_dateiListe;  // found by path
   OrdnerListen m_ordnerListen;  // folder listings, read once per build

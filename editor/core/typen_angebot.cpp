@@ -62,7 +62,8 @@ std::string getrimmtGross(std::string_view text) {
 }  // namespace
 
 std::vector<std::string> ungenutzteTypenDerSite(const TProjektOptionen& projekt,
-                                                const std::function<bool()>& abgebrochen) {
+                                                const std::function<bool()>& abgebrochen,
+                                                bool* skripte) {
   TProjektOptionen lesen = projekt;
   lesen.LeistenBrandmarke.clear();
   NurLesen schreiber(abgebrochen);
@@ -73,6 +74,7 @@ std::vector<std::string> ungenutzteTypenDerSite(const TProjektOptionen& projekt,
   } catch (const OrtsFehler&) {
     // The build reports what cannot be read; the offer names what was found before it.
   }
+  if (skripte != nullptr) *skripte = sammler.seitenMitSkripten();
   return sammler.zusaetzlicheTypen();
 }
 

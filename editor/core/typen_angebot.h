@@ -22,8 +22,14 @@ inline constexpr int kTextTypenUnd = 191;       // "%s and %s"
 // Only types that can stand in the list of file types count (istListenEndung). A missing or
 // unreadable start page gives none; a page that cannot be read ends the search with what was
 // found. `abgebrochen`, polled as a build polls Cancel, ends it early with what was found.
+// `skripte`, when given, is set to whether the pages read hold scripts.
 std::vector<std::string> ungenutzteTypenDerSite(const TProjektOptionen& projekt,
-                                                const std::function<bool()>& abgebrochen = {});
+                                                const std::function<bool()>& abgebrochen = {},
+                                                bool* skripte = nullptr);
+
+// Text of the note that a site's pages use scripts that will not run.
+inline constexpr int kTextSkripteLaufenNicht = 196;  // "This site's pages use scripts, ... Let them run?"
+
 
 // Whether the existing file `pfad` is one of the inputs of `projekt`'s build: its start page,
 // its logo, or a file its site takes in (read as a build reads it, writing nothing). Files are

@@ -447,7 +447,10 @@ void TfrmHaupt::ErstellenBefehlPruefen() {
 
 void TfrmHaupt::GeaendertMarkieren() { m_projekt.Projekt.Gespeichert = false; }
 
-void TfrmHaupt::VorschauAktualisieren() { m_html->dateiZeigen(qPfad(m_projekt.Projekt.Startdatei)); }
+void TfrmHaupt::VorschauAktualisieren() {
+  m_html->skripteErlauben(seitenSkripteErlaubt(m_projekt.Kopfdaten));
+  m_html->dateiZeigen(qPfad(m_projekt.Projekt.Startdatei));
+}
 
 void TfrmHaupt::verlaufGeaendert() {
   m_menZurueck->setEnabled(m_html->kannZurueck());

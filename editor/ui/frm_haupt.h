@@ -137,6 +137,8 @@ class TfrmHaupt : public QMainWindow {
   // Asks once whether the project takes in `typen` (the types its site uses and it does not
   // take in); Yes ticks them in the project's file types.
   void typenAnbieten(const std::vector<std::string>& typen);
+  // Offers to let the pages run their scripts when they hold some and may not yet.
+  void skripteAnbieten(bool seitenMitSkripten);
   void DateizuordnungSchreiben();
   // The questions before the window closes; false when the author keeps it open.
   bool schliessenErlaubt();

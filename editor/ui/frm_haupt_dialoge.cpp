@@ -22,7 +22,10 @@ class HauptfensterUmgebung : public DialogUmgebung {
   explicit HauptfensterUmgebung(TfrmHaupt& haupt) : m_haupt(haupt) {}
 
   int sprachIndex() const override { return m_haupt.sprachIndex(); }
-  void vorschauLaden(const QString& startdatei) override { m_haupt.HTML()->dateiZeigen(startdatei); }
+  void vorschauLaden(const QString& startdatei) override {
+    m_haupt.HTML()->skripteErlauben(seitenSkripteErlaubt(m_haupt.projekt().Kopfdaten));
+    m_haupt.HTML()->dateiZeigen(startdatei);
+  }
   void projektBefehleFreigeben() override { m_haupt.ProjektBefehleAktivieren(); }
   void erstellenBefehlPruefen() override { m_haupt.ErstellenBefehlPruefen(); }
 
@@ -106,7 +109,10 @@ OptionenLasche lasche(OptionenSeite seite) {
 void TfrmHaupt::ProjektOptionenZeigen(OptionenSeite seite) {
   HauptfensterUmgebung umgebung(*this);
   TfrmProjektOptionen dialog(projekt(), umgebung, lasche(seite), this);
+  const bool skripteVorher = seitenSkripteErlaubt(projekt().Kopfdaten);
   dialog.exec();
+  // The preview shows the start page as readers will see it.
+  if (seitenSkripteErlaubt(projekt().Kopfdaten) != skripteVorher) VorschauAktualisieren();
 }
 
 void TfrmHaupt::WizardZeigen() {

@@ -167,9 +167,25 @@ void TfrmHaupt::sbStartseiteClick() {
   GeaendertMarkieren();
   ErstellenBefehlPruefen();
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const std::vector<std::string> typen = ungenutzteTypenDerSite(m_projekt.Projekt);
+  bool skripte = false;
+  const std::vector<std::string> typen = ungenutzteTypenDerSite(m_projekt.Projekt, {}, &skripte);
   QApplication::restoreOverrideCursor();
   typenAnbieten(typen);
+  skripteAnbieten(skripte);
+}
+
+void TfrmHaupt::skripteAnbieten(bool seitenMitSkripten) {
+  // Said once, beside the type question, and only while the scripts would not run.
+  if (!seitenMitSkripten || seitenSkripteErlaubt(m_projekt.Kopfdaten) || !m_dienste.meldung) return;
+  EditorMeldungsBox box;
+  box.titel = QStringLiteral("Pagora");
+  box.text = text(kTextSkripteLaufenNicht);
+  box.symbol = QMessageBox::Question;
+  box.knoepfe = QMessageBox::Yes | QMessageBox::No;
+  if (m_dienste.meldung(this, box) != QMessageBox::Yes) return;
+  seitenSkripteSetzen(m_projekt.Kopfdaten, true);
+  GeaendertMarkieren();
+  VorschauAktualisieren();
 }
 
 void TfrmHaupt::typenAnbieten(const std::vector<std::string>& typen) {

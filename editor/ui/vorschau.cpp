@@ -21,6 +21,7 @@
 #include "pfade.h"
 #include "vorschau_regeln.h"
 #include "seiten_schriften.h"
+#include "seiten_skripte.h"
 
 namespace pagora {
 
@@ -121,6 +122,7 @@ Vorschau::Vorschau(std::function<bool(const QUrl&)> shell, QWidget* parent)
   seitenSchriftenWieImBrowser(s);
   seite->setBackgroundColor(Qt::white);
   setPage(seite);
+  m_leserHandlung = new LeserHandlung(this);
   // The page keeps its Back and Forward actions in step with its history on every committed
   // entry (frames included), pruning and clearing: their changes are the history's signal.
   for (const QWebEnginePage::WebAction schritt : {QWebEnginePage::Back, QWebEnginePage::Forward}) {
@@ -155,6 +157,7 @@ bool Vorschau::navigation(const QUrl& url, int art, bool hauptFrame) {
     case QWebEnginePage::NavigationTypeLinkClicked:
       break;
     case QWebEnginePage::NavigationTypeFormSubmitted: {
+      if (m_skripte && !m_leserHandlung->kuerzlich()) return false;
       // The view does not say which method a form uses. A "get" form puts its fields into the
       // address as its query; a "post" form sends them in the body, its address has none.
       const QByteArray methode = url.hasQuery() ? QByteArrayLiteral("get") : QByteArrayLiteral("post");
@@ -186,6 +189,8 @@ bool Vorschau::navigation(const QUrl& url, int art, bool hauptFrame) {
       }
       return true;
     case VorschauAktion::ShellOeffnen:
+      // A script's own navigation never reaches the desktop.
+      if (m_skripte && !m_leserHandlung->kuerzlich()) return false;
       // The desktop is asked after the view has finished deciding about the click; a file that
       // would run as a program is shown in its folder, as the viewer does.
       QTimer::singleShot(0, this, [this, url] { if (m_shell) m_shell(sichereShellUrl(url)); });
@@ -194,6 +199,11 @@ bool Vorschau::navigation(const QUrl& url, int art, bool hauptFrame) {
       break;
   }
   return false;
+}
+
+void Vorschau::skripteErlauben(bool erlaubt) {
+  m_skripte = erlaubt;
+  seitenSkripteEinrichten(page(), erlaubt, false);
 }
 
 void Vorschau::dateiZeigen(const QString& pfad) {

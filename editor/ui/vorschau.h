@@ -13,8 +13,11 @@ class QWebEngineProfile;
 
 namespace pagora {
 
+class LeserHandlung;
+
 // Pages of the site are followed inside the view, everything else goes to the desktop by the
-// preview's link rules (vorschau_regeln.h). Page scripts never run and nothing is loaded from
+// preview's link rules (vorschau_regeln.h). Page scripts run only when the project lets them,
+// and then reach the desktop only after the author's own click or key; nothing is loaded from
 // the network: only files and inline data reach the view.
 class Vorschau : public QWebEngineView {
   Q_OBJECT
@@ -33,6 +36,10 @@ class Vorschau : public QWebEngineView {
   // anything else is shown.
   void willkommenZeigen(const QString& html);
   bool zeigtWillkommen() const { return m_willkommen; }
+
+  // The project's "pages may run their own scripts": takes effect with the next page shown.
+  void skripteErlauben(bool erlaubt);
+  bool skripteErlaubt() const { return m_skripte; }
 
   // Back and forward within the last kVerlaufEintraege entries of the history.
   bool kannZurueck() const;
@@ -60,6 +67,8 @@ class Vorschau : public QWebEngineView {
   // The page whose finished load replaces the history ("data:" for the empty page).
   QUrl m_verlaufLeerenBei;
   bool m_willkommen = false;
+  bool m_skripte = false;
+  LeserHandlung* m_leserHandlung = nullptr;
 };
 
 // Entries the preview's history keeps.

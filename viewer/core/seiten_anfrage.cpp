@@ -57,6 +57,16 @@ Anfrageart anfrageartAusKopfzeilen(const QMap<QByteArray, QByteArray>& kopfzeile
   return akzeptiert.startsWith("text/html") ? Anfrageart::Seite : Anfrageart::Bild;
 }
 
+bool rahmenAusKopfzeilen(const QMap<QByteArray, QByteArray>& kopfzeilen) {
+  for (auto it = kopfzeilen.cbegin(); it != kopfzeilen.cend(); ++it) {
+    if (it.key().trimmed().toLower() == "sec-fetch-dest") {
+      const QByteArray ziel = it.value().trimmed().toLower();
+      return ziel == "frame" || ziel == "iframe";
+    }
+  }
+  return false;
+}
+
 QByteArray bildSeite(std::size_t n) {
   return "<HTML><BODY><IMG SRC=\"?" + QByteArray::number(static_cast<qulonglong>(n)) +
          "\" BORDER=0></BODY></HTML>";
@@ -142,7 +152,7 @@ void SeitenAnfragen::startRahmenSetzen(std::vector<std::string> rahmen, bool akt
   m_startRahmenAktiv = aktiv;
 }
 
-Antwort SeitenAnfragen::anfrage(const QUrl& url, Anfrageart art) {
+Antwort SeitenAnfragen::anfrage(const QUrl& url, Anfrageart art, bool imRahmen) {
   std::string quelle = quelleAusUrl(url);
   if (quelle.empty()) return {};
   if (quelle.front() == '?') {
@@ -155,10 +165,11 @@ Antwort SeitenAnfragen::anfrage(const QUrl& url, Anfrageart art) {
       quelle = ordner.toStdString();
     }
   }
-  return art == Anfrageart::Seite ? HTMLStreamRequest(quelle) : HTMLImageRequest(quelle);
+  return art == Anfrageart::Seite ? HTMLStreamRequest(quelle, imRahmen) : HTMLImageRequest(quelle);
 }
 
 Antwort SeitenAnfragen::dateiVonPlatte(std::string_view pfad) const {
+  if (m_skripte) return {};
   QString p = QString::fromUtf8(pfad.data(), static_cast<qsizetype>(pfad.size()));
   p.replace(QLatin1Char('\\'), QLatin1Char('/'));
   const QString voll = QDir::cleanPath(QDir::isAbsolutePath(p) ? p : m_speicher.ordner() + p);
@@ -170,9 +181,9 @@ Antwort SeitenAnfragen::dateiVonPlatte(std::string_view pfad) const {
   return {true, f.read(info.size()), mimeTypFuer(voll)};
 }
 
-Antwort SeitenAnfragen::HTMLStreamRequest(std::string_view quelle) {
+Antwort SeitenAnfragen::HTMLStreamRequest(std::string_view quelle, bool imRahmen) {
   if (quelle.empty() || quelle.front() != '?') {
-    if (m_externeLinksGesperrt) {
+    if (m_externeLinksGesperrt || m_skripte) {
       m_seitenstrom = {true, {}, kHtmlTyp};
       return m_seitenstrom;
     }
@@ -186,6 +197,10 @@ Antwort SeitenAnfragen::HTMLStreamRequest(std::string_view quelle) {
     n = mitgliedsNummer(quelle);
     art = dateiartVon(endung(m_speicher.DateiName(n)));
   });
+  if (imRahmen && art != Dateiart::Seite && art != Dateiart::Klang) {
+    // A frame shows the member itself, with its own type.
+    return HTMLImageRequest(quelle);
+  }
   if (art == Dateiart::Seite) {
     QByteArray seite = m_speicher.DateiLaden(n);
     if (!m_startRahmen.empty() && m_startRahmenAktiv) {

@@ -30,6 +30,9 @@ enum class Anfrageart {
 // present, else an "Accept" that starts with "text/html".
 Anfrageart anfrageartAusKopfzeilen(const QMap<QByteArray, QByteArray>& kopfzeilen);
 
+// True for a document request of a frame or iframe ("Sec-Fetch-Dest" frame or iframe).
+bool rahmenAusKopfzeilen(const QMap<QByteArray, QByteArray>& kopfzeilen);
+
 // One answer.
 struct Antwort {
   bool beantwortet = false;  // false: the handler gives nothing (reply "not found")
@@ -84,7 +87,7 @@ class SeitenAnfragen {
 
   // The scheme handler's entry: the answer to `url` as a request of kind `art`. URLs that are not
   // pgx://container/… are not answered.
-  Antwort anfrage(const QUrl& url, Anfrageart art);
+  Antwort anfrage(const QUrl& url, Anfrageart art, bool imRahmen = false);
 
   // HTMLStreamRequest for the source text `quelle` ("?N" or a file path; a relative path counts
   // from the container's folder). Members: pages (RahmenEinsetzen with StartRahmen while
@@ -93,7 +96,10 @@ class SeitenAnfragen {
   // external links are off, else the file's bytes (not answered when it is missing). Throws
   // EndeMeldung: location 24 (source "?" without a member number), 23 (frame rewriting), and
   // the reports of DateiLaden.
-  Antwort HTMLStreamRequest(std::string_view quelle);
+  // `imRahmen`: the document of a frame or iframe. There a member of any kind but page and
+  // sound is answered with its own bytes and MIME type (an SVG, a text, a picture), as a web
+  // server would, not with what Seitenstrom held before.
+  Antwort HTMLStreamRequest(std::string_view quelle, bool imRahmen = false);
 
   // HTMLImageRequest: "?N" gives member N's bytes; a file beside the container its bytes when
   // external links are on and it exists; else no answer. Throws EndeMeldung: location 14 (source
@@ -113,6 +119,10 @@ class SeitenAnfragen {
   // Copying forbidden (NoSelect): every page answer carries the style that turns selection off.
   void auswahlSperrenSetzen(bool gesperrt) { m_auswahlGesperrt = gesperrt; }
 
+  // The author let the pages run their scripts: nothing but the container's members is served
+  // (no files beside the container), so that no script can read a file outside it.
+  void skripteSetzen(bool erlaubt) { m_skripte = erlaubt; }
+
   // What Seitenstrom holds now (empty before the first answer).
   const Antwort& seitenstrom() const noexcept { return m_seitenstrom; }
 
@@ -121,6 +131,7 @@ class SeitenAnfragen {
 
   const MitgliedSpeicher& m_speicher;
   bool m_auswahlGesperrt = false;
+  bool m_skripte = false;
   bool m_externeLinksGesperrt;
   std::vector<std::string> m_startRahmen;
   bool m_startRahmenAktiv = false;

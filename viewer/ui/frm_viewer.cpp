@@ -32,6 +32,7 @@
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
+#include <QClipboard>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -43,6 +44,8 @@
 #include "meldungen.h"
 #include "mitglied_speicher.h"
 #include "seiten_anfrage.h"
+#include "seiten_skripte.h"
+#include "header.h"
 #include "passwort.h"
 #include "sprache.h"
 #include "tasten_sperre.h"
@@ -133,6 +136,7 @@ void TfrmViewer::oberflaecheAufbauen() {
   seitenSchriftenWieImBrowser(s);
   page->setBackgroundColor(Qt::white);
   m_html->setPage(page);
+  m_leserHandlung = new LeserHandlung(m_html);
   m_html->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(m_html, &QWidget::customContextMenuRequested, this, &TfrmViewer::kontextMenue);
   connect(page, &QWebEnginePage::linkHovered, this, &TfrmViewer::HTMLHotSpotTargetCovered);
@@ -441,6 +445,16 @@ void TfrmViewer::FensterEinrichten() {
         pagora::FensterEinrichten(m_speicher->kopf(), m_sprache.SpracheAuswahl(),
                                   schirm.width(), schirm.height());
     konfigurationAnwenden(k);
+    m_skripte = seitenSkripteErlaubt(m_speicher->kopf());
+    seitenSkripteEinrichten(seite(), m_skripte, k.noSelect);
+    if (m_anfragen != nullptr) m_anfragen->skripteSetzen(m_skripte);
+    if (m_skripte && k.noSelect) {
+      // Whatever way a script found to the clipboard while this window is in front, nothing of
+      // the container stays there when copying is off.
+      connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        if (!m_eigeneZwischenablage && isActiveWindow()) QGuiApplication::clipboard()->clear();
+      });
+    }
     SpracheAnwenden();
     SprachMenueAufbauen();
     const QList<QAction*> eintraege = m_menSprache->actions();

@@ -56,6 +56,8 @@ using ShellOeffner = std::function<bool(const QUrl& url)>;
 
 // TfrmViewer. Turns the page view's events into calls of the link rules and carries out what
 // they decide; the window's arrangement comes from the container header (FensterEinrichten).
+class LeserHandlung;
+
 class TfrmViewer : public QMainWindow {
   Q_OBJECT
 
@@ -243,6 +245,10 @@ class TfrmViewer : public QMainWindow {
   Position m_beendenPosition;
   bool m_ladenAktiv = false;
   bool m_verlaufsSchritt = false;
+  // The author let the pages run their scripts; what they may do alone is less than a click.
+  bool m_skripte = false;
+  LeserHandlung* m_leserHandlung = nullptr;
+  bool m_eigeneZwischenablage = false;
   LinkSchreibweisen m_linkSchreibweisen;
   bool m_geschlossen = false;
   bool m_passwortFragt = false;

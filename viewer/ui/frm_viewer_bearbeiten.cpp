@@ -127,7 +127,9 @@ void TfrmViewer::HTMLRightClick(const QUrl& link, const QUrl& bild, bool bildGel
 
 void TfrmViewer::popLinkKopierenClick() {
   if (m_meldungen.endet() || m_linkKopieren.isEmpty()) return;
+  m_eigeneZwischenablage = true;
   QGuiApplication::clipboard()->setText(m_linkKopieren);
+  m_eigeneZwischenablage = false;
 }
 
 void TfrmViewer::popBildSpeichernUnterClick() {

@@ -14,6 +14,7 @@
 #include "meldungen.h"
 #include "mitglied_speicher.h"
 #include "seiten_anfrage.h"
+#include "seiten_skripte.h"
 #include "sprache.h"
 
 namespace pagora {
@@ -28,6 +29,22 @@ class Sanduhr {
   Sanduhr(const Sanduhr&) = delete;
   Sanduhr& operator=(const Sanduhr&) = delete;
 };
+
+// What a page may do without the reader: show members and move within them.
+bool ohneLeserErlaubt(LinkAktion::Art art) {
+  using Art = LinkAktion::Art;
+  return art == Art::Nichts || art == Art::MitgliedZeigen || art == Art::AnkerZeigen ||
+         art == Art::NachOben || art == Art::SelbstFolgen;
+}
+
+// Where a script may send a page or frame by itself: the container and the engine's own
+// documents (empty frames, inline documents).
+bool skriptZielErlaubt(const QUrl& url) {
+  const QString schema = url.scheme().toLower();
+  return schema == QLatin1String(kPgxSchema.data(), static_cast<qsizetype>(kPgxSchema.size())) ||
+         schema == QLatin1String("about") || schema == QLatin1String("data") ||
+         schema == QLatin1String("blob");
+}
 
 }  // namespace
 
@@ -60,12 +77,17 @@ bool TfrmViewer::navigation(const QUrl& url, QWebEnginePage::NavigationType art,
     case QWebEnginePage::NavigationTypeLinkClicked:
       break;
     case QWebEnginePage::NavigationTypeFormSubmitted: {
+      // A script sends no form to the desktop's browser on its own.
+      if (m_skripte && !m_leserHandlung->kuerzlich()) return false;
       // Only a web address may get as far as the request filter, which knows the method: it
       // hands a "get" to the desktop's browser and lets nothing reach the network.
       const QString schema = url.scheme().toLower();
       return schema == QLatin1String("http") || schema == QLatin1String("https");
     }
     default:
+      // Scripts that send the page elsewhere by themselves reach no other scheme: the request
+      // filter would block the load, but the page would be gone.
+      if (m_skripte && !skriptZielErlaubt(url)) return false;
       // The viewer's own loads, frames filling themselves, history steps and reloads.
       if (hauptFrame) hauptSeiteWechselt(url);
       return true;
@@ -77,6 +99,12 @@ bool TfrmViewer::navigation(const QUrl& url, QWebEnginePage::NavigationType art,
     // of their own: the link's own frame is where the view loads it.
     const LinkUmgebung umgebung = linkUmgebung();
     const LinkAktion aktion = HTMLHotSpotTargetClick(link, {}, umgebung, m_ladenAktiv);
+    if (m_skripte && !ohneLeserErlaubt(aktion.art) && !m_leserHandlung->kuerzlich()) {
+      // A script's own navigation: no desktop program, download or command without the
+      // reader's click or key.
+      m_ladenAktiv = false;
+      return;
+    }
     folgen = aktionAusfuehren(aktion, true);
     if (folgen && hauptFrame) hauptSeiteWechselt(url);
     if (folgen && aktion.art == LinkAktion::Art::SelbstFolgen && url.isLocalFile() && hauptFrame) {

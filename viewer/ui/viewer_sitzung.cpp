@@ -24,6 +24,7 @@
 #include "lese_stand.h"
 #include "dunkle_seiten.h"
 #include "feld_zahl.h"
+#include "header.h"
 #include "frm_laden.h"
 #include "frm_passwort.h"
 #include "link_regeln.h"
@@ -225,6 +226,7 @@ void ViewerSitzung::ContainerOeffnen(std::uint64_t markenEnde) {
             [&] { m_sprache.spracheAusKopf(m_speicher->kopf().SpracheAuswahl); });
     m_anfragen = std::make_unique<SeitenAnfragen>(
         *m_speicher, m_speicher->kopf().EinschraenkungenExterneLinks == "1");
+    m_anfragen->skripteSetzen(seitenSkripteErlaubt(m_speicher->kopf()));
 
     hauptfensterErzeugen();
     m_hauptfenster->containerSetzen(*m_speicher, *m_anfragen);
@@ -424,7 +426,7 @@ SchemeAntwort ViewerSitzung::beantworten(const QUrl& url,
   }
   try {
     const Anfrageart art = anfrageartAusKopfzeilen(kopfzeilen);
-    const Antwort a = m_anfragen->anfrage(url, art);
+    const Antwort a = m_anfragen->anfrage(url, art, rahmenAusKopfzeilen(kopfzeilen));
     if (a.beantwortet && a.stromMitglied != 0) {
       // The view reads the device on a thread of its own; damage found there is reported here.
       QPointer<ViewerSitzung> sitzung(this);

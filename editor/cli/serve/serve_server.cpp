@@ -34,6 +34,8 @@
 #include <unordered_map>
 
 #include "failure.h"
+#include "header.h"
+#include "mitglied_speicher.h"
 #include "member_stream.h"
 #include "meldung.h"
 #include "dateiarten.h"
@@ -60,12 +62,21 @@ namespace {
 // Members are kept inside their container as the viewer keeps them: no scripts, nothing from
 // other origins. Inline styles stay allowed, as the viewer shows them.
 constexpr std::string_view kMitgliedCsp =
-    "default-src 'self' data:; script-src 'none'; object-src 'none'; "
+    "default-src 'self' data:; script-src 'none'; object-src 'self'; "
+    "style-src 'self' data: 'unsafe-inline'; frame-ancestors 'self'";
+// A container whose author let its pages run their scripts: their own scripts, from the
+// container or written into its pages, and no others.
+constexpr std::string_view kSkriptCsp =
+    "default-src 'self' data:; script-src 'self' 'unsafe-inline'; object-src 'self'; "
     "style-src 'self' data: 'unsafe-inline'; frame-ancestors 'self'";
 constexpr std::string_view kEigeneCsp =
     "default-src 'none'; style-src 'unsafe-inline'; img-src 'self' data:; form-action 'self'; "
     "frame-ancestors 'self'";
 constexpr std::string_view kImmerGueltig = "public, max-age=31536000, immutable";
+
+std::string_view mitgliedCsp(const ContainerStand& stand) {
+  return seitenSkripteErlaubt(stand.speicher->kopf()) ? kSkriptCsp : kMitgliedCsp;
+}
 constexpr std::string_view kPrivatImmerGueltig = "private, max-age=31536000, immutable";
 constexpr std::string_view kHtmlUtf8 = "text/html; charset=utf-8";
 constexpr std::size_t kStromBlock = 64 * 1024;
@@ -944,7 +955,7 @@ std::string etagVon(const ContainerStand& stand, std::size_t n, bool gzip) {
 void Server::kopfVorbereiten(FertigesMitglied& f, const ContainerStand& stand, std::size_t n) {
   f.etagInhalt = etagVon(stand, n, false);
   f.etagGzip = etagVon(stand, n, true);
-  const std::string gemeinsam = "Content-Type: " + f.mimeTyp + "\r\nContent-Security-Policy: " + std::string(kMitgliedCsp) +
+  const std::string gemeinsam = "Content-Type: " + f.mimeTyp + "\r\nContent-Security-Policy: " + std::string(mitgliedCsp(stand)) +
                                 "\r\nVary: Accept-Encoding\r\nAccept-Ranges: bytes\r\n";
   f.kopfInhalt = gemeinsam + "ETag: " + f.etagInhalt + "\r\n";
   f.kopfGzip = gemeinsam + "ETag: " + f.etagGzip + "\r\nContent-Encoding: gzip\r\n";
@@ -986,7 +997,7 @@ Antwort Server::mitglied(const std::shared_ptr<const ContainerStand>& stand, std
 
   const std::string etagInhalt = etagVon(*stand, n, false);
   const std::string etagGzip = etagVon(*stand, n, true);
-  a.kopf = {{"Content-Security-Policy", std::string(kMitgliedCsp)}, {"Vary", "Accept-Encoding"}, {"Accept-Ranges", "bytes"}};
+  a.kopf = {{"Content-Security-Policy", std::string(mitgliedCsp(*stand))}, {"Vary", "Accept-Encoding"}, {"Accept-Ranges", "bytes"}};
   std::string mime;
   std::uint64_t groesse = 0;
   bool deflate = false;
@@ -1119,7 +1130,7 @@ Antwort Server::rahmenStart(const std::shared_ptr<const ContainerStand>& stand, 
   Antwort a;
   a.cacheControl = stand->startPasswort ? "private, no-cache" : "no-cache";
   a.kopf = {{"Content-Type", fertig->mimeTyp},
-            {"Content-Security-Policy", std::string(kMitgliedCsp)},
+            {"Content-Security-Policy", std::string(mitgliedCsp(*stand))},
             {"ETag", etag}};
   const std::string_view ifNoneMatch = req[http::field::if_none_match];
   if (!ifNoneMatch.empty() && etagPasst(ifNoneMatch, {etag})) {

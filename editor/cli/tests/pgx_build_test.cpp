@@ -598,3 +598,58 @@ TEST_F(PgxBuild, HelpNamesEveryCommand) {
 
 }  // namespace
 }  // namespace pagora::test
+
+namespace pagora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// --scripts puts the word into the header's reserved field, inspect shows it, and a build of
+// pages with scripts says once that they will not run when the option is off.
+TEST(PgxBuildScripts, OptionReachesTheHeaderAndTheSummaryNamesScriptsThatWillNotRun) {
+  TempFolder temp;
+  writeFile(temp / "site" / "index.htm", "<p>x</p><script>document.title='t'</script>");
+  fs::create_directories(temp / "out");
+  const std::string start = (temp / "site" / "index.htm").string();
+  const std::string ohne = (temp / "out" / "ohne.pgx").string();
+  const std::string mit = (temp / "out" / "mit.pgx").string();
+  const std::string hinweis = "This site's pages use scripts, which will not run. Let them run with --scripts.\n";
+
+  RunResult r = runPgx({"build", start, "-o", ohne});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, hinweis);
+  r = runPgx({"build", start, "-o", mit, "--scripts"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+
+  for (const auto& [datei, an] : {std::pair{ohne, false}, std::pair{mit, true}}) {
+    SCOPED_TRACE(datei);
+    ContainerReader reader(datei, *MarkeSuchen(datei));
+    EXPECT_EQ(seitenSkripteErlaubt(reader.kopf()), an);
+    EXPECT_EQ(reader.kopf().Reserve255, an ? std::string(248, ' ') + "scripts" : std::string(255, ' '));
+    r = runPgx({"inspect", datei});
+    EXPECT_NE(r.out.find(an ? "Pages may run their own scripts: yes\n" : "Pages may run their own scripts: no\n"),
+              std::string::npos)
+        << r.out;
+  }
+
+  // A project: the option as saved, and --scripts turns it on for this build.
+  OffenesProjekt offen;
+  NeuesProjekt(offen, programFolder().string(), 0);
+  offen.Projekt.Startdatei = start;
+  offen.Projekt.Ausgabedatei = (temp / "out" / "p.pgx").string();
+  offen.Projekt.AusgabedateiArt = "1";
+  const std::string projekt = (temp / "p.pgj").string();
+  ASSERT_TRUE(ProjektSpeichern(offen, projekt));
+  r = runPgx({"build", projekt});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, hinweis);
+  r = runPgx({"build", projekt, "--scripts"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(seitenSkripteErlaubt(ContainerReader(offen.Projekt.Ausgabedatei,
+                                                   *MarkeSuchen(offen.Projekt.Ausgabedatei)).kopf()));
+}
+
+}  // namespace
+}  // namespace pagora::test

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <vector>
 
 #include "codec.h"
 #include "header.h"
@@ -510,6 +511,81 @@ TEST(ErstellenMoeglichTest, FollowsTheBuildRule) {
     offen.Kopfdaten.LeistenNav = c.nav;
     EXPECT_EQ(erstellenMoeglich(offen), c.moeglich);
   }
+}
+
+}  // namespace
+}  // namespace pagora
+
+namespace pagora {
+namespace {
+
+// The body as a reader that knows nothing after the option block takes it: four items ended
+// by "|", the output kind's one character in front of the logo, then the 95 block characters.
+struct AlterLeser {
+  std::vector<std::string> items;
+  std::string block;
+};
+AlterLeser alsAlterLeser(const std::string& datei) {
+  std::string_view rest;
+  const std::string klar = Entwuerfeln(datei.substr(21), kKopfschluessel);
+  rest = klar;
+  AlterLeser l;
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t strich = rest.find('|');
+    EXPECT_NE(strich, std::string_view::npos);
+    l.items.emplace_back(rest.substr(0, strich));
+    rest.remove_prefix(strich + 1);
+  }
+  EXPECT_GE(rest.size(), kOptionsblockZeichen);
+  l.block = std::string(rest.substr(0, kOptionsblockZeichen));
+  return l;
+}
+
+TEST_F(ProjektTest, PagesScriptsSurviveSaveAndLoadAndAreOffWhenAbsent) {
+  OffenesProjekt offen = neuesProjekt();
+  EXPECT_FALSE(seitenSkripteErlaubt(offen.Kopfdaten));
+  offen.Projekt.Startdatei = "/site/index.htm";
+  offen.Projekt.Ausgabedatei = "/site/index";
+  ASSERT_TRUE(ProjektSpeichern(offen, pfad("ohne.pgj")));
+  seitenSkripteSetzen(offen.Kopfdaten, true);
+  ASSERT_TRUE(ProjektSpeichern(offen, pfad("mit.pgj")));
+
+  // Without the option the file is what it always was; with it one item follows the block.
+  const std::string ohne = lesen(pfad("ohne.pgj"));
+  const std::string mit = lesen(pfad("mit.pgj"));
+  EXPECT_EQ(Entwuerfeln(mit.substr(21), kKopfschluessel),
+            Entwuerfeln(ohne.substr(21), kKopfschluessel) + "scripts|");
+
+  // A reader that stops after the block reads the same project from both.
+  const AlterLeser a = alsAlterLeser(ohne);
+  const AlterLeser b = alsAlterLeser(mit);
+  EXPECT_EQ(a.items, b.items);
+  EXPECT_EQ(a.block, b.block);
+
+  OffenesProjekt geladen = neuesProjekt();
+  ASSERT_TRUE(ProjektLaden(geladen, pfad("mit.pgj")));
+  EXPECT_TRUE(seitenSkripteErlaubt(geladen.Kopfdaten));
+  // Loading over a project that had it on: absence reads as off.
+  ASSERT_TRUE(ProjektLaden(geladen, pfad("ohne.pgj")));
+  EXPECT_FALSE(seitenSkripteErlaubt(geladen.Kopfdaten));
+  // Every fixture of the older versions reads as off; unknown items after the block are skipped.
+  for (const char* name : {"alt_v01.pgj", "alt_v02.pgj", "beispiel_v03.pgj"}) {
+    OffenesProjekt alt = neuesProjekt();
+    seitenSkripteSetzen(alt.Kopfdaten, true);
+    ASSERT_TRUE(ProjektLaden(alt, kFixtures + name)) << name;
+    EXPECT_FALSE(seitenSkripteErlaubt(alt.Kopfdaten)) << name;
+  }
+  const std::string klartext = Entwuerfeln(ohne.substr(21), kKopfschluessel);
+  schreiben(pfad("fremd.pgj"), pgj("03", klartext + "future|scripts|"));
+  OffenesProjekt fremd = neuesProjekt();
+  ASSERT_TRUE(ProjektLaden(fremd, pfad("fremd.pgj")));
+  EXPECT_TRUE(seitenSkripteErlaubt(fremd.Kopfdaten));
+  schreiben(pfad("halb.pgj"), pgj("03", klartext + "scripts"));
+  ASSERT_TRUE(ProjektLaden(fremd, pfad("halb.pgj")));
+  EXPECT_FALSE(seitenSkripteErlaubt(fremd.Kopfdaten));
+  // A new project turns it off again.
+  NeuesProjekt(geladen, "/opt/pagora", kSprachIndexEnglisch);
+  EXPECT_FALSE(seitenSkripteErlaubt(geladen.Kopfdaten));
 }
 
 }  // namespace

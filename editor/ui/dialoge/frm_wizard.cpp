@@ -283,12 +283,18 @@ void TfrmWizard::typenAnbieten(const QString& start) {
   TProjektOptionen lesen = m_projekt.Projekt;
   lesen.Startdatei = start.toStdString();
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const std::vector<std::string> typen = ungenutzteTypenDerSite(lesen);
+  bool skripte = false;
+  const std::vector<std::string> typen = ungenutzteTypenDerSite(lesen, {}, &skripte);
   QApplication::restoreOverrideCursor();
-  if (typen.empty()) return;
-  if (m_umgebung.frageJaNein(this, QStringLiteral("Pagora"),
+  if (!typen.empty() &&
+      m_umgebung.frageJaNein(this, QStringLiteral("Pagora"),
                              QString::fromStdString(typenFrage(typen, m_umgebung.sprachIndex())))) {
     m_dateitypen = dateitypenMit(m_projekt.Projekt.Dateitypen, typen);
+  }
+  // Beside the type question: scripts that would not run, once per start page.
+  if (skripte && !m_felder->cbSeitenSkripte->isChecked() &&
+      m_umgebung.frageJaNein(this, QStringLiteral("Pagora"), m_felder->text(kTextSkripteLaufenNicht))) {
+    m_felder->cbSeitenSkripte->setChecked(true);
   }
 }
 

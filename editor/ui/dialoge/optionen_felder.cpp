@@ -189,6 +189,7 @@ OptionenFelder::OptionenFelder(QWidget* form, DialogUmgebung& umgebung, FelderAr
   lblEinschraenkungenTastenkombinationen->setText(text(kTextTastenkombinationen));
   lblEinschraenkungenTastenkombinationen->setWordWrap(true);
   cbEinschraenkungenBildSpeichernUnter = tick("cbEinschraenkungenBildSpeichernUnter", 24);
+  cbSeitenSkripte = tick("cbSeitenSkripte", kTextSeitenSkripte);
 
   cbPasswortStart = tick("cbPasswortStart", 121);
   edPasswortStart = textFeld("edPasswortStart", 20);
@@ -278,6 +279,7 @@ void OptionenFelder::einschraenkungenEinfuegen(QVBoxLayout* spalte) {
   tasten->addWidget(lblEinschraenkungenTastenkombinationen, 1);
   spalte->addLayout(tasten);
   spalte->addWidget(cbEinschraenkungenBildSpeichernUnter);
+  spalte->addWidget(cbSeitenSkripte);
 }
 
 void OptionenFelder::dialogRahmen(QWidget* form) {
@@ -292,6 +294,7 @@ QString OptionenFelder::text(int nummer) const {
 void OptionenFelder::fuellen(const OffenesProjekt& offen) {
   const TProjektOptionen& p = offen.Projekt;
   const TKopfdaten& k = offen.Kopfdaten;
+  cbSeitenSkripte->setChecked(seitenSkripteErlaubt(k));
   edStartdatei->setText(getrimmtQ(p.Startdatei));
   edAusgabedatei->setText(getrimmtQ(p.Ausgabedatei));
   edLeistenBrandmarke->setText(getrimmtQ(p.LeistenBrandmarke));
@@ -328,6 +331,7 @@ void OptionenFelder::fuellen(const OffenesProjekt& offen) {
 void OptionenFelder::zurueckschreiben(OffenesProjekt& offen) const {
   TProjektOptionen& p = offen.Projekt;
   TKopfdaten& k = offen.Kopfdaten;
+  seitenSkripteSetzen(k, cbSeitenSkripte->isChecked());
   p.Startdatei = edStartdatei->text().trimmed().toStdString();
   p.Ausgabedatei = edAusgabedatei->text().trimmed().toStdString();
   p.AusgabedateiArt = rbAusgabedateiExe->isChecked() ? "0" : rbAusgabedateiPortabel->isChecked() ? "2" : "1";

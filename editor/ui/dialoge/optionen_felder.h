@@ -47,6 +47,9 @@ struct FelderArt {
   bool passwortTickImmer = false;
 };
 
+// Caption of the scripts box: "Pages may run their own scripts".
+inline constexpr int kTextSeitenSkripte = 195;
+
 class OptionenFelder : public QObject {
   Q_OBJECT
 
@@ -131,6 +134,8 @@ class OptionenFelder : public QObject {
   QCheckBox* cbEinschraenkungenTastenkombinationen;
   KlickLabel* lblEinschraenkungenTastenkombinationen;
   QCheckBox* cbEinschraenkungenBildSpeichernUnter;
+  // Pages may run their own scripts (the word in the header's reserved field).
+  QCheckBox* cbSeitenSkripte;
 
   QCheckBox* cbPasswortStart;
   QLineEdit* edPasswortStart;

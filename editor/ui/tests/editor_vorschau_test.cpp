@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QTest>
 #include <QToolButton>
+#include <QWebEngineFindTextResult>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
@@ -25,7 +26,75 @@ class EditorVorschauTest : public QObject {
   void verlaufUndPopup();
   void schriftenWieImBrowser();
   void verlaufInRahmenUndHoechstensZehn();
+  void skripteNachWahlUndMitgliederInRahmen();
 };
+
+namespace {
+
+bool vorschauZeigt(QWebEnginePage* page, const QString& text) {
+  int treffer = -1;
+  page->findText(text, {}, [&](const QWebEngineFindTextResult& r) { treffer = r.numberOfMatches(); });
+  if (!QTest::qWaitFor([&] { return treffer >= 0; }, 10000)) return false;
+  page->findText(QString());
+  return treffer > 0;
+}
+
+}  // namespace
+
+// The preview asks once whether the site's scripts may run, runs them when the project lets
+// them, shows an SVG in a frame and an object as itself, and the choice survives save and load.
+void EditorVorschauTest::skripteNachWahlUndMitgliederInRahmen() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  h.resize(800, 600);
+  h.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&h));
+  lauf.datei(QStringLiteral("site/bild.svg"),
+             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
+             "<rect width=\"100\" height=\"100\" fill=\"#ff0000\"/></svg>");
+  const QString start = lauf.datei(
+      QStringLiteral("site/index.htm"),
+      seite("Scripts",
+            "<IFRAME SRC=\"bild.svg\" SCROLLING=\"no\" "
+            "STYLE=\"position:absolute;left:0;top:0;width:100px;height:100px;border:0\"></IFRAME>"
+            "<OBJECT DATA=\"bild.svg\" TYPE=\"image/svg+xml\" "
+            "STYLE=\"position:absolute;left:200px;top:0;width:100px;height:100px\"></OBJECT>"
+            "<P ID=\"t\" STYLE=\"position:absolute;top:150px\">written by the page</P>"
+            "<SCRIPT>document.getElementById('t').textContent = 'changed by the script';</SCRIPT>"));
+  h.aktion("menAlsLeereVorlage")->trigger();
+  // The type question (SVG) first, then the scripts: both answered No.
+  lauf.dateien = {start};
+  lauf.antworten = {QMessageBox::No, QMessageBox::No};
+  h.knopf("sbStartseite")->click();
+  QVERIFY(warteAufVorschau(h, start));
+  int gefragt = 0;
+  for (const EditorMeldungsBox& box : lauf.meldungen) {
+    if (box.text == h.text(196)) ++gefragt;
+  }
+  QCOMPARE(gefragt, 1);
+  QVERIFY(!seitenSkripteErlaubt(h.projekt().Kopfdaten));
+  QWebEnginePage* page = h.HTML()->page();
+  QVERIFY(vorschauZeigt(page, QStringLiteral("written by the page")));
+  const auto farbe = [&](QPoint p) { return h.HTML()->grab().toImage().pixelColor(p); };
+  QTRY_COMPARE_WITH_TIMEOUT(farbe(QPoint(50, 50)), QColor(255, 0, 0), 10000);
+  QTRY_COMPARE_WITH_TIMEOUT(farbe(QPoint(250, 50)), QColor(255, 0, 0), 10000);
+
+  // Yes: the option is on and the preview runs the script.
+  lauf.dateien = {start};
+  lauf.antworten = {QMessageBox::No, QMessageBox::Yes};
+  h.knopf("sbStartseite")->click();
+  QTRY_VERIFY(seitenSkripteErlaubt(h.projekt().Kopfdaten));
+  QTRY_VERIFY_WITH_TIMEOUT(vorschauZeigt(page, QStringLiteral("changed by the script")), 15000);
+
+  // Saved and opened again, the project keeps the choice; a new project has it off again.
+  const QString pgj = lauf.ordner() + QStringLiteral("/scripts.pgj");
+  QVERIFY(h.ProjektSpeichern(pgj));
+  h.NeuesProjekt();
+  QVERIFY(!seitenSkripteErlaubt(h.projekt().Kopfdaten));
+  QVERIFY(h.ProjektLaden(pgj));
+  QVERIFY(seitenSkripteErlaubt(h.projekt().Kopfdaten));
+  QTRY_VERIFY_WITH_TIMEOUT(vorschauZeigt(page, QStringLiteral("changed by the script")), 15000);
+}
 
 // The preview draws each family as a plain web view on this machine does: the generic ones,
 // and names that fontconfig maps to other fonts.

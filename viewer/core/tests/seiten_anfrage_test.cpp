@@ -326,3 +326,56 @@ TEST(SeitenAnfrage, KindOfRequestFromItsHeaders) {
 
 }  // namespace
 }  // namespace pagora
+
+namespace pagora {
+namespace {
+
+// In a frame or iframe every member but pages and sounds is itself, whatever came before; in the
+// whole view the request keeps its old answer for kinds it does not show.
+TEST_F(Anfragen, FrameShowsTheMemberItself) {
+  struct Fall {
+    const char* quelle;
+    QByteArray daten;
+    QByteArray mime;
+  };
+  const Fall faelle[] = {
+      {"?6", "plain text", "text/plain"},
+      {"?4", "png-bytes", "image/png"},
+      {"?8", "jpeg-bytes", "image/jpeg"},
+      {"?2", "<HTML>start</HTML>", "text/html"},
+      {"?5", klangSeite(5), "text/html"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.quelle);
+    anfragen->HTMLStreamRequest("?7");  // something else in Seitenstrom first
+    const Antwort a = anfragen->HTMLStreamRequest(f.quelle, true);
+    EXPECT_TRUE(a.beantwortet);
+    EXPECT_EQ(a.daten, f.daten);
+    EXPECT_EQ(a.mimeTyp, f.mime);
+  }
+  anfragen->HTMLStreamRequest("?7");
+  EXPECT_EQ(anfragen->HTMLStreamRequest("?6").daten, QByteArray("<p>two</p>"));
+
+  // Which request is a frame's, from the headers the request filter sets.
+  EXPECT_TRUE(rahmenAusKopfzeilen({{"Sec-Fetch-Dest", "iframe"}}));
+  EXPECT_TRUE(rahmenAusKopfzeilen({{"sec-fetch-dest", " Frame "}}));
+  EXPECT_FALSE(rahmenAusKopfzeilen({{"Sec-Fetch-Dest", "document"}}));
+  EXPECT_FALSE(rahmenAusKopfzeilen({{"Sec-Fetch-Dest", "object"}}));
+  EXPECT_FALSE(rahmenAusKopfzeilen({}));
+}
+
+// With the pages' scripts on nothing but members is served: no page or picture from the disk.
+TEST_F(Anfragen, WithScriptsNoFileFromTheDisk) {
+  EXPECT_TRUE(anfragen->HTMLStreamRequest("outside.htm").beantwortet);
+  EXPECT_TRUE(anfragen->HTMLImageRequest("sub/pic.gif").beantwortet);
+  anfragen->skripteSetzen(true);
+  const Antwort seite = anfragen->HTMLStreamRequest("outside.htm");
+  EXPECT_TRUE(seite.beantwortet);
+  EXPECT_TRUE(seite.daten.isEmpty());
+  EXPECT_FALSE(anfragen->HTMLImageRequest("sub/pic.gif").beantwortet);
+  EXPECT_FALSE(anfragen->HTMLImageRequest((dir / "sub" / "pic.gif").string()).beantwortet);
+  EXPECT_EQ(anfragen->HTMLImageRequest("?4").daten, QByteArray("png-bytes"));
+}
+
+}  // namespace
+}  // namespace pagora

@@ -731,3 +731,34 @@ TEST(ServeEinzeln, StopFinishesRunningResponses) {
 
 }  // namespace
 }  // namespace pagora::serve::test
+
+namespace pagora::serve::test {
+namespace {
+
+// A container whose author let its pages run their scripts gets a policy that lets its own
+// scripts run and no others; without the option scripts stay off. Objects show members.
+namespace fs = std::filesystem;
+TEST(ServeSkripte, PolicyFollowsTheAuthorsChoice) {
+  Ordner ordner;
+  fs::create_directories(ordner / "site");
+  dateiSchreiben(ordner / "site" / "index.htm", "<script src=\"a.js\"></script><p>x</p>");
+  dateiSchreiben(ordner / "site" / "a.js", "document.title='t'");
+  pgxAusgabe({"build", (ordner / "site" / "index.htm").string(), "--types", "js", "-o",
+              (ordner / "mit.pgx").string(), "--scripts"});
+  pgxAusgabe({"build", (ordner / "site" / "index.htm").string(), "--types", "js", "-o",
+              (ordner / "ohne.pgx").string()});
+  LaufenderServer server({(ordner / "mit.pgx").string(), (ordner / "ohne.pgx").string()});
+  for (const char* pfad : {"/mit/?2", "/mit/?3"}) {
+    SCOPED_TRACE(pfad);
+    const HttpAntwort a = holen(server.url(pfad));
+    const std::string& csp = a.kopf.at("content-security-policy");
+    EXPECT_NE(csp.find("script-src 'self' 'unsafe-inline';"), std::string::npos) << csp;
+    EXPECT_NE(csp.find("object-src 'self'"), std::string::npos) << csp;
+    EXPECT_EQ(csp.find("*"), std::string::npos) << csp;
+  }
+  const HttpAntwort ohne = holen(server.url("/ohne/?2"));
+  EXPECT_NE(ohne.kopf.at("content-security-policy").find("script-src 'none'"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pagora::serve::test
