@@ -1,0 +1,48 @@
+// The full-text search in a worker, so the page never waits for it: it opens the same container,
+// goes through the searchable pages in member order and reports each hit as it is found.
+import { Container } from './container.js';
+import { istSuchbar } from './dateiarten.js';
+import { feldZahl } from './kopf.js';
+import { quelleAus } from './quelle.js';
+import { SuchMuster, seitenTitel } from './suche.js';
+import { seiteDekodieren } from './zeichensatz.js';
+
+let offen = null;
+
+async function container(beschreibung) {
+  if (offen === null || offen.schluessel !== beschreibung) {
+    offen = { schluessel: beschreibung, c: await Container.oeffnen(quelleAus(beschreibung)) };
+  }
+  return offen.c;
+}
+
+// Searches `text` in every searchable member and posts { treffer: { n, titel } } per hit,
+// { fortschritt } (0-100) and finally { fertig } or { meldung }.
+async function suchen({ quelle, text, grossKlein }) {
+  const c = await container(quelle);
+  const muster = new SuchMuster(text, grossKlein);
+  const start = feldZahl(c.kopf.StartNummer);
+  const nummern = [];
+  let gesamt = 0;
+  for (let n = Math.max(start, 1); n <= c.mitglieder; n++) {
+    if (istSuchbar(c.dateiName(n))) {
+      nummern.push(n);
+      gesamt += c.gespeicherteGroesse(n);
+    }
+  }
+  let fertig = 0;
+  for (const n of nummern) {
+    postMessage({ fortschritt: gesamt > 0 ? Math.floor((100 * fertig) / gesamt) : 0 });
+    const seite = seiteDekodieren(await c.DateiLaden(n));
+    if (muster.enthaelt(seite)) postMessage({ treffer: { n, titel: seitenTitel(seite) } });
+    fertig += c.gespeicherteGroesse(n);
+  }
+  postMessage({ fortschritt: 100, fertig: true });
+}
+
+self.onmessage = (e) => {
+  suchen(e.data).catch((f) => {
+    postMessage({ meldung: { art: f.art ?? 'FehlerAnzeigen', ort: f.ort ?? 0, nachricht: f.nachricht ?? String(f.message),
+      typName: f.typName ?? 'Failure', pfad: f.pfad ?? '' } });
+  });
+};
