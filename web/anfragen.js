@@ -1,11 +1,9 @@
 // Answers to the page view's requests for "?N": documents (pages, the image and sound wrapper
 // pages, frames of a frameset start) and everything a document embeds.
-import { latin1, latin1Bytes } from './codec.js';
+import { latin1 } from './codec.js';
 import { ConvertFailure, Ort, RangeFailure, bewacht } from './fehler.js';
 import { dateiartVon, endung, mimeTypFuer } from './dateiarten.js';
 import { rahmenEinsetzen } from './start.js';
-
-const kText = new TextEncoder();
 
 export function bildSeite(n) {
   return `<HTML><BODY><IMG SRC="?${n}" BORDER=0></BODY></HTML>`;
@@ -84,4 +82,3 @@ export class Anfragen {
   }
 }
 
-export { kText, latin1Bytes };

@@ -1,8 +1,8 @@
 // Documents for a reader without a service worker (a file: page, a picked file): each "?N"
 // that a page, frame or style sheet embeds is rewritten to a blob address of that member.
 // Links stay "?N": their clicks go through the link handler.
+import { vorneEinfuegen } from './anfragen.js';
 import { latin1, latin1Bytes } from './codec.js';
-import { dateiartVon, endung } from './dateiarten.js';
 import { seitenZeichensatz } from './zeichensatz.js';
 
 const kEingebettet = /^(src|background|data|poster|lowsrc|href)$/i;
@@ -122,18 +122,6 @@ export class BlobSeiten {
     text = await this.ersetzen(text, /<([a-zA-Z][^\s\/>]*)((?:[^>"']|"[^"]*"|'[^']*')*)>/g, (m) =>
       this.tagUmschreiben(m[0], m[1], m[2]));
     const regel = `<meta http-equiv="Content-Security-Policy" content="${sicherheitsRegel(this.skripte)}">`;
-    return vorneRegel(text, regel);
+    return vorneEinfuegen(text, regel);
   }
 }
-
-function vorneRegel(seite, regel) {
-  let pos = seite.startsWith('\xef\xbb\xbf') ? 3 : 0;
-  const nach = pos + (/^[ \t\r\n]*/.exec(seite.substring(pos))[0].length);
-  if (seite.substring(nach, nach + 9).toUpperCase() === '<!DOCTYPE') {
-    const ende = seite.indexOf('>', nach);
-    if (ende >= 0) pos = ende + 1;
-  }
-  return seite.substring(0, pos) + regel + seite.substring(pos);
-}
-
-export { dateiartVon, endung };

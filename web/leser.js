@@ -13,7 +13,7 @@ import { startParameterLesen } from './start.js';
 import { Sprache, T } from './texte.js';
 
 const $ = (id) => document.getElementById(id);
-const utf8 = new TextEncoder();
+const kEingabeUtf8 = new TextEncoder();
 
 // True when `eingabe` matches `erwartet` with the letters a to z made upper case on both sides.
 export function passwortStimmt(erwartet, eingabe) {
@@ -165,7 +165,7 @@ class Leser {
       };
       dialog.onclose = () => {
         if (dialog.returnValue !== 'ok') return fertig(false);
-        if (passwortStimmt(erwartet, latin1(utf8.encode($('passwortFeld').value)))) return fertig(true);
+        if (passwortStimmt(erwartet, latin1(kEingabeUtf8.encode($('passwortFeld').value)))) return fertig(true);
         $('meldungText').textContent = this.text(T.passwortFalsch);
         $('meldung').onclose = () => { $('meldung').onclose = null; frage(); };
         $('meldung').showModal();

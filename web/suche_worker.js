@@ -7,13 +7,13 @@ import { quelleAus } from './quelle.js';
 import { SuchMuster, seitenTitel } from './suche.js';
 import { seiteDekodieren } from './zeichensatz.js';
 
-let offen = null;
+let geoeffnet = null;
 
 async function container(beschreibung) {
-  if (offen === null || offen.schluessel !== beschreibung) {
-    offen = { schluessel: beschreibung, c: await Container.oeffnen(quelleAus(beschreibung)) };
+  if (geoeffnet === null || geoeffnet.schluessel !== beschreibung) {
+    geoeffnet = { schluessel: beschreibung, c: await Container.oeffnen(quelleAus(beschreibung)) };
   }
-  return offen.c;
+  return geoeffnet.c;
 }
 
 // Searches `text` in every searchable member and posts { treffer: { n, titel } } per hit,
@@ -40,7 +40,8 @@ async function suchen({ quelle, text, grossKlein }) {
   postMessage({ fortschritt: 100, fertig: true });
 }
 
-self.onmessage = (e) => {
+// Only where this runs as a worker (one HTML file holds it beside the page's code).
+if (typeof document === 'undefined') self.onmessage = (e) => {
   suchen(e.data).catch((f) => {
     postMessage({ meldung: { art: f.art ?? 'FehlerAnzeigen', ort: f.ort ?? 0, nachricht: f.nachricht ?? String(f.message),
       typName: f.typName ?? 'Failure', pfad: f.pfad ?? '' } });

@@ -4,7 +4,7 @@ import { pruefzeichen } from './codec.js';
 import { TextDefectFailure } from './fehler.js';
 import { kTexteDaten } from './texte_daten.js';
 
-const utf8 = new TextEncoder();
+const kUtf8 = new TextEncoder();
 
 export class Sprache {
   // `auswahl`: SpracheAuswahl as a number (0 to 7).
@@ -31,7 +31,7 @@ export class Sprache {
     const nummer = n + 1000 * this.auswahl;
     const gespeichert = kTexteDaten.get(nummer) ?? '';
     const text = gespeichert.substring(4);
-    if (gespeichert.length < 4 || pruefzeichen(utf8.encode(text), nummer) !== gespeichert.substring(0, 4)) {
+    if (gespeichert.length < 4 || pruefzeichen(kUtf8.encode(text), nummer) !== gespeichert.substring(0, 4)) {
       throw new TextDefectFailure(`language text ${nummer} fails its check`);
     }
     return text;

@@ -14,6 +14,7 @@
 #include "projekt.h"
 #include "texte.h"
 #include "vorpruefung.h"
+#include "web_ausgabe.h"
 
 namespace pagora {
 
@@ -64,6 +65,21 @@ void printOutsideSummary(const OutsideSummary& summary, const std::string& siteF
   }
 }
 
+namespace {
+
+// --web and --html: the output kind and place of a web output.
+void webAusgabeSetzen(const CliCommand& command, TProjektOptionen& projekt) {
+  if (command.web) {
+    projekt.Ausgabedatei = absoluteFromHere(*command.web);
+    projekt.AusgabedateiArt = std::string(1, kAusgabeWebOrdner);
+  } else if (command.html) {
+    projekt.Ausgabedatei = absoluteFromHere(*command.html);
+    projekt.AusgabedateiArt = std::string(1, kAusgabeEineHtml);
+  }
+}
+
+}  // namespace
+
 std::optional<OffenesProjekt> projectFor(const CliCommand& command, const BuildEnvironment& env,
                                          CliStreams& io) {
   OffenesProjekt offen;
@@ -80,6 +96,7 @@ std::optional<OffenesProjekt> projectFor(const CliCommand& command, const BuildE
     projektPfadeAufloesen(offen, file);
     if (command.output) projekt.Ausgabedatei = absoluteFromHere(*command.output);
     if (command.portable) projekt.AusgabedateiArt = std::string(1, kAusgabePortabel);
+    webAusgabeSetzen(command, projekt);
     return offen;
   }
 
@@ -99,6 +116,7 @@ std::optional<OffenesProjekt> projectFor(const CliCommand& command, const BuildE
     if (!projekt.Dateitypen.empty()) projekt.Dateitypen += '/';
     projekt.Dateitypen += "1" + typ;
   }
+  webAusgabeSetzen(command, projekt);
   if (command.noNav) {
     for (const KopfFeld& f : kKopfFelder) {
       if (std::string_view(f.name) == "LeistenNav") feldSetzen(offen.Kopfdaten, f, "1");
@@ -129,6 +147,8 @@ int buildCommand(const CliCommand& command, const BuildEnvironment& env, CliStre
   settings.pagorun = umfeld.pagorun;
   settings.alleTypen = command.typesAuto;
   settings.portabel = umfeld.portabel;
+  settings.leser = env.programFolder / "web";
+  settings.sprachIndex = io.sprachIndex;
 
   std::unique_ptr<ProgressLine> progress;
   if (env.terminalColumns) {

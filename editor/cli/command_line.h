@@ -17,6 +17,8 @@ struct CliCommand {
   bool exe = false;                  // --exe
   bool portable = false;             // --portable: a portable executable output
   bool noNav = false;                // --no-nav
+  std::optional<std::string> web;    // --web FOLDER: the reader beside the container
+  std::optional<std::string> html;   // --html FILE: the reader and the container in one file
   bool sizes = false;                // list --sizes: each member's unpacked size too
   std::vector<std::string> types;    // --types: extra file types, upper case without the dot
   bool typesAuto = false;            // --types auto: every type the site uses
@@ -45,7 +47,8 @@ bool isProjectPath(const std::string& path);
 // number that is not a decimal number from 1, a --types entry that is no extension) yields
 // `error` in `sprachIndex`. serve takes one or more containers and --port N (0 to 65535),
 // --bind ADDR, --threads N (1 to 256), --timeout SECONDS (1 to 3600), --quiet. list takes --sizes.
-// --portable makes
+// --web FOLDER and --html FILE (build only, one of them, not with -o, --exe, --portable) make a web
+// output; a start page then needs no -o. --portable makes
 // the output a portable executable (it implies --exe); with a project it turns the project's
 // output into one. --types takes a list such as "png,css,.js svg": entries separated by commas or
 // blanks, a leading dot optional; it may be given more than once. "--types auto" takes in every

@@ -416,6 +416,15 @@ constexpr std::array<TextEintrag, kTextAnzahl> kTextTabelle{{
     {191,
      "%s and %s",
      "%s und %s"},
+    {195,
+     "web folder",
+     "Webordner"},
+    {196,
+     "one HTML file",
+     "eine HTML-Datei"},
+    {197,
+     "The container is %s MB large; one HTML file holds at most %s MB.\nChoose a web folder for this site.",
+     "Der Container ist %s MB groß; eine HTML-Datei fasst höchstens %s MB.\nWählen Sie für diese Site einen Webordner."},
 }};
 // clang-format on
 

@@ -102,6 +102,8 @@ class OptionenFelder : public QObject {
   QRadioButton* rbAusgabedateiExe;
   QRadioButton* rbAusgabedateiPgx;
   QRadioButton* rbAusgabedateiPortabel;
+  QRadioButton* rbAusgabedateiWebOrdner;
+  QRadioButton* rbAusgabedateiEineHtml;
   QComboBox* cbSpracheAuswahl;
 
   QRadioButton* rbFensterStandard;
