@@ -20,7 +20,7 @@ export class BlobSeiten {
     this.anfragen = anfragen;
     this.skripte = skripte;
     this.mitglieder = new Map();  // n -> Promise of a blob address (embedded members)
-    this.inArbeit = new Set();    // members whose rewriting is under way (guards loops)
+    this.inArbeit = new Set();    // style sheets whose rewriting is under way (guards loops)
     this.adressen = [];
   }
 
@@ -54,18 +54,21 @@ export class BlobSeiten {
     return this.mitglieder.get(n);
   }
 
-  // The address of the document for "?N" (a page request); `startRahmen` as Anfragen.seite.
-  async seitenUrl(n, startRahmen = null) {
-    if (this.inArbeit.has(`s${n}`)) return 'about:blank';
-    this.inArbeit.add(`s${n}`);
+  // The document for "?N" (a page request) as text for a frame's srcdoc or document.write;
+  // `startRahmen` as Anfragen.seite. Its frames are left empty (about:blank) with their member
+  // in data-pgx-seite, for the page view to fill: an address of a page of its own would not be
+  // readable by a page opened from a file.
+  async seitenHtml(n, startRahmen = null) {
+    const seite = await this.anfragen.seite(String(n), startRahmen);
+    const satz = seitenZeichensatz(latin1Bytes(seite.substring(0, 8192)));
+    if (satz.startsWith('UTF-16')) return new TextDecoder(satz.toLowerCase()).decode(latin1Bytes(seite).subarray(2));
+    const text = await this.seiteUmschreiben(seite);
+    let label = satz || 'windows-1252';
+    if (satz === 'UTF-8' || satz.startsWith('utf-16')) label = 'utf-8';
     try {
-      const seite = await this.anfragen.seite(String(n), startRahmen);
-      const text = await this.seiteUmschreiben(seite);
-      const satz = seitenZeichensatz(latin1Bytes(text.substring(0, 8192)));
-      const typ = satz && !satz.startsWith('UTF-16') ? `text/html;charset=${satz}` : 'text/html';
-      return this.blob(latin1Bytes(text), typ);
-    } finally {
-      this.inArbeit.delete(`s${n}`);
+      return new TextDecoder(label).decode(latin1Bytes(text));
+    } catch {
+      return new TextDecoder('windows-1252').decode(latin1Bytes(text));
     }
   }
 
@@ -95,12 +98,13 @@ export class BlobSeiten {
     const n = Number(m[1]);
     if (n < 1 || n > this.anfragen.container.mitglieder) return null;
     if (/^(a|area)$/i.test(tag) && /^href$/i.test(attr)) return null;
-    if (/^(frame|iframe)$/i.test(tag) && /^src$/i.test(attr)) return (await this.seitenUrl(n)) + (m[2] ?? '');
     if (/^href$/i.test(attr) && !/^link$/i.test(tag)) return null;
     return (await this.mitgliedUrl(n)) + (m[2] ?? '');
   }
 
   async tagUmschreiben(ganz, name, attrs) {
+    const rahmen = /^(frame|iframe)$/i.test(name);
+    let seite = '';
     const neu = await this.ersetzen(attrs, /(\s)([^\s"'>\/=]+)(\s*=\s*)("([^"]*)"|'([^']*)'|([^\s>"']+))/g, async (a) => {
       const wert = a[5] ?? a[6] ?? a[7];
       if (/^style$/i.test(a[2])) {
@@ -108,10 +112,18 @@ export class BlobSeiten {
         return `${a[1]}${a[2]}${a[3]}"${css.replace(/"/g, '&quot;')}"`;
       }
       if (!kEingebettet.test(a[2])) return a[0];
+      if (rahmen && /^src$/i.test(a[2])) {
+        const m = kMitglied.exec(wert);
+        if (m === null) return a[0];
+        seite = `${m[1]}${m[2] ?? ''}`;
+        return `${a[1]}${a[2]}${a[3]}"about:blank"`;
+      }
       const ersatz = await this.wertUmschreiben(name, a[2], wert);
       return ersatz === null ? a[0] : `${a[1]}${a[2]}${a[3]}"${ersatz}"`;
     });
-    return `<${name}${neu}>`;
+    if (!seite) return `<${name}${neu}>`;
+    const schluss = neu.endsWith('/') ? '/' : '';
+    return `<${name}${schluss ? neu.slice(0, -1) : neu} data-pgx-seite="${seite.replace(/"/g, '&quot;')}"${schluss}>`;
   }
 
   // The page (one character per byte) with its embedded "?N" rewritten and the security rule

@@ -58,6 +58,7 @@ class Leser {
       text = kDefektFestText;
     }
     this.suchAbbruch();
+    this.ansicht.removeAttribute('srcdoc');
     this.ansicht.src = 'about:blank';
     document.body.dataset.meldung = m.art;
     $('meldungText').textContent = text;
@@ -71,6 +72,7 @@ class Leser {
   async oeffnen(quelle, parameter) {
     this.generation++;
     this.beendet = false;
+    this.verlaufBegonnen = false;
     delete document.body.dataset.meldung;
     delete document.body.dataset.bereit;
     this.blobSeiten?.freigeben();
@@ -185,15 +187,84 @@ class Leser {
 
   // ---- showing pages ------------------------------------------------------------------------
 
-  // The address that shows member n as a page in a frame.
-  async seitenAdresse(n) {
+  // Shows member n as a page in the frame element `element` (the view itself or a frame in it).
+  // With the service worker the frame loads "?N"; without one the page is written into the
+  // frame (srcdoc, or the frame's own document) and its frames are filled the same way.
+  async seiteLaden(element, n, anker) {
     const rahmen = this.startRahmen;
     this.startRahmen = null;
     if (this.dienst) {
       const zusatz = rahmen ? `&rahmen=${encodeURIComponent(rahmen.join('|'))}` : '';
-      return new URL(`?${n}${zusatz}`, location.href).href;
+      await this.laden(element, new URL(`?${n}${zusatz}`, location.href).href);
+    } else {
+      const html = await this.blobSeiten.seitenHtml(n, rahmen);
+      if (element === this.ansicht) {
+        await new Promise((fertig) => {
+          element.addEventListener('load', fertig, { once: true });
+          element.removeAttribute('src');
+          element.srcdoc = html;
+        });
+      } else {
+        this.schreiben(element.contentWindow, html);
+      }
+      await this.rahmenFuellen(element.contentWindow, 0);
+      this.verdrahten(this.ansicht.contentWindow);
     }
-    return this.blobSeiten.seitenUrl(n, rahmen);
+    this.ankerZeigen(element.contentWindow, anker);
+  }
+
+  // Replaces the document of `win` by `html` (its listeners go with the old content).
+  schreiben(win, html) {
+    const doc = win.document;
+    doc.pgxVerdrahtet = false;
+    doc.open();
+    doc.write(html);
+    doc.close();
+  }
+
+  // Fills the frames that a written page left empty, down to a depth where pages that frame
+  // themselves stop.
+  async rahmenFuellen(win, tiefe) {
+    if (tiefe > 8 || !win) return;
+    let doc;
+    try { doc = win.document; } catch { return; }
+    for (const f of doc.querySelectorAll('frame[data-pgx-seite], iframe[data-pgx-seite]')) {
+      const wert = f.getAttribute('data-pgx-seite');
+      f.removeAttribute('data-pgx-seite');
+      const raute = wert.indexOf('#');
+      const html = await this.blobSeiten.seitenHtml(raute < 0 ? wert : wert.substring(0, raute));
+      if (!f.contentWindow) continue;
+      this.schreiben(f.contentWindow, html);
+      await this.rahmenFuellen(f.contentWindow, tiefe + 1);
+      if (raute >= 0) this.ankerZeigen(f.contentWindow, wert.substring(raute + 1));
+    }
+  }
+
+  // Without the service worker the reader keeps the history itself: each entry lists the pages
+  // shown since the last one in the whole view, which showing again in order restores.
+  verlaufMerken(ziel, n, anker, rahmen) {
+    if (this.dienst || this.wiederherstellen) return;
+    const schritt = { ziel, n, anker, rahmen };
+    const vorher = history.state?.pgx;
+    const schritte = ziel === '_top' || !vorher ? [schritt] : [...vorher, schritt];
+    if (!this.verlaufBegonnen) {
+      this.verlaufBegonnen = true;
+      history.replaceState({ pgx: schritte }, '');
+    } else {
+      history.pushState({ pgx: schritte }, '');
+    }
+  }
+
+  async verlaufZeigen(schritte) {
+    this.wiederherstellen = true;
+    try {
+      for (const s of schritte) {
+        this.startRahmen = s.rahmen ? s.rahmen.slice() : null;
+        await this.linkKlick(`?${s.n}${s.anker ? `#${s.anker}` : ''}`, s.ziel, null);
+      }
+    } finally {
+      this.wiederherstellen = false;
+    }
   }
 
   // The frame element named `name` in the shown documents, or null.
@@ -253,10 +324,10 @@ class Leser {
           this.ladenAktiv = true;
           try {
             const element = ziel === '_top' ? this.ansicht : this.rahmenSuchen(ziel) ?? this.ansicht;
-            const adresse = await this.seitenAdresse(a.mitglied);
+            const rahmen = this.startRahmen ? this.startRahmen.slice() : null;
             if (generation !== this.generation) return;
-            await this.laden(element, adresse);
-            this.ankerZeigen(element.contentWindow, a.anker);
+            await this.seiteLaden(element, a.mitglied, a.anker);
+            this.verlaufMerken(element === this.ansicht ? '_top' : ziel, a.mitglied, a.anker, rahmen);
             this.titelSetzen();
           } finally {
             this.ladenAktiv = false;
@@ -318,7 +389,18 @@ class Leser {
   verdrahten(win) {
     let doc;
     try { doc = win.document; } catch { return; }
-    if (!doc || doc.pgxVerdrahtet) return;
+    if (!doc) return;
+    if (!doc.pgxVerdrahtet) this.dokumentVerdrahten(win, doc);
+    for (const f of doc.querySelectorAll('frame, iframe')) {
+      if (!f.pgxVerdrahtet) {
+        f.pgxVerdrahtet = true;
+        f.addEventListener('load', () => this.verdrahten(f.contentWindow));
+      }
+      this.verdrahten(f.contentWindow);
+    }
+  }
+
+  dokumentVerdrahten(win, doc) {
     doc.pgxVerdrahtet = true;
     doc.addEventListener('click', (ev) => {
       const a = ev.target.closest?.('a[href], area[href]');
@@ -339,10 +421,6 @@ class Leser {
     doc.addEventListener('keydown', (ev) => this.taste(ev));
     if (!this.kopieren) {
       for (const art of ['copy', 'cut', 'contextmenu', 'dragstart']) doc.addEventListener(art, (ev) => ev.preventDefault(), true);
-    }
-    for (const f of doc.querySelectorAll('frame, iframe')) {
-      f.addEventListener('load', () => this.verdrahten(f.contentWindow));
-      this.verdrahten(f.contentWindow);
     }
   }
 
@@ -371,9 +449,11 @@ class Leser {
     $('sucheStarten').disabled = this.suche !== null || $('suchfeld').value.trim() === '';
   }
 
+  // The search's worker: the module beside this page, or in one HTML file the page's own code as
+  // a classic script (a page opened from a file may not start module workers from blobs).
   arbeiter() {
-    if (globalThis.pgxArbeiterUrl) return new Worker(globalThis.pgxArbeiterUrl, { type: 'module' });
-    return new Worker(new URL('suche_worker.js', import.meta.url), { type: 'module' });
+    if (globalThis.pgxArbeiterUrl) return new Worker(globalThis.pgxArbeiterUrl);
+    return new Worker(new URL('suche_worker.js', document.baseURI), { type: 'module' });
   }
 
   sucheStarten() {
@@ -462,6 +542,9 @@ class Leser {
     this.ansicht.addEventListener('load', () => {
       this.verdrahten(this.ansicht.contentWindow);
       this.titelSetzen();
+    });
+    window.addEventListener('popstate', (e) => {
+      if (!this.dienst && e.state?.pgx && !this.beendet) this.verlaufZeigen(e.state.pgx);
     });
     navigator.serviceWorker?.addEventListener('message', (e) => {
       if (e.data?.meldung) this.melden(new EndeMeldung(e.data.meldung.art, e.data.meldung));
