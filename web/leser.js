@@ -79,6 +79,9 @@ class Leser {
     this.suchAbbruch();
     $('ergebnisse').replaceChildren();
     $('ablage').hidden = true;
+    // The service worker serves the folder's own container only; a file the reader picks is
+    // written into the frames.
+    this.dienst = this.dienstFuer !== undefined && quelle instanceof FernQuelle && quelle.url === this.dienstFuer;
     try {
       this.c = await Container.oeffnen(quelle);
       this.quelle = quelle;
@@ -605,8 +608,9 @@ async function start() {
     return leser.oeffnen(new DateiQuelle(eingebettet, name), parameter);
   }
   const name = document.body.dataset.container;
-  if (!name) return leser.leerZeigen();
-  leser.dienst = await dienstStarten(name);
+  // A web folder opened from disk cannot fetch its container: the reader picks or drops it.
+  if (!name || location.protocol === 'file:') return leser.leerZeigen();
+  if (await dienstStarten(name)) leser.dienstFuer = name;
   return leser.oeffnen(new FernQuelle(name, name), parameter);
 }
 

@@ -295,11 +295,15 @@ def beschaedigt(u):
         b[pos] ^= 0x5A
         return b
     tabelle = int(original[7:17])
+    # Where the start page (member 2) lies, from pgx's listing of the member table.
+    liste = laufen(u.a.pgx, 'inspect', u.tmp / 'heil.pgx')
+    start = next(int(z.split()[1]) for z in liste.splitlines() if z.split()[:1] == ['2'] and z.strip().endswith('.HTM'))
     fall('kopf_gekippt.pgx', kippen(40))
     fall('pruefsumme_gekippt.pgx', kippen(7 + 390))
     fall('tabelle_gekippt.pgx', kippen(tabelle + 20))
     fall('anfang_keine_zahl.pgx', original[:8] + b'x' + original[9:])
-    fall('start_gekippt.pgx', kippen(tabelle - 1000))
+    fall('start_gekippt.pgx', kippen(start + 100))
+    fall('ende_gekippt.pgx', kippen(tabelle - 1000))
     fall('mitglied_gekippt.pgx', kippen(500))
     fall('format_b.pgx', original[:6] + b'B' + original[7:])
     fall('version_3.pgx', original[:5] + b'3' + original[6:])
