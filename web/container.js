@@ -6,6 +6,9 @@ import { ConvertFailure, DefectFailure, EndeMeldung, NewerVersionFailure, NotACo
 import { getrimmt, kKopfLaenge, kKopfLaengeV1, kopfDekodieren } from './kopf.js';
 import { entpacken } from './mitglied_zip.js';
 
+// The scan reads 64 KB first (a .pgx file has its marker at 0, and a remote source holds its
+// first 64 KB already), then 1 MB at a time through the program part of an executable output.
+const kErsterSuchBlock = 1 << 16;
 const kSuchBlock = 1 << 20;
 
 // MarkeSuchen: the offset just past the first marker that no "*" stands directly in front of,
@@ -14,8 +17,8 @@ export async function markeSuchen(quelle) {
   const groesse = quelle.groesse();
   const folge = [0x4d, 0x32, 0x45, 0x2a];  // the four bytes after the first star
   let zustand = -1;  // -1: empty; k: the star and k of `folge` seen
-  for (let vor = 0; vor < groesse; vor += kSuchBlock) {
-    const block = await quelle.lesen(vor, Math.min(kSuchBlock, groesse - vor));
+  for (let vor = 0, schritt = kErsterSuchBlock; vor < groesse; vor += schritt, schritt = kSuchBlock) {
+    const block = await quelle.lesen(vor, Math.min(schritt, groesse - vor));
     for (let i = 0; i < block.length; i++) {
       const c = block[i];
       if (zustand < 0) {
