@@ -7,6 +7,7 @@
   nginx      the same web folders behind nginx
   einedatei  the one-file output opened from file:, and the size limit
   defekt     damaged and hostile containers give the viewer's reports, in the page too
+  regeln     start parameter, frame rewriting, link commands and decisions, passwords, texts
   differenz  the viewer's core and the reader on the same containers: members, titles, hits
   bereiche   opening a page of a 100 MB container fetches less than 1 MB (nginx's log)
 Run by ctest: web_test.py TEIL --pgx PGX --vergleich WEB_VERGLEICH --feindlich FEINDLICH --quelle SRC"""
@@ -503,6 +504,74 @@ def teil_daten(u):
     pruefen(not doppelt, f'no top-level name is declared twice {doppelt}')
 
 
+REGELN = [
+    # The start parameter (StartNummer 2, 20 members, so 21 table entries).
+    ("s.startParameterLesen('', 2, 21)", {'mitglied': 2, 'anker': '', 'startRahmen': [], 'startRahmenAktiv': False}),
+    ("s.startParameterLesen(' 1 ', 2, 21).mitglied", 2),
+    ("s.startParameterLesen('3#part2', 2, 21)", {'mitglied': 4, 'anker': '#part2', 'startRahmen': [], 'startRahmenAktiv': False}),
+    ("s.startParameterLesen('25', 2, 21).mitglied", 2),
+    ("s.startParameterLesen('0', 2, 21).mitglied", 2),
+    ("s.startParameterLesen('!5|2|3#x', 2, 21)", {'mitglied': 6, 'anker': '', 'startRahmen': ['3', '4#x'], 'startRahmenAktiv': True}),
+    ("s.startParameterLesen('!5|99|x|', 2, 21).startRahmen", ['', '']),
+    ("s.startParameterLesen('!', 2, 21)", {'mitglied': 2, 'anker': '', 'startRahmen': [], 'startRahmenAktiv': True}),
+    ("(() => { try { s.startParameterLesen('#a', 2, 21); return 'kein Fehler'; } catch (f) { return [f.art, f.ort]; } })()",
+     ['FehlerAnzeigen', 19]),
+    # RahmenEinsetzen: in order, IFRAME too, FRAMESET not, one blank only, SRC first.
+    ("s.rahmenEinsetzen('<FRAMESET><frame src=\"a.htm\"><FRAME  SRC=\"b\"><IFRAME SRC=\"c\"><FRAME SRC=\"d\">', ['5', '', '7#x'])",
+     '<FRAMESET><frame src="?5"><FRAME  SRC="b"><IFRAME SRC=""><FRAME SRC="?7#x">'),
+    # Link commands.
+    ("[l.befehlLesen('*EXIT'), l.befehlLesen('* exit '), l.befehlLesen('*exits'), l.befehlLesen('*search:Hello World'),"
+     " l.befehlLesen('*search'), l.befehlLesen('*Language:1')]",
+     [['exit', ''], ['exit', ''], ['', ''], ['search:', 'Hello World'], ['search', ''], ['language:', '1']]),
+    # The link handler's decisions.
+    ("['#top', '#Top ', '#TOP', '#oben', '?3#part', '?003', '?4', '?5', '*language:1', '*language:9', '*language:x',"
+     " 'HTTP://x.org/a.htm', 'mailto:a@b', '*back'].map(t => l.linkAktion(t, u('0')).art)",
+     ['NachOben', 'NachOben', 'NachOben', 'AnkerZeigen', 'MitgliedZeigen', 'MitgliedZeigen', 'MitgliedHerunterladen',
+      'MitgliedHerunterladen', 'SpracheWaehlen', 'Nichts', 'Nichts', 'Extern', 'Extern', 'Nichts']),
+    ("l.linkAktion('?3#part', u('0'))", {'art': 'MitgliedZeigen', 'mitglied': 3, 'anker': 'part'}),
+    ("l.linkAktion('?4', u('0'))", {'art': 'MitgliedHerunterladen', 'mitglied': 4, 'name': 'setup.exe'}),
+    ("['http://x.org', 'mailto:a@b'].map(t => l.linkAktion(t, u('1')).art)", ['Nichts', 'Nichts']),
+    ("(() => { try { l.linkAktion('?99', u('0')); return 'kein Fehler'; } catch (f) { return [f.art, f.ort]; } })()",
+     ['FehlerAnzeigen', 21]),
+    # Passwords: letters a to z without case, everything else exactly.
+    ("[p.passwortStimmt('Abc1', 'aBC1'), p.passwortStimmt('\xc4b', '\xe4b'), p.passwortStimmt('', ''),"
+     " p.passwortStimmt('ab', 'ab ')]", [True, False, True, False]),
+    # The scripts option: the word among blank-separated words of the reserved field.
+    ("[k.skripteErlaubt({ Reserve255: 'scripts' + ' '.repeat(248) }), k.skripteErlaubt({ Reserve255: ' x scripts y' }),"
+     " k.skripteErlaubt({ Reserve255: ' '.repeat(255) }), k.skripteErlaubt({ Reserve255: 'noscripts' })]",
+     [True, True, False, False]),
+    # Every text of the eight languages passes its check; a changed one does not.
+    ("(() => { const n = []; for (let i = 0; i < 8; i++) { const sp = new t.Sprache(i);"
+     " for (const z of [0, 1, 3, 29, 30, 31, 37, 91, 92, 93]) n.push(sp.SprachText(z).length > 0); } return n.every(x => x); })()", True),
+    ("t.Sprache.namen()", ['English', 'Deutsch', 'Español', 'Italiano', 'Français', 'Nederlands', 'Esperanto', 'Português']),
+]
+
+
+def teil_regeln(u):
+    ordner = u.tmp / 'wurzel'
+    u.bauen(u.quelle / 'examples/example.pgj', 'web', ordner)
+    server = Server('python', ordner, u.tmp)
+    try:
+        with Chromium() as c:
+            c.oeffnen(server.adresse('index.html'))
+            bereit(c)
+            c.auswerten("""(async () => {
+              const [s, l, p, k, t] = await Promise.all([import('./start.js'), import('./links.js'), import('./leser.js'),
+                import('./kopf.js'), import('./texte.js')]);
+              const namen = ['LOGO.GIF', 'INDEX.HTM', 'A.HTM', 'SETUP.EXE', 'B.PNG'];
+              window.regeln = { s, l, p, k, t, u: (extern) => ({
+                kopf: { StartNummer: ' 2', EinschraenkungenExterneLinks: extern, EinschraenkungenSuchen: '0',
+                        VolltextsucheAktivieren: '0', EinschraenkungenDrucken: '0' },
+                container: { mitglieder: 20, dateiName: (n) => namen[n - 1] ?? 'X.HTM' },
+                zurueckAktiv: false, vorwaertsAktiv: false, sprachEintraege: 8 }) };
+            })()""")
+            for ausdruck, erwartet in REGELN:
+                wert = c.auswerten(f'(() => {{ const {{ s, l, p, k, t, u }} = window.regeln; return {ausdruck}; }})()')
+                pruefen(wert == erwartet, f'{ausdruck[:70]} -> {json.dumps(wert, ensure_ascii=False)[:80]}')
+    finally:
+        server.stop()
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument('teil')
@@ -515,7 +584,7 @@ def main():
     try:
         {'daten': teil_daten, 'gehostet': lambda u: teil_gehostet(u, 'python'), 'nginx': lambda u: teil_gehostet(u, 'nginx'),
          'einedatei': teil_einedatei, 'defekt': teil_defekt, 'differenz': teil_differenz,
-         'bereiche': teil_bereiche}[a.teil](u)
+         'bereiche': teil_bereiche, 'regeln': teil_regeln}[a.teil](u)
     finally:
         u.aufraeumen()
     if fehler:
