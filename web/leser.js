@@ -71,6 +71,7 @@ class Leser {
 
   async oeffnen(quelle, parameter) {
     this.generation++;
+    document.body.dataset.geoeffnet = String(this.generation);
     this.beendet = false;
     this.verlaufBegonnen = false;
     delete document.body.dataset.meldung;
@@ -475,6 +476,10 @@ class Leser {
       const d = e.data;
       if (d.treffer) this.trefferZeigen(d.treffer);
       if (d.fortschritt !== undefined) $('fortschritt').value = d.fortschritt;
+      if (d.geaendert) {
+        this.suchAbbruch();
+        this.oeffnen(this.neueQuelle(this.quelle), '');
+      }
       if (d.meldung) {
         this.suchAbbruch();
         this.melden(new EndeMeldung(d.meldung.art, d.meldung));

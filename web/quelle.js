@@ -72,7 +72,9 @@ export class FernQuelle {
     if (this.ganz !== null) return this.ganz.subarray(offset, offset + laenge);
     if (this.anfang && offset + laenge <= this.anfang.length) return this.anfang.slice(offset, offset + laenge);
     if (laenge === 0) return new Uint8Array(0);
-    const antwort = await fetch(this.url, { headers: { Range: `bytes=${offset}-${offset + laenge - 1}` } });
+    // Revalidated each time (a cache may keep the bytes, but asks whether they are still the
+    // file's): a container rebuilt on the server must not be read half old, half new.
+    const antwort = await fetch(this.url, { headers: { Range: `bytes=${offset}-${offset + laenge - 1}` }, cache: 'no-cache' });
     const kennung = antwort.headers.get('ETag') || antwort.headers.get('Last-Modified');
     const bereich = /bytes (\d+)-(\d+)\/(\d+)/.exec(antwort.headers.get('Content-Range') || '');
     if (antwort.status !== 206 || bereich === null || Number(bereich[3]) !== this.gesamt ||

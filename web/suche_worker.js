@@ -43,6 +43,7 @@ async function suchen({ quelle, text, grossKlein }) {
 // Only where this runs as a worker (one HTML file holds it beside the page's code).
 if (typeof document === 'undefined') self.onmessage = (e) => {
   suchen(e.data).catch((f) => {
+    if (f?.typName === 'GeaendertFailure') return postMessage({ geaendert: true });
     postMessage({ meldung: { art: f.art ?? 'FehlerAnzeigen', ort: f.ort ?? 0, nachricht: f.nachricht ?? String(f.message),
       typName: f.typName ?? 'Failure', pfad: f.pfad ?? '' } });
   });

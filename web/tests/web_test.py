@@ -232,6 +232,16 @@ def gehostet_pruefen(u, c, server, ordner, wie):
                 f'{wie}: its search finds {len(treffer)} pages as the viewer does')
         stil = ansicht(c, "[...d.styleSheets].map(s => s.cssRules.length).reduce((a, b) => a + b, 0)")
         pruefen(stil > 5, f'{wie}: its style sheet is applied ({stil} rules)')
+        if wie == 'nginx':
+            # The container is built again on the server: the next page read by range is from
+            # another file, which the reader notices and opens again from its start.
+            vorher = c.auswerten('document.body.dataset.geoeffnet')
+            u.bauen(u.echte_site(), 'web', ordner / 'echt', '--types', 'auto')
+            letzte = max(int(n) for n in v['titel'])
+            zeigen(c, letzte)
+            c.warten_bis(f"document.body.dataset.geoeffnet !== '{vorher}' && document.body.dataset.bereit", 30)
+            pruefen(c.auswerten('document.title') == v['titel']['2'] and not c.auswerten('document.body.dataset.meldung'),
+                    f'{wie}: a container rebuilt on the server is opened again, not mixed')
 
 
 def web_ordner(u):
