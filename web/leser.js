@@ -567,20 +567,14 @@ class Leser {
   }
 }
 
-// The container inside this page (the one-file form), as a blob.
+// The container inside this page (the one-file form), as a blob: the browser decodes the Base64
+// itself (a data: address forgives the line breaks), much faster than a loop in a script.
 async function eingebetteterContainer() {
   const el = document.getElementById('pgx-daten');
   if (!el) return null;
-  const text = el.textContent.replace(/\s+/g, '');
-  const teile = [];
-  const schritt = 1 << 22;  // a multiple of 4: every piece decodes on its own
-  for (let i = 0; i < text.length; i += schritt) {
-    const s = atob(text.substring(i, i + schritt));
-    const b = new Uint8Array(s.length);
-    for (let k = 0; k < s.length; k++) b[k] = s.charCodeAt(k);
-    teile.push(b);
-  }
-  return new Blob(teile);
+  const antwort = await fetch(`data:application/octet-stream;base64,${el.textContent}`);
+  el.textContent = '';
+  return antwort.blob();
 }
 
 // A service worker for "?N" where the page is served over HTTP(S) and names its container.
