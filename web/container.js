@@ -157,7 +157,10 @@ export class Container {
   async archivLesen(n) {
     if (!Number.isInteger(n) || n < 1 || n > this.mitglieder) throw new RangeFailure(`member ${n} does not exist`);
     const anfang = this.eintraege[n - 1].offset;
-    const bytes = await this.quelle.lesen(anfang, this.eintraege[n].offset - anfang);
+    return this.archivPruefen(n, await this.quelle.lesen(anfang, this.eintraege[n].offset - anfang));
+  }
+
+  archivPruefen(n, bytes) {
     if (hex8(adler32(bytes)) !== this.eintraege[n - 1].pruefsumme) {
       throw new DefectFailure(`member ${n} checksum does not match`);
     }
@@ -169,5 +172,21 @@ export class Container {
   async DateiLaden(n) {
     const archiv = await bewacht(Ort.DateiLaden, () => this.archivLesen(n));
     return bewacht(Ort.Entpacken, () => entpacken(archiv));
+  }
+
+  // The archives of members n to m (n <= m) in one read, for going through many members: a
+  // function that gives member k's file bytes (k from n to m), checked and unpacked as DateiLaden
+  // does it. Throws EndeMeldung (location 10) when the bytes cannot be read.
+  async mitgliederLesen(n, m) {
+    const anfang = this.eintraege[n - 1].offset;
+    const bytes = await bewacht(Ort.DateiLaden, () => {
+      if (!(n >= 1 && m >= n && m <= this.mitglieder)) throw new RangeFailure(`members ${n} to ${m} do not exist`);
+      return this.quelle.lesen(anfang, this.eintraege[m].offset - anfang);
+    });
+    return async (k) => {
+      const archiv = await bewacht(Ort.DateiLaden, () => this.archivPruefen(k,
+        bytes.subarray(this.eintraege[k - 1].offset - anfang, this.eintraege[k].offset - anfang)));
+      return bewacht(Ort.Entpacken, () => entpacken(archiv));
+    };
   }
 }

@@ -118,7 +118,7 @@ class Leser {
       this.volltext = zahl('VolltextsucheAktivieren') === 0;
       zahl('FensterArt');
       if (zahl('FensterArt') === 2) { zahl('FensterBreite'); zahl('FensterHoehe'); }
-      zahl('EinschraenkungenBildSpeichernUnter');
+      this.bilderSpeichern = zahl('EinschraenkungenBildSpeichernUnter') === 0;
       $('leiste').hidden = zahl('LeistenNav') === 1;
       $('status').hidden = zahl('LeistenStat') === 1;
       $('menue').hidden = zahl('LeistenMenue') === 1;
@@ -143,7 +143,7 @@ class Leser {
     setzen('ablageText', T.ablegen); setzen('passwortOk', T.ok); setzen('passwortAbbruch', T.abbruch);
     const auswahl = $('sprache');
     auswahl.replaceChildren(...Sprache.namen().map((name, i) => new Option(name, String(i), false, i === this.sprache.auswahl)));
-    const gesperrt = this.c && (!this.kopieren || !this.drucken || !this.seitenSuche);
+    const gesperrt = this.c && (!this.kopieren || !this.drucken || !this.seitenSuche || !this.bilderSpeichern);
     $('hinweis').textContent = gesperrt ? this.text(T.grenzenHinweis) : '';
     this.titelSetzen();
   }
@@ -425,6 +425,13 @@ class Leser {
     doc.addEventListener('keydown', (ev) => this.taste(ev));
     if (!this.kopieren) {
       for (const art of ['copy', 'cut', 'contextmenu', 'dragstart']) doc.addEventListener(art, (ev) => ev.preventDefault(), true);
+    }
+    if (!this.bilderSpeichern) {
+      // The browser's own "Save image as" sits in the context menu of a picture, and a picture
+      // can be dragged out.
+      for (const art of ['contextmenu', 'dragstart']) {
+        doc.addEventListener(art, (ev) => { if (ev.target?.closest?.('img, picture, svg')) ev.preventDefault(); }, true);
+      }
     }
   }
 

@@ -8,6 +8,7 @@ import { SuchMuster, seitenTitel } from './suche.js';
 import { seiteDekodieren } from './zeichensatz.js';
 
 let geoeffnet = null;
+const kBlockBytes = 4 << 20;
 
 async function container(beschreibung) {
   if (geoeffnet === null || geoeffnet.schluessel !== beschreibung) {
@@ -31,11 +32,19 @@ async function suchen({ quelle, text, grossKlein }) {
     }
   }
   let fertig = 0;
-  for (const n of nummern) {
-    postMessage({ fortschritt: gesamt > 0 ? Math.floor((100 * fertig) / gesamt) : 0 });
-    const seite = seiteDekodieren(await c.DateiLaden(n));
-    if (muster.enthaelt(seite)) postMessage({ treffer: { n, titel: seitenTitel(seite) } });
-    fertig += c.gespeicherteGroesse(n);
+  // Neighbouring pages are read together, up to 4 MB at a time: one range request serves many.
+  for (let i = 0; i < nummern.length;) {
+    let j = i;
+    const anfang = c.eintraege[nummern[i] - 1].offset;
+    while (j + 1 < nummern.length && c.eintraege[nummern[j + 1]].offset - anfang <= kBlockBytes) j++;
+    const laden = await c.mitgliederLesen(nummern[i], nummern[j]);
+    for (; i <= j; i++) {
+      const n = nummern[i];
+      postMessage({ fortschritt: gesamt > 0 ? Math.floor((100 * fertig) / gesamt) : 0 });
+      const seite = seiteDekodieren(await laden(n));
+      if (muster.enthaelt(seite)) postMessage({ treffer: { n, titel: seitenTitel(seite) } });
+      fertig += c.gespeicherteGroesse(n);
+    }
   }
   postMessage({ fortschritt: 100, fertig: true });
 }
