@@ -79,8 +79,12 @@ export function deklarierteGroesse(a) {
 export async function inflateGenau(packed, groesse) {
   const aus = new Uint8Array(groesse);
   let geschrieben = 0;
-  const strom = new Blob([packed]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
-  const leser = strom.getReader();
+  const ds = new DecompressionStream('deflate-raw');
+  const schreiber = ds.writable.getWriter();
+  // A damaged stream rejects these too; the reading side reports it.
+  schreiber.write(packed).catch(() => {});
+  schreiber.close().catch(() => {});
+  const leser = ds.readable.getReader();
   try {
     for (;;) {
       const { done, value } = await leser.read();

@@ -38,13 +38,11 @@ async function suchen({ quelle, text, grossKlein }) {
     const anfang = c.eintraege[nummern[i] - 1].offset;
     while (j + 1 < nummern.length && c.eintraege[nummern[j + 1]].offset - anfang <= kBlockBytes) j++;
     const laden = await c.mitgliederLesen(nummern[i], nummern[j]);
-    // The block's pages are inflated side by side (each inflation waits for the browser's
-    // stream), then matched and reported in member order.
-    const seiten = await Promise.all(nummern.slice(i, j + 1).map((n) => laden(n)));
-    for (const bytes of seiten) {
-      const n = nummern[i++];
+    // One page after the other: inflating side by side measured slower.
+    for (; i <= j; i++) {
+      const n = nummern[i];
       postMessage({ fortschritt: gesamt > 0 ? Math.floor((100 * fertig) / gesamt) : 0 });
-      const seite = seiteDekodieren(bytes);
+      const seite = seiteDekodieren(await laden(n));
       if (muster.enthaelt(seite)) postMessage({ treffer: { n, titel: seitenTitel(seite) } });
       fertig += c.gespeicherteGroesse(n);
     }
