@@ -15,6 +15,7 @@
 #include "projekt.h"
 #include "texte.h"
 #include "vorpruefung.h"
+#include "web_ausgabe.h"
 
 namespace pagora {
 
@@ -77,6 +78,21 @@ std::string builtLine(const ErstellenErgebnis& result, const std::string& kind, 
                   std::to_string(result.groesseBytes), groesseText(result.groesseBytes)});
 }
 
+namespace {
+
+// --web and --html: the output kind and place of a web output.
+void webAusgabeSetzen(const CliCommand& command, TProjektOptionen& projekt) {
+  if (command.web) {
+    projekt.Ausgabedatei = absoluteFromHere(*command.web);
+    projekt.AusgabedateiArt = std::string(1, kAusgabeWebOrdner);
+  } else if (command.html) {
+    projekt.Ausgabedatei = absoluteFromHere(*command.html);
+    projekt.AusgabedateiArt = std::string(1, kAusgabeEineHtml);
+  }
+}
+
+}  // namespace
+
 std::optional<OffenesProjekt> projectFor(const CliCommand& command, const BuildEnvironment& env,
                                          CliStreams& io) {
   OffenesProjekt offen;
@@ -95,6 +111,7 @@ std::optional<OffenesProjekt> projectFor(const CliCommand& command, const BuildE
     if (command.inside) projekt.NurInnerhalb = absoluteFromHere(*command.inside);
     if (command.portable) projekt.AusgabedateiArt = std::string(1, kAusgabePortabel);
     if (command.scripts) seitenSkripteSetzen(offen.Kopfdaten, true);
+    webAusgabeSetzen(command, projekt);
     return offen;
   }
 
@@ -116,6 +133,7 @@ std::optional<OffenesProjekt> projectFor(const CliCommand& command, const BuildE
     projekt.Dateitypen += "1" + typ;
   }
   if (command.scripts) seitenSkripteSetzen(offen.Kopfdaten, true);
+  webAusgabeSetzen(command, projekt);
   if (command.noNav) {
     for (const KopfFeld& f : kKopfFelder) {
       if (std::string_view(f.name) == "LeistenNav") feldSetzen(offen.Kopfdaten, f, "1");
@@ -146,6 +164,8 @@ int buildCommand(const CliCommand& command, const BuildEnvironment& env, CliStre
   settings.pagorun = umfeld.pagorun;
   settings.alleTypen = command.typesAuto;
   settings.portabel = umfeld.portabel;
+  settings.leser = env.programFolder / "web";
+  settings.sprachIndex = io.sprachIndex;
 
   std::unique_ptr<ProgressLine> progress;
   if (env.terminalColumns) {

@@ -139,8 +139,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachInd
       else command.timeoutSeconds = n;
       continue;
     }
-    const bool needsValue =
-        arg == "-o" || arg == "--output" || arg == "--logo" || arg == "--types" || arg == "--inside";
+    const bool needsValue = arg == "-o" || arg == "--output" || arg == "--logo" || arg == "--types" ||
+                            arg == "--inside" || arg == "--web" || arg == "--html";
     const bool known = needsValue || arg == "--exe" || arg == "--no-nav" || arg == "--portable" ||
                        arg == "--sizes" || arg == "--scripts";
     if (!known) return usage(cliText(CliText::UnknownOption, sprachIndex, {arg}));
@@ -157,6 +157,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachInd
         command.logo = value;
       } else if (arg == "--inside") {
         command.inside = value;
+      } else if (arg == "--web") {
+        command.web = value;
+      } else if (arg == "--html") {
+        command.html = value;
       } else if (arg == "--types") {
         if (value == "auto") {
           command.typesAuto = true;
@@ -191,6 +195,15 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachInd
   command.input = positional[0];
   if (command.kind == CliCommandKind::Serve) command.inputs = positional;
 
+  if (command.kind == CliCommandKind::Build && (command.web || command.html)) {
+    // A web output names its own place and kind.
+    const char* web = command.web ? "--web" : "--html";
+    for (const auto& [set, name] : {std::pair{command.web && command.html, "--html"},
+                                    std::pair{command.output.has_value(), "-o"},
+                                    std::pair{command.exe, "--exe"}, std::pair{command.portable, "--portable"}}) {
+      if (set) return usage(cliText(CliText::OptionNotHere, sprachIndex, {name, std::string("build ") + web}));
+    }
+  }
   if (command.kind == CliCommandKind::Build) {
     if (isProjectPath(command.input)) {
       // A project carries its own output kind, logo and bars.
@@ -203,7 +216,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, int sprachInd
         }
       }
     } else {
-      if (!command.output) return usage(std::string(cliText(CliText::OutputRequired, sprachIndex)));
+      if (!command.output && !command.web && !command.html) {
+        return usage(std::string(cliText(CliText::OutputRequired, sprachIndex)));
+      }
       if (command.logo && command.noNav) {
         return usage(std::string(cliText(CliText::LogoAndNoNav, sprachIndex)));
       }

@@ -18,6 +18,8 @@ struct CliCommand {
   bool portable = false;             // --portable: a portable executable output
   bool noNav = false;                // --no-nav
   bool scripts = false;              // --scripts: pages may run their own scripts
+  std::optional<std::string> web;    // --web FOLDER: the reader beside the container
+  std::optional<std::string> html;   // --html FILE: the reader and the container in one file
   bool sizes = false;                // list --sizes: each member's unpacked size too
   std::vector<std::string> types;    // --types: extra file types, upper case without the dot
   bool typesAuto = false;            // --types auto: every type the site uses
@@ -49,8 +51,8 @@ bool isProjectPath(const std::string& path);
 // `error` in `sprachIndex`. serve takes one or more containers and --port N (0 to 65535),
 // --bind ADDR, --host NAME (repeatable), --threads N (1 to 256), --timeout SECONDS (1 to 3600),
 // --quiet. list takes --sizes. build takes --scripts (pages may run their own scripts), with a
-// project or a start page.
-// --portable makes
+// project or a start page. --web FOLDER and --html FILE (build only, one of them, not with -o,
+// --exe, --portable) make a web output; a start page then needs no -o. --portable makes
 // the output a portable executable (it implies --exe); with a project it turns the project's
 // output into one. --types takes a list such as "png,css,.js svg": entries separated by commas or
 // blanks, a leading dot optional; it may be given more than once. "--types auto" takes in every

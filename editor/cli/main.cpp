@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
       o.timeout = std::chrono::seconds(command.timeoutSeconds);
       o.quiet = command.quiet;
       o.sprachIndex = sprachIndex;
+      o.leser = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "web";
       return fertig(serve::serve(o, std::cerr));
     }
   }

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -20,7 +22,9 @@
 #include "lesbar.h"
 #include "pfade.h"
 #include "sammler.h"
+#include "texte.h"
 #include "vorpruefung.h"
+#include "web_ausgabe.h"
 #include "writer.h"
 
 namespace pagora {
@@ -259,6 +263,36 @@ std::vector<std::string> zeilenVon(const Liste& dateiListe) {
 std::vector<std::string> dateiListeZeilen(const PfadListe& dateiListe) { return zeilenVon(dateiListe); }
 std::vector<std::string> dateiListeZeilen(const std::vector<std::string>& dateiListe) { return zeilenVon(dateiListe); }
 
+namespace {
+
+// Creates a web folder (noting that it did) and refuses one that holds the site itself or an
+// index page that is not the reader's: writing there would replace the author's files.
+void webOrdnerVorbereiten(char art, const TProjektOptionen& p, bool& angelegt) {
+  if (art != kAusgabeWebOrdner) return;
+  const std::filesystem::path ordner = std::filesystem::absolute(p.Ausgabedatei).lexically_normal();
+  const std::filesystem::path start = std::filesystem::absolute(p.Startdatei).lexically_normal();
+  const auto [o, s] = std::mismatch(ordner.begin(), ordner.end(), start.begin(), start.end());
+  if (o == ordner.end() || (std::next(o) == ordner.end() && o->empty())) {
+    throw OrtsFehler{EditorLocation::kAusgabeErstellen,
+                     std::make_exception_ptr(IoFailure(EEXIST, "The web folder holds the site itself: " + ordner.string()))};
+  }
+  std::error_code ec;
+  if (std::filesystem::exists(ordner / "index.html", ec) && !std::filesystem::exists(ordner / "leser.js", ec)) {
+    throw OrtsFehler{EditorLocation::kAusgabeErstellen,
+                     std::make_exception_ptr(IoFailure(EEXIST, "The web folder already holds another index.html: " +
+                                                                   ordner.string()))};
+  }
+  if (!std::filesystem::is_directory(ordner, ec)) {
+    angelegt = std::filesystem::create_directories(ordner, ec);
+    if (ec) {
+      throw OrtsFehler{EditorLocation::kAusgabeErstellen,
+                       std::make_exception_ptr(IoFailure::fromErrno(ec.value(), ordner.string()))};
+    }
+  }
+}
+
+}  // namespace
+
 ErstellenErgebnis AusgabeErstellen(const OffenesProjekt& projekt, const std::atomic<bool>& abbruch,
                                    const FortschrittRueckruf& fortschritt,
                                    const ErstellenEinstellungen& einstellungen) {
@@ -272,8 +306,13 @@ ErstellenErgebnis AusgabeErstellen(const OffenesProjekt& projekt, const std::ato
   std::unique_ptr<Bau> bau;
   std::unique_ptr<Sammler> sammler;
   bool abgebrochen = false;
+  // A web output is its container inside a folder or beside an HTML file, finished afterwards.
+  const bool web = webAusgabe(p.AusgabedateiArt);
+  const char webArt = web ? p.AusgabedateiArt.front() : '\0';
+  bool ordnerAngelegt = false;
   try {
-    const std::string& ausgabe = p.Ausgabedatei;
+    const std::string ausgabe = web ? webContainerPfad(webArt, p.Ausgabedatei).string() : p.Ausgabedatei;
+    if (web) webOrdnerVorbereiten(webArt, p, ordnerAngelegt);
     const Datei vorhanden = Datei::von(ausgabe);
     // The running program is an input of every build: an output over it would destroy it.
     std::error_code ec;
@@ -366,6 +405,23 @@ ErstellenErgebnis AusgabeErstellen(const OffenesProjekt& projekt, const std::ato
     } else {
       writer->abbrechen();
     }
+  }
+  if (web && erg.status == ErstellenStatus::Fertig && writer) {
+    try {
+      const std::filesystem::path leser = einstellungen.leser.empty() ? leserOrdnerStandard() : einstellungen.leser;
+      webAusgabeFertigstellen(webArt, p.Ausgabedatei, leser,
+                              formatText(editorText(kTextEineHtmlZuGross, einstellungen.sprachIndex),
+                                         {std::to_string(erg.groesseBytes >> 20),
+                                          std::to_string(kEineHtmlGrenzeBytes >> 20)}));
+      std::error_code ec;
+      if (webArt == kAusgabeEineHtml) erg.groesseBytes = std::filesystem::file_size(p.Ausgabedatei, ec);
+    } catch (...) {
+      einordnen(erg, EditorLocation::kAusgabeErstellen, std::current_exception());
+    }
+  }
+  if (ordnerAngelegt && erg.status != ErstellenStatus::Fertig) {
+    std::error_code ec;
+    std::filesystem::remove(p.Ausgabedatei, ec);  // only when empty: nothing of the reader's is lost
   }
   return erg;
 }

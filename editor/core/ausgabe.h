@@ -42,6 +42,10 @@ struct ErstellenEinstellungen {
   std::vector<std::filesystem::path> weitereEingaben;
   // Take in every type of file that the site names and has (Sammler::alleTypenAufnehmen).
   bool alleTypen = false;
+  // The browser reader's files for the web output kinds; empty: leserOrdnerStandard().
+  std::filesystem::path leser;
+  // The editor language of the reports that the web output kinds give.
+  int sprachIndex = 0;
 };
 
 enum class ErstellenStatus {

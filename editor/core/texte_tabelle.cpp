@@ -479,6 +479,17 @@ constexpr std::array<TextEintrag, kTextAnzahl> kTextTabelle{{
     {256,
      "Take in only files inside this folder (for a site someone else wrote):",
      "Nur Dateien in diesem Ordner aufnehmen (für eine Site, die jemand anders geschrieben hat):"},
+     "web folder",
+     "Webordner"},
+    {260,
+     "web folder",
+     "Webordner"},
+    {261,
+     "one HTML file",
+     "eine HTML-Datei"},
+    {262,
+     "The container is %s MB large; one HTML file holds at most %s MB.\nChoose a web folder for this site.",
+     "Der Container ist %s MB groß; eine HTML-Datei fasst höchstens %s MB.\nWählen Sie für diese Site einen Webordner."},
 }};
 // clang-format on
 

@@ -8,8 +8,8 @@
 
 namespace pagora {
 
-// How many numbers of 0..256 hold a text.
-inline constexpr std::size_t kTextAnzahl = 158;
+// How many numbers of 0..262 hold a text.
+inline constexpr std::size_t kTextAnzahl = 161;
 
 // The texts, ordered by number.
 extern const std::array<TextEintrag, kTextAnzahl> kTextTabelle;

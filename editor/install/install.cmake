@@ -9,6 +9,10 @@ install(TARGETS pagora pagorun pgx RUNTIME DESTINATION ${PAGORA_INSTALL_DIR})
 install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/HELP.PGX ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/HILFE.PGX
         DESTINATION ${PAGORA_INSTALL_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/editor/Branding/qmark.gif DESTINATION ${PAGORA_INSTALL_DIR}/Branding)
+# The browser reader, which the web outputs copy and pgx serve offers.
+file(GLOB PAGORA_WEB_INSTALL CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*.js ${PROJECT_SOURCE_DIR}/web/*.css
+     ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/web/module.txt)
+install(FILES ${PAGORA_WEB_INSTALL} DESTINATION ${PAGORA_INSTALL_DIR}/web)
 foreach(program pagora pagorun pgx)
   install(CODE "
     set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")

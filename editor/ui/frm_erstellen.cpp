@@ -20,6 +20,7 @@
 #include "header.h"
 #include "frm_datei_liste.h"
 #include "pfade.h"
+#include "web_ausgabe.h"
 
 namespace pagora {
 
@@ -150,6 +151,7 @@ void TfrmErstellen::AusgabeErstellen() {
   einstellungen.pagorun = m_umfeld.pagorun;
   einstellungen.weitereEingaben = m_umfeld.weitereEingaben;
   einstellungen.portabel = m_umfeld.portabel;
+  einstellungen.sprachIndex = m_sprachIndex;
 
   m_thread = QThread::create([this, einstellungen] {
     ErstellenErgebnis ergebnis = pagora::AusgabeErstellen(
@@ -251,7 +253,21 @@ void TfrmErstellen::abbrechenUndWarten() {
 }
 
 void TfrmErstellen::sbAusfuehrenClick() {
-  const QString ausgabe = qPfad(std::string(getrimmt(m_projekt.Projekt.Ausgabedatei)));
+  QString ausgabe = qPfad(std::string(getrimmt(m_projekt.Projekt.Ausgabedatei)));
+  // A web output opens in the desktop's web browser: a folder at its index page.
+  if (webAusgabe(m_projekt.Projekt.AusgabedateiArt)) {
+    if (m_projekt.Projekt.AusgabedateiArt == std::string(1, kAusgabeWebOrdner)) ausgabe += QStringLiteral("/index.html");
+    if (!QFileInfo(ausgabe).isFile()) {
+      EditorMeldung m;
+      m.text = kTextAusgabeWeg;
+      m.argumente = {stdPfad(ausgabe)};
+      meldung({text(kTextDateiNichtGefunden), QString::fromStdString(meldungText(m, m_sprachIndex)),
+               QMessageBox::Critical, QMessageBox::Ok});
+      return;
+    }
+    if (m_dienste.starten) m_dienste.starten(QStringLiteral("xdg-open"), {ausgabe});
+    return;
+  }
   const bool container = QFileInfo(ausgabe).suffix().toUpper() == QStringLiteral("PGX");
   const QString viewer = m_programmOrdner + QStringLiteral("/pagorun");
   if (container && !QFileInfo(viewer).isFile()) {

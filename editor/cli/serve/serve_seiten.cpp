@@ -25,7 +25,7 @@ constexpr int kKeineSucheText = 90;
 
 enum class Text {
   Bibliothek, Titel, Groesse, Mitglieder, Passwort, NichtLesbar, NichtDurchgesetzt,
-  Copy, Print, SaveImage, KeyLock, External, EndPassword, Window, Leer, Suche,
+  Copy, Print, SaveImage, KeyLock, External, EndPassword, Window, Leer, Suche, Leser,
 };
 
 struct Eintrag {
@@ -51,6 +51,8 @@ constexpr std::array kTexte{
     Eintrag{Text::Window, "window mode", "Fensterart"},
     Eintrag{Text::Leer, "No containers.", "Keine Container."},
     Eintrag{Text::Suche, "search", "Suche"},
+    Eintrag{Text::Leser, "Read a container file of your own in this browser",
+            "Eine eigene Container-Datei in diesem Browser lesen"},
 };
 
 std::string_view text(Text id, int sprache) {
@@ -115,10 +117,11 @@ std::string kopf(std::string_view titel, int sprache) {
 
 }  // namespace
 
-std::string bibliothekSeite(const std::vector<BibliotheksEintrag>& eintraege, int sprachIndex) {
+std::string bibliothekSeite(const std::vector<BibliotheksEintrag>& eintraege, int sprachIndex, bool leserLink) {
   const int s = sprachIndex == 0 ? 0 : 1;
   const std::string titel(text(Text::Bibliothek, s));
   std::string h = kopf(titel, s) + "<h1>" + titel + "</h1>\n";
+  if (leserLink) h += "<p><a href=\"/_reader/\">" + std::string(text(Text::Leser, s)) + "</a></p>\n";
   if (eintraege.empty()) return h + "<p>" + std::string(text(Text::Leer, s)) + "</p></body></html>\n";
   h += "<table><tr><th>" + std::string(text(Text::Titel, s)) + "</th><th>" +
        std::string(text(Text::Groesse, s)) + "</th><th>" + std::string(text(Text::Mitglieder, s)) +

@@ -21,7 +21,9 @@ struct BibliotheksEintrag {
 };
 
 // The library page in `sprachIndex` (0 English, otherwise German).
-std::string bibliothekSeite(const std::vector<BibliotheksEintrag>& eintraege, int sprachIndex);
+// With `leserLink`, a link to the browser reader (/_reader/) that opens a container file.
+std::string bibliothekSeite(const std::vector<BibliotheksEintrag>& eintraege, int sprachIndex,
+                            bool leserLink = false);
 
 // The login page of container `name` in the viewer language `viewerSprache`: the start password
 // prompt, a password field and OK; `falsch` adds the wrong-password text. `ziel` is the address

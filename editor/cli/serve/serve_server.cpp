@@ -24,12 +24,14 @@
 #include <charconv>
 #include <csignal>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <unordered_map>
 
@@ -404,6 +406,9 @@ class Server {
   static void kopfVorbereiten(FertigesMitglied& f, const ContainerStand& stand, std::size_t n);
   ServierterContainer* finden(const std::string& name);
   Antwort bibliothek();
+  // A file of the browser reader for a target under /_reader/ (its index page for the folder
+  // itself); nothing for other targets.
+  std::optional<Antwort> leserDatei(std::string_view target) const;
   Antwort mitglied(const std::shared_ptr<const ContainerStand>& stand, std::size_t n, const Anfrage& req);
   Antwort anmeldeSeiteAntwort(const ServierterContainer& c, const ContainerStand& stand, const std::string& ziel,
                               bool falsch);
@@ -922,6 +927,38 @@ ServierterContainer* Server::finden(const std::string& name) {
   return nullptr;
 }
 
+std::optional<Antwort> Server::leserDatei(std::string_view target) const {
+  constexpr std::string_view kOrdner = "/_reader/";
+  if (m_optionen.leser.empty() || target.substr(0, kOrdner.size()) != kOrdner) return std::nullopt;
+  std::string name(target.substr(kOrdner.size()));
+  name = name.substr(0, name.find('?'));
+  if (name.empty()) name = "index.html";
+  // Only the reader's own file names: lower-case letters and "_", one extension.
+  const std::size_t punkt = name.rfind('.');
+  const std::string endung = punkt == std::string::npos ? "" : name.substr(punkt);
+  const bool einfach = punkt != std::string::npos && punkt > 0 &&
+                       std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(punkt),
+                                   [](char c) { return (c >= 'a' && c <= 'z') || c == '_'; });
+  const std::map<std::string, std::string> typen{
+      {".js", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"}, {".html", std::string(kHtmlUtf8)}};
+  const auto typ = typen.find(endung);
+  if (!einfach || typ == typen.end()) return fehler(http::status::not_found);
+  std::ifstream ein(m_optionen.leser / name, std::ios::binary);
+  if (!ein) return fehler(http::status::not_found);
+  std::ostringstream inhalt;
+  inhalt << ein.rdbuf();
+  Antwort a;
+  a.status = http::status::ok;
+  a.koerper = std::make_shared<const std::string>(inhalt.str());
+  a.laenge = a.koerper->size();
+  // The reader runs its own code and reads what the reader picks; nothing from elsewhere.
+  a.kopf = {{"Content-Type", typ->second},
+            {"Content-Security-Policy", "default-src 'self' blob: data:; script-src 'self' blob: 'unsafe-inline'; "
+                                        "style-src 'self' 'unsafe-inline'; object-src 'none'; frame-ancestors 'self'"}};
+  a.cacheControl = "no-cache";
+  return a;
+}
+
 Antwort Server::bibliothek() {
   std::vector<BibliotheksEintrag> eintraege;
   for (const auto& c : m_container) {
@@ -941,7 +978,8 @@ Antwort Server::bibliothek() {
     }
     eintraege.push_back(std::move(e));
   }
-  return seite(http::status::ok, bibliothekSeite(eintraege, m_optionen.sprachIndex), "no-cache");
+  return seite(http::status::ok, bibliothekSeite(eintraege, m_optionen.sprachIndex, !m_optionen.leser.empty()),
+               "no-cache");
 }
 
 namespace {
@@ -1314,6 +1352,7 @@ std::optional<Antwort> Server::beantworten(const Anfrage& req, const Kontext& k)
     a.kopf.emplace_back("Allow", "GET, HEAD");
     return a;
   }
+  if (std::optional<Antwort> datei = leserDatei(req.target())) return datei;
   const ZielAnfrage ziel = zielLesen(req.target());
   if (ziel.ziel == Ziel::Falsch) return fehler(http::status::bad_request);
   if (methode == http::verb::post && ziel.ziel != Ziel::Anmeldung) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
@@ -23,6 +24,7 @@ struct ServeOptionen {
   std::size_t maxVerbindungen = 16384;
   std::uint64_t cacheBytes = std::uint64_t{24} << 20;
   int sprachIndex = 0;                 // the library page's language
+  std::filesystem::path leser;         // the browser reader's files, served under /_reader/; empty: none
 };
 
 // Opens every container (a failure ends before serving, with the message on `err`), listens

@@ -22,10 +22,10 @@ const std::set<int> kNummern = {
     121, 122, 123, 124, 125, 126, 128, 131, 133, 134, 135, 137, 138, 139, 140, 141, 142, 143, 144,
     145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 160, 161, 162, 163, 164, 165, 166, 167, 168,
     169, 170, 171, 185, 186, 190, 191, 195, 196, 240, 241, 242, 243, 244, 245, 246, 247, 248, 249,
-    250, 251, 252, 253, 254, 255, 256};
+    250, 251, 252, 253, 254, 255, 256, 260, 261, 262};
 
 TEST(TexteTest, EveryNumberHasBothLanguagesAndNoOtherExists) {
-  EXPECT_EQ(kNummern.size(), 158u);
+  EXPECT_EQ(kNummern.size(), 161u);
   for (int n = 0; n <= kLetzteTextNummer + 5; ++n) {
     SCOPED_TRACE(n);
     const bool benutzt = kNummern.count(n) > 0;

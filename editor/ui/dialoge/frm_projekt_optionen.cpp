@@ -131,6 +131,8 @@ QWidget* TfrmProjektOptionen::startAusgabeSeite() {
   ausgabeLayout->addWidget(f.rbAusgabedateiExe);
   ausgabeLayout->addWidget(f.rbAusgabedateiPgx);
   ausgabeLayout->addWidget(f.rbAusgabedateiPortabel);
+  ausgabeLayout->addWidget(f.rbAusgabedateiWebOrdner);
+  ausgabeLayout->addWidget(f.rbAusgabedateiEineHtml);
 
   auto* sprache = gruppe(seite, "gbSprache", f.text(118) + QStringLiteral(" :"));
   auto* spracheLayout = new QVBoxLayout(sprache);

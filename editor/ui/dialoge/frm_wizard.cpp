@@ -149,6 +149,8 @@ void TfrmWizard::seitenBauen() {
   spalte(p)->addWidget(f.rbAusgabedateiExe);
   spalte(p)->addWidget(f.rbAusgabedateiPgx);
   spalte(p)->addWidget(f.rbAusgabedateiPortabel);
+  spalte(p)->addWidget(f.rbAusgabedateiWebOrdner);
+  spalte(p)->addWidget(f.rbAusgabedateiEineHtml);
   spalte(p)->addStretch(1);
 
   p = panel(4, "pnlFenster", 73);

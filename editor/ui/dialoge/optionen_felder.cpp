@@ -24,6 +24,7 @@
 #include "klick_label.h"
 #include "optionen_regeln.h"
 #include "texte.h"
+#include "web_ausgabe.h"
 
 // The pictures live in this static library; its resources are registered once, on first use.
 static void dialogeRessourcenLaden() {
@@ -149,6 +150,8 @@ OptionenFelder::OptionenFelder(QWidget* form, DialogUmgebung& umgebung, FelderAr
   rbAusgabedateiExe = radio("rbAusgabedateiExe", 89);
   rbAusgabedateiPgx = radio("rbAusgabedateiPgx", 100);
   rbAusgabedateiPortabel = radio("rbAusgabedateiPortabel", 171);
+  rbAusgabedateiWebOrdner = radio("rbAusgabedateiWebOrdner", kTextWebOrdner);
+  rbAusgabedateiEineHtml = radio("rbAusgabedateiEineHtml", kTextEineHtml);
   cbSpracheAuswahl = neu<QComboBox>(form, "cbSpracheAuswahl");
 
   rbFensterStandard = radio("rbFensterStandard", 139);
@@ -211,6 +214,8 @@ OptionenFelder::OptionenFelder(QWidget* form, DialogUmgebung& umgebung, FelderAr
   ausgabeGruppe->addButton(rbAusgabedateiExe);
   ausgabeGruppe->addButton(rbAusgabedateiPgx);
   ausgabeGruppe->addButton(rbAusgabedateiPortabel);
+  ausgabeGruppe->addButton(rbAusgabedateiWebOrdner);
+  ausgabeGruppe->addButton(rbAusgabedateiEineHtml);
   auto* fensterGruppe = new QButtonGroup(this);
   fensterGruppe->addButton(rbFensterStandard);
   fensterGruppe->addButton(rbFensterMaximiert);
@@ -242,6 +247,8 @@ OptionenFelder::OptionenFelder(QWidget* form, DialogUmgebung& umgebung, FelderAr
   connect(rbAusgabedateiExe, &QRadioButton::clicked, this, &OptionenFelder::ausgabeArtAnwenden);
   connect(rbAusgabedateiPgx, &QRadioButton::clicked, this, &OptionenFelder::ausgabeArtAnwenden);
   connect(rbAusgabedateiPortabel, &QRadioButton::clicked, this, &OptionenFelder::ausgabeArtAnwenden);
+  connect(rbAusgabedateiWebOrdner, &QRadioButton::clicked, this, &OptionenFelder::ausgabeArtAnwenden);
+  connect(rbAusgabedateiEineHtml, &QRadioButton::clicked, this, &OptionenFelder::ausgabeArtAnwenden);
   for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
            rbFensterStandard, rbFensterMaximiert, rbFensterSpezielleGroesse, cbFensterRahmen, cbLeistenNav,
            cbVolltextsucheAktivieren}) {
@@ -299,9 +306,11 @@ void OptionenFelder::fuellen(const OffenesProjekt& offen) {
   edAusgabedatei->setText(getrimmtQ(p.Ausgabedatei));
   edLeistenBrandmarke->setText(getrimmtQ(p.LeistenBrandmarke));
   vorschauZeigen(edLeistenBrandmarke->text());
-  (p.AusgabedateiArt == "0"   ? rbAusgabedateiExe
-   : p.AusgabedateiArt == "2" ? rbAusgabedateiPortabel
-                              : rbAusgabedateiPgx)
+  (p.AusgabedateiArt == "0"                                  ? rbAusgabedateiExe
+   : p.AusgabedateiArt == "2"                                ? rbAusgabedateiPortabel
+   : p.AusgabedateiArt == std::string(1, kAusgabeWebOrdner) ? rbAusgabedateiWebOrdner
+   : p.AusgabedateiArt == std::string(1, kAusgabeEineHtml)  ? rbAusgabedateiEineHtml
+                                                             : rbAusgabedateiPgx)
       ->setChecked(true);
 
   const QString art = getrimmtQ(k.FensterArt);
@@ -334,7 +343,11 @@ void OptionenFelder::zurueckschreiben(OffenesProjekt& offen) const {
   seitenSkripteSetzen(k, cbSeitenSkripte->isChecked());
   p.Startdatei = edStartdatei->text().trimmed().toStdString();
   p.Ausgabedatei = edAusgabedatei->text().trimmed().toStdString();
-  p.AusgabedateiArt = rbAusgabedateiExe->isChecked() ? "0" : rbAusgabedateiPortabel->isChecked() ? "2" : "1";
+  p.AusgabedateiArt = rbAusgabedateiExe->isChecked()         ? "0"
+                      : rbAusgabedateiPortabel->isChecked()  ? "2"
+                      : rbAusgabedateiWebOrdner->isChecked() ? std::string(1, kAusgabeWebOrdner)
+                      : rbAusgabedateiEineHtml->isChecked()  ? std::string(1, kAusgabeEineHtml)
+                                                             : "1";
   p.LeistenBrandmarke = cbLeistenNav->isChecked() ? edLeistenBrandmarke->text().trimmed().toStdString() : std::string();
 
   if (rbFensterStandard->isChecked()) setzen(k, &TKopfdaten::FensterArt, "0");
@@ -457,6 +470,13 @@ void OptionenFelder::brandmarkeWaehlen() {
 }
 
 void OptionenFelder::ausgabeArtAnwenden() {
+  // A web folder has no extension, one HTML file ends in .html.
+  if (rbAusgabedateiWebOrdner->isChecked() || rbAusgabedateiEineHtml->isChecked()) {
+    QString name = ohneEndung(edAusgabedatei->text().trimmed());
+    if (rbAusgabedateiEineHtml->isChecked() && !name.isEmpty()) name += QStringLiteral(".html");
+    edAusgabedatei->setText(name);
+    return;
+  }
   edAusgabedatei->setText(ausgabeArtRegel(edAusgabedatei->text(), rbAusgabedateiPgx->isChecked()));
 }
 

@@ -107,6 +107,8 @@ class OptionenFelder : public QObject {
   QRadioButton* rbAusgabedateiExe;
   QRadioButton* rbAusgabedateiPgx;
   QRadioButton* rbAusgabedateiPortabel;
+  QRadioButton* rbAusgabedateiWebOrdner;
+  QRadioButton* rbAusgabedateiEineHtml;
   QComboBox* cbSpracheAuswahl;
 
   QRadioButton* rbFensterStandard;
