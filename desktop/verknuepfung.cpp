@@ -168,6 +168,46 @@ bool mimeInstalliert(const QString& typ, const QStringList& systemOrdner) {
   return false;
 }
 
+// A desktop entry of the id `id` exists where the desktop looks for them ("a-b.desktop" may also
+// stand as "a/b.desktop").
+bool eintragDa(const QString& id, const VerknuepfungsOrte& orte) {
+  QStringList ordner{orte.datenOrdner};
+  ordner += orte.systemDatenOrdner;
+  QStringList namen{id};
+  for (qsizetype i = id.indexOf(QLatin1Char('-')); i > 0; i = id.indexOf(QLatin1Char('-'), i + 1)) {
+    namen << id.left(i) + QLatin1Char('/') + id.mid(i + 1);
+  }
+  for (const QString& o : ordner) {
+    for (const QString& n : namen) {
+      if (QFileInfo::exists(QDir(o).filePath(QStringLiteral("applications/") + n))) return true;
+    }
+  }
+  return false;
+}
+
+// The default the reader chose for `typ`: in the user's lists in the desktop's order, the first
+// list that names defaults for the type decides; of its entries the first that is installed.
+// Empty when no list names one, or none of its entries exists any more.
+QString gewaehlterStandard(const QString& typ, const VerknuepfungsOrte& orte) {
+  QStringList listen;
+  for (const QString& d : orte.desktopNamen) {
+    if (!d.isEmpty()) listen << QDir(orte.configOrdner).filePath(d + QStringLiteral("-mimeapps.list"));
+  }
+  listen << QDir(orte.configOrdner).filePath(QStringLiteral("mimeapps.list"))
+         << QDir(orte.datenOrdner).filePath(QStringLiteral("applications/mimeapps.list"));
+  for (const QString& pfad : listen) {
+    const std::optional<QByteArray> inhalt = lesen(pfad);
+    if (!inhalt) continue;
+    const QStringList ids = liste(wertIn(*inhalt, kStandardAnwendungen, typ));
+    if (ids.isEmpty()) continue;
+    for (const QString& id : ids) {
+      if (eintragDa(id, orte)) return id;
+    }
+    return {};
+  }
+  return {};
+}
+
 // Everything the check and the writer need to know about what is there now.
 struct Lage {
   const ArtNamen* namen = nullptr;
@@ -179,6 +219,7 @@ struct Lage {
   std::optional<QByteArray> benutzerEintrag;
   bool installierterPasst = false;  // an installed entry of the kind's name runs this program
   QByteArray mimeapps;
+  QString gewaehlt;  // the default the reader chose (gewaehlterStandard)
 
   QString paketPfad(const VerknuepfungsOrte& o) const {
     return QDir(o.datenOrdner).filePath(QStringLiteral("mime/packages/") + namen->paketDatei);
@@ -221,6 +262,8 @@ struct Lage {
     return liste(wertIn(mimeapps, kStandardAnwendungen, namen->mimeTyp)).value(0) ==
            namen->desktopId;
   }
+  // The reader's default is another program's: it stays.
+  bool fremderStandard() const { return !gewaehlt.isEmpty() && gewaehlt != namen->desktopId; }
 };
 
 std::optional<Lage> lageErmitteln(DateiArt art, const QString& programm,
@@ -245,6 +288,7 @@ std::optional<Lage> lageErmitteln(DateiArt art, const QString& programm,
     break;  // the first installed entry of the name is the one the desktop sees
   }
   l.mimeapps = lesen(Lage::mimeappsPfad(orte)).value_or(QByteArray());
+  l.gewaehlt = gewaehlterStandard(l.namen->mimeTyp, orte);
   return l;
 }
 
@@ -283,6 +327,9 @@ VerknuepfungsOrte VerknuepfungsOrte::desBenutzers() {
   VerknuepfungsOrte o;
   o.datenOrdner = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   o.configOrdner = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  for (const QString& d : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+    o.desktopNamen << d.trimmed().toLower();
+  }
   for (const QString& ordner : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
     if (ordner != o.datenOrdner) o.systemDatenOrdner << ordner;
   }
@@ -363,7 +410,8 @@ bool AssoziationPruefen(DateiArt art, const QString& programm, const QString& be
   try {
     const std::optional<Lage> l = lageErmitteln(art, programm, beschreibung, orte);
     if (!l) return false;
-    if (l->paketSteht() && l->eintragSteht() && l->standardSteht() && !alteDateienDa(art, orte)) {
+    if (l->paketSteht() && l->eintragSteht() && (l->standardSteht() || l->fremderStandard()) &&
+        !alteDateienDa(art, orte)) {
       return false;
     }
     AssoziationSchreiben(art, programm, beschreibung, orte);
@@ -390,14 +438,16 @@ bool AssoziationSchreiben(DateiArt art, const QString& programm, const QString& 
     } else if (!l->eintragSteht()) {
       ok = schreiben(l->eintragPfad(orte), desktopEintrag(n, l->befehl)) && ok;
     }
-    if (!l->standardSteht() ||
-        !liste(wertIn(l->mimeapps, kHinzugefuegt, n.mimeTyp)).contains(n.desktopId)) {
+    const bool standardSetzen = !l->standardSteht() && !l->fremderStandard();
+    if (standardSetzen || !liste(wertIn(l->mimeapps, kHinzugefuegt, n.mimeTyp)).contains(n.desktopId)) {
       QByteArray mimeapps = l->mimeapps;
-      QStringList standard = liste(wertIn(mimeapps, kStandardAnwendungen, n.mimeTyp));
-      standard.removeAll(n.desktopId);
-      standard.prepend(n.desktopId);
-      mimeapps = eintragSetzen(mimeapps, kStandardAnwendungen, n.mimeTyp,
-                               standard.join(QLatin1Char(';')) + QLatin1Char(';'));
+      if (standardSetzen) {
+        QStringList standard = liste(wertIn(mimeapps, kStandardAnwendungen, n.mimeTyp));
+        standard.removeAll(n.desktopId);
+        standard.prepend(n.desktopId);
+        mimeapps = eintragSetzen(mimeapps, kStandardAnwendungen, n.mimeTyp,
+                                 standard.join(QLatin1Char(';')) + QLatin1Char(';'));
+      }
       QStringList dazu = liste(wertIn(mimeapps, kHinzugefuegt, n.mimeTyp));
       if (!dazu.contains(n.desktopId)) {
         dazu.prepend(n.desktopId);

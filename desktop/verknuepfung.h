@@ -33,6 +33,7 @@ struct VerknuepfungsOrte {
   QString datenOrdner;             // $XDG_DATA_HOME (mime/packages/, applications/)
   QStringList systemDatenOrdner;   // $XDG_DATA_DIRS, where installed entries and types live
   QString configOrdner;            // $XDG_CONFIG_HOME (mimeapps.list)
+  QStringList desktopNamen;        // $XDG_CURRENT_DESKTOP in lower case ("gnome"): NAME-mimeapps.list
   // Rebuilds the user's MIME database from mime/packages/ (update-mime-database, started
   // without waiting); tests pass a recorder.
   std::function<void(const QString& mimeOrdner)> mimeDatenbankAktualisieren;
@@ -59,7 +60,10 @@ QString execProgramm(const QString& exec);
 //    installed one) runs this program (a user entry compared by its Exec regardless of case, an
 //    installed one by the program it resolves to) and lists the type, and is not hidden;
 //  - where an installed entry runs this program, no entry of ours in the user's folder shadows it;
-//  - mimeapps.list names that entry first as the type's default application.
+//  - mimeapps.list names that entry first as the type's default application, or the reader chose
+//    another program's installed entry as the default (the first of the user's lists that names
+//    a default for the type decides, the desktop's own NAME-mimeapps.list before mimeapps.list,
+//    the old applications/mimeapps.list last): that choice is never replaced.
 // Otherwise AssoziationSchreiben runs. `beschreibung` is the type's comment in a package the
 // writer writes. Never throws, shows nothing; true when it wrote (or tried to write).
 bool AssoziationPruefen(DateiArt art, const QString& programm, const QString& beschreibung,
@@ -68,7 +72,8 @@ bool AssoziationPruefen(DateiArt art, const QString& programm, const QString& be
 // Writes what the check misses: the user's MIME package only when no installed package declares
 // the type; a visible desktop entry of the kind's name only when no installed entry runs this
 // program (otherwise a user entry of ours that would shadow the installed one is removed); the
-// default application, every other line of mimeapps.list kept. Files from earlier forms of the
+// default application unless the reader chose another program's, and the entry among the type's
+// added associations, every other line of mimeapps.list kept. Files from earlier forms of the
 // association are removed. Each file is replaced whole. Then the MIME database is rebuilt when a
 // package changed. Silent; false when some file could not be written.
 bool AssoziationSchreiben(DateiArt art, const QString& programm, const QString& beschreibung,

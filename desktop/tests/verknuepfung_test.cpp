@@ -179,6 +179,51 @@ TEST_F(Verknuepfung, ProjectsGoToTheEditorAndLeaveContainersAlone) {
   EXPECT_FALSE(AssoziationPruefen(DateiArt::Projekt, editor, QStringLiteral("Pagora-Projekt"), orte));
 }
 
+TEST_F(Verknuepfung, TheReadersDefaultForAnotherProgramStays) {
+  struct Fall {
+    const char* name;
+    QStringList desktopNamen;
+    QString liste;  // relative to the config folder, or "data:" + relative to the data folder
+  };
+  const Fall faelle[] = {
+      {"in mimeapps.list", {}, QStringLiteral("mimeapps.list")},
+      {"in the desktop's own list", {QStringLiteral("xfce")}, QStringLiteral("xfce-mimeapps.list")},
+      {"in the old list of the data folder", {}, QStringLiteral("data:applications/mimeapps.list")},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    test::TempDir eigener;
+    const QString w = QString::fromStdString(eigener.path().string());
+    VerknuepfungsOrte o = orte;
+    o.datenOrdner = w + QStringLiteral("/data");
+    o.configOrdner = w + QStringLiteral("/config");
+    o.systemDatenOrdner = {w + QStringLiteral("/system")};
+    o.desktopNamen = f.desktopNamen;
+    // The reader's choice: an installed program (in a subfolder, as some desktops keep them).
+    schreiben(w + QStringLiteral("/system/applications/kde4/okular.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Okular\nExec=okular %f\n");
+    const QString gewaehlt = f.liste.startsWith(QLatin1String("data:"))
+                                 ? QDir(o.datenOrdner).filePath(f.liste.mid(5))
+                                 : QDir(o.configOrdner).filePath(f.liste);
+    const QByteArray wahl = "[Default Applications]\napplication/x-pagora-container=gone.desktop;kde4-okular.desktop;\n";
+    schreiben(gewaehlt, wahl);
+    EXPECT_TRUE(AssoziationPruefen(DateiArt::Container, programm, QStringLiteral("Pagorun"), o));
+    // The type and the entry are there, so the reader can pick the viewer; the default is not ours.
+    EXPECT_TRUE(QFileInfo::exists(QDir(o.datenOrdner).filePath(QStringLiteral("mime/packages/pagora-container.xml"))));
+    EXPECT_TRUE(QFileInfo::exists(QDir(o.datenOrdner).filePath(QStringLiteral("applications/pagorun.desktop"))));
+    EXPECT_TRUE(lesen(gewaehlt).startsWith(wahl));
+    const QByteArray liste = lesen(QDir(o.configOrdner).filePath(QStringLiteral("mimeapps.list")));
+    EXPECT_FALSE(liste.contains("[Default Applications]\napplication/x-pagora-container=pagorun")) << liste.constData();
+    EXPECT_TRUE(liste.contains("[Added Associations]\napplication/x-pagora-container=pagorun.desktop;\n"));
+    // Nothing more to do at the next start.
+    EXPECT_FALSE(AssoziationPruefen(DateiArt::Container, programm, QStringLiteral("Pagorun"), o));
+  }
+  // A default whose program is gone is no choice: the viewer takes the type.
+  schreiben(liste(), "[Default Applications]\napplication/x-pagora-container=gone.desktop;\n");
+  EXPECT_TRUE(AssoziationPruefen(DateiArt::Container, programm, QStringLiteral("Pagorun"), orte));
+  EXPECT_TRUE(lesen(liste()).contains("\napplication/x-pagora-container=pagorun.desktop;gone.desktop;\n"));
+}
+
 TEST_F(Verknuepfung, UnwritableFoldersAreSilent) {
   VerknuepfungsOrte nirgends = orte;
   nirgends.datenOrdner = QStringLiteral("/proc/no/data");

@@ -1,6 +1,8 @@
 // FensterEinrichten: the main window's configuration decided from the header.
 #include "fenster_konfiguration.h"
 
+#include <algorithm>
+
 #include "feld_zahl.h"
 #include "meldung.h"
 
@@ -10,6 +12,8 @@ namespace {
 
 constexpr int kBeendenAbstandObenPx = 5;
 constexpr int kBeendenAbstandRechtsPx = 30;
+// Below this a size field is no window size but a slip (an empty or zero field).
+constexpr int kKleinsteSeitePx = 100;
 
 }  // namespace
 
@@ -22,10 +26,21 @@ FensterKonfiguration FensterEinrichten(const TKopfdaten& kopf, std::string_view 
 
     // Window mode.
     switch (zahlAusText(kopf.FensterArt)) {
-      case 0:
-        f.breitePx = kStandardBreitePx;
-        f.hoehePx = kStandardHoehePx;
+      case 0: {
+        // The author's dialog shows the size fields for every mode, and a new project's defaults
+        // (795 x 570) are what its author saw: the standard window takes them, within the
+        // screen. A header without a usable size keeps the old standard size.
+        const std::optional<int> breite = zahlLesen(kopf.FensterBreite);
+        const std::optional<int> hoehe = zahlLesen(kopf.FensterHoehe);
+        if (breite && hoehe && *breite >= kKleinsteSeitePx && *hoehe >= kKleinsteSeitePx) {
+          f.breitePx = bildschirmBreitePx > 0 ? std::min(*breite, bildschirmBreitePx) : *breite;
+          f.hoehePx = bildschirmHoehePx > 0 ? std::min(*hoehe, bildschirmHoehePx) : *hoehe;
+        } else {
+          f.breitePx = kStandardBreitePx;
+          f.hoehePx = kStandardHoehePx;
+        }
         break;
+      }
       case 1:
         f.maximiert = true;
         if (kopf.FensterRahmen == "1") {

@@ -9,7 +9,8 @@
 
 namespace pagora {
 
-// The designed size of the main window, and the size of the standard window mode.
+// The designed size of the main window, and the standard window's size where the header gives
+// no usable one.
 inline constexpr int kEntwurfBreitePx = 783;
 inline constexpr int kEntwurfHoehePx = 580;
 inline constexpr int kStandardBreitePx = 640;

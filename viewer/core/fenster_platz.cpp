@@ -34,4 +34,28 @@ QPoint beiseitePlatz(const QRect& schirm, const QRect& fenster, const QRect& inh
   return aufSchirm(schirm, innen, groesse);
 }
 
+QPoint trefferFreierPlatz(const QRect& schirm, const QRect& inhalt, const QSize& groesse,
+                          const std::vector<QRect>& treffer, int abstandPx) {
+  const int w = groesse.width();
+  const int h = groesse.height();
+  const int links = inhalt.left() + abstandPx;
+  const int rechts = inhalt.right() + 1 - abstandPx - w;
+  const int oben = inhalt.top() + abstandPx;
+  const int unten = inhalt.bottom() + 1 - abstandPx - h;
+  QPoint bester;
+  std::size_t wenigste = treffer.size() + 1;
+  for (const QPoint ecke : {QPoint(rechts, unten), QPoint(rechts, oben), QPoint(links, unten), QPoint(links, oben)}) {
+    const QPoint p = aufSchirm(schirm, ecke, groesse);
+    const QRect platz(p, groesse);
+    const auto bedeckt = static_cast<std::size_t>(
+        std::count_if(treffer.begin(), treffer.end(), [&](const QRect& t) { return platz.intersects(t); }));
+    if (bedeckt < wenigste) {
+      wenigste = bedeckt;
+      bester = p;
+    }
+    if (bedeckt == 0) break;
+  }
+  return bester;
+}
+
 }  // namespace pagora

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <vector>
+
 namespace pagora {
 
 // The top-left corner for a window of `groesse` (frame included) that belongs to the main window
@@ -16,5 +18,13 @@ namespace pagora {
 // lies on `schirm` as far as the window fits there.
 QPoint beiseitePlatz(const QRect& schirm, const QRect& fenster, const QRect& inhalt,
                      const QSize& groesse, int abstandPx = 8);
+
+// Where a window of `groesse` (frame included) that has to stand inside the page view `inhalt`
+// covers none of the found matches `treffer` (all in screen coordinates): the view's corners in
+// the order bottom-right, top-right, bottom-left, top-left, each `abstandPx` in from the edges;
+// where every corner covers a match, the corner covering the fewest (earlier in that order on a
+// tie). The result lies on `schirm` as far as the window fits there.
+QPoint trefferFreierPlatz(const QRect& schirm, const QRect& inhalt, const QSize& groesse,
+                          const std::vector<QRect>& treffer, int abstandPx = 8);
 
 }  // namespace pagora

@@ -67,6 +67,9 @@ std::optional<LeseStand> LeseStaende::laden(const QString& schluessel) const {
   bool ok = false;
   const double zoom = m_einstellungen.value(pfad + QStringLiteral("zoom"), 1.0).toDouble(&ok);
   stand.zoom = ok ? std::clamp(zoom, 0.25, 5.0) : 1.0;
+  const QPoint rollen = m_einstellungen.value(pfad + QStringLiteral("scroll")).toPoint();
+  // Settings edited by hand may hold anything; a position is never negative.
+  stand.rollen = QPoint(std::max(0, rollen.x()), std::max(0, rollen.y()));
   stand.fenster = m_einstellungen.value(pfad + QStringLiteral("window")).toRect();
   return stand;
 }
@@ -76,6 +79,7 @@ void LeseStaende::merken(const QString& schluessel, const LeseStand& stand, cons
   m_einstellungen.beginGroup(schluessel);
   m_einstellungen.setValue(QStringLiteral("page"), QString::fromStdString(stand.seite));
   m_einstellungen.setValue(QStringLiteral("zoom"), stand.zoom);
+  m_einstellungen.setValue(QStringLiteral("scroll"), stand.rollen);
   if (stand.fenster.isValid()) {
     m_einstellungen.setValue(QStringLiteral("window"), stand.fenster);
   } else {

@@ -1,7 +1,9 @@
-// Where the reader left a container: its page, zoom and window, kept in the settings.
+// Where the reader left a container: its page, scroll position, zoom and window, kept in the
+// settings.
 #pragma once
 
 #include <QDateTime>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -19,6 +21,7 @@ struct LeseStand {
   std::string seite;  // the page's link: "?N", or "?N#anchor"
   double zoom = 1.0;
   QRect fenster;      // the window's restored geometry; empty when it is not remembered
+  QPoint rollen;      // the page's scroll position in CSS pixels (the same at every zoom)
 };
 
 // The key of a container's reading position: the SHA-1 (hex) of its header checksum and of

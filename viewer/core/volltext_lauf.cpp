@@ -4,6 +4,7 @@
 #include "dateiarten.h"
 #include "failure.h"
 #include "mitglied_speicher.h"
+#include "treffer_auszug.h"
 
 namespace pagora {
 
@@ -38,6 +39,7 @@ VolltextSuchLauf::VolltextSuchLauf(std::vector<SuchSeite> seiten, Laden laden, c
     : m_seiten(std::move(seiten)),
       m_laden(std::move(laden)),
       m_muster(text, grossKlein),
+      m_text(text),
       m_neueFunde(std::move(neueFunde)),
       m_funde(m_seiten.size()) {
   const unsigned anzahl = std::max(1u, std::min<unsigned>(faeden, static_cast<unsigned>(m_seiten.size())));
@@ -60,6 +62,7 @@ void VolltextSuchLauf::arbeiten() {
       SeitenBefund befund = seitePruefen(m_muster, seite);
       fund.treffer = befund.treffer;
       fund.titel = std::move(befund.titel);
+      if (fund.treffer) fund.auszug = trefferAuszug(seite, m_text, m_muster.grossKlein());
     } catch (const EndeMeldung& ende) {
       fund.fehler = ende.meldung();
     } catch (const Failure& failure) {

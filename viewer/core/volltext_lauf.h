@@ -41,6 +41,7 @@ struct SuchFund {
   std::uint64_t gespeicherteBytes = 0;
   bool treffer = false;
   QString titel;                  // SeitenTitel, for hits
+  QString auszug;                 // for hits: the page's text around the first match (trefferAuszug)
   std::optional<Meldung> fehler;  // the page could not be fetched: the report to show
 };
 
@@ -76,6 +77,7 @@ class VolltextSuchLauf {
   std::vector<SuchSeite> m_seiten;
   Laden m_laden;
   SuchMuster m_muster;
+  QString m_text;
   std::function<void()> m_neueFunde;
 
   std::atomic<std::size_t> m_naechste{0};

@@ -38,11 +38,29 @@ DateiFueller mitgliedFueller(const MitgliedSpeicher& speicher, std::size_t n) {
 
 }  // namespace
 
-void mitgliedSpeichernUnter(const MitgliedSpeicher& speicher, std::size_t n, const QString& vorschlag,
-                            const SpeichernDialog& dialog, const Sprache& sprache, Meldungen& meldungen,
-                            QWidget* besitzer) {
-  const QString ziel = dialog(besitzer, vorschlag);
+QString SpeicherOrt::vorschlag(const QString& name) const {
+  QString ordner = m_ordner;
+  if (ordner.isEmpty() || !QFileInfo(ordner).isDir()) {
+    // Asked each time: the desktop's choice (user-dirs.dirs) may change while the viewer runs.
+    ordner = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    // A folder that does not exist would leave the dialog in the current folder, which is the
+    // container's: browsers make the Downloads folder, and so does the viewer.
+    if (ordner.isEmpty() || !QDir().mkpath(ordner)) ordner = QDir::homePath();
+  }
+  return QDir(ordner).filePath(name);
+}
+
+void SpeicherOrt::gewaehlt(const QString& pfad) {
+  const QString ordner = QFileInfo(pfad).absolutePath();
+  if (!ordner.isEmpty()) m_ordner = ordner;
+}
+
+void mitgliedSpeichernUnter(const MitgliedSpeicher& speicher, std::size_t n, const QString& name,
+                            SpeicherOrt& ort, const SpeichernDialog& dialog, const Sprache& sprache,
+                            Meldungen& meldungen, QWidget* besitzer) {
+  const QString ziel = dialog(besitzer, ort.vorschlag(name));
   if (ziel.isEmpty() || meldungen.endet()) return;
+  ort.gewaehlt(ziel);
   if (!dateiSchreiben(ziel, mitgliedFueller(speicher, n))) meldungen.ausrufWarnung(sprache.text(48), besitzer);
 }
 
@@ -51,7 +69,8 @@ QString speichernDialogZeigen(QWidget* besitzer, const QString& vorschlag) {
   dialog.setObjectName(QStringLiteral("dlgSave"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+  // Folder and name as a full path: a bare name would be taken relative to the current folder.
+  dialog.setDirectory(QFileInfo(vorschlag).absolutePath());
   dialog.selectFile(vorschlag);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return dialog.selectedFiles().constFirst();
@@ -59,13 +78,14 @@ QString speichernDialogZeigen(QWidget* besitzer, const QString& vorschlag) {
 
 DateiDienste::DateiDienste(const MitgliedSpeicher& speicher, const Sprache& sprache,
                            Meldungen& meldungen, ShellOeffner shell, OffeneKopien& offeneKopien,
-                           DateiDiensteOptionen optionen, QObject* parent)
+                           SpeicherOrt& speicherOrt, DateiDiensteOptionen optionen, QObject* parent)
     : QObject(parent),
       m_speicher(speicher),
       m_sprache(sprache),
       m_meldungen(meldungen),
       m_shell(std::move(shell)),
       m_offeneKopien(offeneKopien),
+      m_speicherOrt(speicherOrt),
       m_optionen(std::move(optionen)),
       m_tempOrdner(m_optionen.tempBasis) {
   auto beiEnde = [this] {
@@ -144,13 +164,17 @@ void DateiDienste::oeffnen(int n, const QString& name, QWidget* besitzer) {
 }
 
 void DateiDienste::speichern(int n, const QString& name, QWidget* besitzer) {
-  mitgliedSpeichernUnter(m_speicher, static_cast<std::size_t>(n), dateiTeil(name), m_optionen.speichernDialog,
-                         m_sprache, m_meldungen, besitzer);
+  mitgliedSpeichernUnter(m_speicher, static_cast<std::size_t>(n), dateiTeil(name), m_speicherOrt,
+                         m_optionen.speichernDialog, m_sprache, m_meldungen, besitzer);
 }
 
 void DateiDienste::formularGesendet(const QUrl& adresse) {
   if (!formularAnBrowser(adresse, m_speicher.kopf())) return;
   m_shell(adresse);
+}
+
+void DateiDienste::formularAbgelehnt(QWidget* besitzer) {
+  m_meldungen.ausrufWarnung(m_sprache.text(kTextFormularNichtGesendet), besitzer);
 }
 
 void DateiDienste::aufraeumen() noexcept {

@@ -25,6 +25,8 @@
 #include <exception>
 #include <memory>
 
+#include "sprach_datum.h"
+
 namespace pagora {
 
 namespace {
@@ -41,9 +43,9 @@ constexpr int kSchriftPunkte = 8;
 // CUPS takes a document in pieces of this size.
 constexpr qsizetype kCupsStueckBytes = 64 * 1024;
 
-// One PDF page per entry of `groessen` (in points), blank but for the header (title, page
-// number from `ersteNummer` on) and the footer (the date).
-QByteArray kopfUndFussZeichnen(const std::vector<QSizeF>& groessen, int ersteNummer,
+// One PDF page per entry of `groessen` (in points), blank but for the header (the title) and the
+// footer (the date, and the page's number from `ersteNummer` on of `seitenAnzahl`).
+QByteArray kopfUndFussZeichnen(const std::vector<QSizeF>& groessen, int ersteNummer, int seitenAnzahl,
                                const DruckRahmen& rahmen) {
   QByteArray pdf;
   QBuffer puffer(&pdf);
@@ -61,7 +63,7 @@ QByteArray kopfUndFussZeichnen(const std::vector<QSizeF>& groessen, int ersteNum
   QFont schrift(QStringLiteral("sans-serif"));
   schrift.setStyleHint(QFont::SansSerif);
   schrift.setPointSizeF(kSchriftPunkte);
-  const QString datum = druckDatum(rahmen.datum);
+  const QString& datum = rahmen.datum;
   for (std::size_t i = 0; i < groessen.size(); ++i) {
     if (i > 0) {
       seiteEinstellen(groessen[i]);
@@ -74,10 +76,12 @@ QByteArray kopfUndFussZeichnen(const std::vector<QSizeF>& groessen, int ersteNum
     const double hoehe = groessen[i].height();
     const double grundlinie = kKopfObenPt + mass.ascent();
     maler.drawText(QPointF(kSeitenRandPt, grundlinie), rahmen.titel);
-    const QString nummer = QString::number(ersteNummer + static_cast<int>(i));
-    maler.drawText(QPointF(breite - kSeitenRandPt - mass.horizontalAdvance(nummer), grundlinie), nummer);
     const double fussStreifen = hoehe - kKopfFussStreifenMm * kPunkteProMm;
-    maler.drawText(QPointF(kSeitenRandPt, fussStreifen + kFussUntenPt - mass.descent()), datum);
+    const double fussLinie = fussStreifen + kFussUntenPt - mass.descent();
+    maler.drawText(QPointF(kSeitenRandPt, fussLinie), datum);
+    const QString nummer = textMitWerten(
+        rahmen.seitenMuster, {QString::number(ersteNummer + static_cast<int>(i)), QString::number(seitenAnzahl)});
+    maler.drawText(QPointF(breite - kSeitenRandPt - mass.horizontalAdvance(nummer), fussLinie), nummer);
   }
   maler.end();
   return pdf;
@@ -101,8 +105,6 @@ bool dateiSchreiben(const QString& pfad, const QByteArray& daten) {
 }
 
 }  // namespace
-
-QString druckDatum(const QDate& datum) { return datum.toString(QStringLiteral("dd.MM.yyyy")); }
 
 QPageLayout druckLayout(const QPrinter& drucker) {
   QPageLayout layout = drucker.pageLayout();
@@ -129,7 +131,7 @@ std::optional<QByteArray> pdfMitKopfUndFuss(const QByteArray& pdf, int von, int 
     for (int n = erste; n <= letzte; ++n) {
       groessen.push_back(groesse(seiten[static_cast<std::size_t>(n - 1)].getTrimBox().getArrayAsRectangle()));
     }
-    const QByteArray ueber = kopfUndFussZeichnen(groessen, erste, rahmen);
+    const QByteArray ueber = kopfUndFussZeichnen(groessen, erste, static_cast<int>(seiten.size()), rahmen);
     QPDF ueberlagerung;
     ueberlagerung.setSuppressWarnings(true);
     ueberlagerung.processMemoryFile("header.pdf", ueber.constData(), static_cast<size_t>(ueber.size()));

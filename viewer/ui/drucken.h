@@ -20,21 +20,18 @@ namespace pagora {
 
 // What is written around each printed page.
 struct DruckRahmen {
-  QString titel;  // header, left
-  QDate datum;    // footer, as dd.MM.yyyy
+  QString titel;         // header, left
+  QString datum;         // footer, left: the date as the interface language writes it
+  QString seitenMuster;  // footer, beside the date: "page %s of %s" in the interface language
 };
-
-// The header and footer's date: two-digit day and month, four-digit year, full stops, whatever
-// the desktop's date format.
-QString druckDatum(const QDate& datum);
 
 // The page layout the page is laid out in for `drucker`: its paper and orientation, with room
 // above and below for header and footer.
 QPageLayout druckLayout(const QPrinter& drucker);
 
 // Pages `von` to `bis` (from 1, clamped to the document) of the PDF document `pdf`, each with
-// the header (title at the left, the page's number at the right) and the footer (the date) laid
-// over it as text, drawn by Qt's PDF writer and placed as a form XObject with qpdf: the page's
+// the header (the title) and the footer (the date at the left, "page X of N" at the right: the
+// page's own number and the document's page count) laid over it as text, drawn by Qt's PDF writer and placed as a form XObject with qpdf: the page's
 // own content stays as it is, vector and searchable. Nothing when `pdf` cannot be read or has
 // no pages; an empty array when the range holds no page.
 std::optional<QByteArray> pdfMitKopfUndFuss(const QByteArray& pdf, int von, int bis,

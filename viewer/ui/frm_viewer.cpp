@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
@@ -36,12 +37,15 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <cmath>
+
 #include "dateiarten.h"
 #include "failure.h"
 #include "frm_beenden.h"
 #include "frm_passwort.h"
 #include "leser_gewohnheiten.h"
 #include "meldungen.h"
+#include "ordner_kurz.h"
 #include "mitglied_speicher.h"
 #include "seiten_anfrage.h"
 #include "seiten_skripte.h"
@@ -52,6 +56,7 @@
 #include "viewer_page.h"
 #include "volltext_lauf.h"
 #include "seiten_schriften.h"
+#include "sprach_datum.h"
 
 namespace pagora {
 
@@ -66,6 +71,8 @@ constexpr int kLogoTrennerPx = 8;
 constexpr int kLogoRandPx = 4;
 constexpr int kStatusFeldBreitePx = 400;
 constexpr int kVerlaufsPruefungMs = 250;
+// "&Zoom (%s%)" and its entries, "&Print...".
+constexpr int kTextZoom = 86;
 
 QWidget* trenner(int breitePx, QWidget* parent) {
   auto* w = new QWidget(parent);
@@ -183,11 +190,14 @@ void TfrmViewer::menueAufbauen() {
   m_menExit = m_menDatei->addAction(QString(), this, [this] { menExitClick(); });
   // Ctrl+P and Ctrl+Q, as readers expect of any reader; they live on the window so that they
   // work without the menu bar, and follow the header's choices in konfigurationAnwenden.
+  // The File menu's Print... entry is the same action, so the key is never claimed twice.
   m_druckenTaste = new QAction(this);
   m_druckenTaste->setObjectName(QStringLiteral("druckenTaste"));
   m_druckenTaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   connect(m_druckenTaste, &QAction::triggered, this, [this] { sbDruckenClick(); });
   addAction(m_druckenTaste);
+  m_menDatei->insertAction(m_menExit, m_druckenTaste);
+  m_menDruckenTrenner = m_menDatei->insertSeparator(m_menExit);
   m_beendenTaste = new QAction(this);
   m_beendenTaste->setObjectName(QStringLiteral("beendenTaste"));
   m_beendenTaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -224,6 +234,14 @@ void TfrmViewer::menueAufbauen() {
                                 : QGuiApplication::palette().color(QPalette::Window).lightness() < 128);
   }
   connect(m_menDunkel, &QAction::toggled, this, [this](bool an) { menDunkelClick(an); });
+  // View > Zoom, its title showing the current level. The keys are the window's own (reader
+  // habits); the entries only name them.
+  m_menZoom = m_menAnsicht->addMenu(QString());
+  m_menZoom->setObjectName(QStringLiteral("menZoom"));
+  m_menGroesser = m_menZoom->addAction(QString(), this, [this] { zoomSetzen(zoomSchritt(m_html->zoomFactor(), 1)); });
+  m_menKleiner = m_menZoom->addAction(QString(), this, [this] { zoomSetzen(zoomSchritt(m_html->zoomFactor(), -1)); });
+  m_menNormalgroesse = m_menZoom->addAction(QString(), this, [this] { zoomSetzen(1.0); });
+  connect(m_menAnsicht, &QMenu::aboutToShow, this, [this] { zoomTitelSetzen(); });
 
   m_menSprache = menuBar()->addMenu(QString());
   m_sprachGruppe = new QActionGroup(this);
@@ -268,7 +286,8 @@ void TfrmViewer::dateiOeffnenEinrichten(const QStringList& letzte,
   m_menLetzte = new QMenu(this);
   m_menLetzte->setObjectName(QStringLiteral("menLetzte"));
   for (const QString& pfad : letzte) {
-    QAction* eintrag = m_menLetzte->addAction(QFileInfo(pfad).fileName());
+    // The name, and its folder beside it: containers of the same name stay apart.
+    QAction* eintrag = m_menLetzte->addAction(letzteDateiEintrag(pfad, QDir::homePath()));
     eintrag->setToolTip(pfad);
     eintrag->setData(pfad);
     connect(eintrag, &QAction::triggered, this, [this, pfad] {
@@ -276,9 +295,9 @@ void TfrmViewer::dateiOeffnenEinrichten(const QStringList& letzte,
     });
   }
   m_menLetzte->menuAction()->setVisible(!letzte.isEmpty());
-  m_menDatei->insertAction(m_menExit, m_menOeffnen);
-  m_menDatei->insertMenu(m_menExit, m_menLetzte);
-  m_menDatei->insertSeparator(m_menExit);
+  m_menDatei->insertAction(m_druckenTaste, m_menOeffnen);
+  m_menDatei->insertMenu(m_druckenTaste, m_menLetzte);
+  m_menDatei->insertSeparator(m_druckenTaste);
   // A container dropped anywhere on the window; the page view passes drops on to it.
   m_html->setAcceptDrops(false);
   setAcceptDrops(true);
@@ -310,6 +329,16 @@ void TfrmViewer::menDunkelClick(bool an) {
 }
 
 bool TfrmViewer::dunkleSeiten() const { return m_menDunkel->isChecked(); }
+
+void TfrmViewer::zoomSetzen(double faktor) {
+  m_html->setZoomFactor(faktor);
+  zoomTitelSetzen();
+}
+
+void TfrmViewer::zoomTitelSetzen() {
+  const int prozent = static_cast<int>(std::lround(m_html->zoomFactor() * 100));
+  m_menZoom->setTitle(textMitWerten(m_sprache.text(kTextZoom), {QString::number(prozent)}));
+}
 
 QToolButton* TfrmViewer::navKnopf(const QIcon& bild) {
   auto* knopf = new QToolButton;
@@ -391,6 +420,9 @@ void TfrmViewer::suchFeldAufbauen() {
   m_lblKeineTreffer->setObjectName(QStringLiteral("lblKeineTreffer"));
   m_lblKeineTreffer->setWordWrap(true);
   m_lblKeineTreffer->hide();
+  m_lblTrefferZahl = new QLabel;
+  m_lblTrefferZahl->setObjectName(QStringLiteral("lblTrefferZahl"));
+  m_lblTrefferZahl->hide();
   m_pbSuchen = new QProgressBar;
   m_pbSuchen->setRange(0, 100);
   m_pbSuchen->setValue(0);
@@ -400,6 +432,7 @@ void TfrmViewer::suchFeldAufbauen() {
   spalte->addWidget(m_sbSucheStarten, 0, Qt::AlignRight);
   spalte->addWidget(m_lblSuchergebnis);
   spalte->addWidget(m_lbSuchergebnis, 1);
+  spalte->addWidget(m_lblTrefferZahl);
   spalte->addWidget(m_lblKeineTreffer);
   spalte->addWidget(m_pbSuchen);
 }
@@ -504,7 +537,10 @@ void TfrmViewer::konfigurationAnwenden(const FensterKonfiguration& k) {
   m_menAllesauswaehlen->setVisible(k.menAllesauswaehlen);
   m_popAllesAuswaehlen->setVisible(k.popAllesAuswaehlen);
   m_sbDruckenAktion->setVisible(k.sbDrucken);
+  // Printing forbidden: no entry and no key.
   m_druckenTaste->setEnabled(k.sbDrucken);
+  m_druckenTaste->setVisible(k.sbDrucken);
+  m_menDruckenTrenner->setVisible(k.sbDrucken);
   // Quitting by key where the reader has a way to quit anyway: the menu or the exit button.
   m_beendenTaste->setEnabled(k.menueLeiste || k.beendenFenster);
   switch (k.sbSuchen) {

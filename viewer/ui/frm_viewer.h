@@ -47,6 +47,7 @@ class Sprache;
 class TastenSperre;
 class TfrmBeenden;
 class SeitenSuche;
+class SpeicherOrt;
 class VolltextSuchLauf;
 struct LinkAktion;
 struct LinkUmgebung;
@@ -105,6 +106,10 @@ class TfrmViewer : public QMainWindow {
   // page is served again.
   void menDunkelClick(bool an);
   bool dunkleSeiten() const;
+  // View > Zoom: sets the page's zoom; the menu's title shows the level.
+  void zoomSetzen(double faktor);
+  QMenu* menZoom() const noexcept { return m_menZoom; }
+  QAction* menDrucken() const noexcept { return m_druckenTaste; }
 
   // The full-text search (frm_viewer_suche.cpp): toggling the panel, the tool-bar search
   // button, starting a search, the "search:" command and opening a hit.
@@ -113,7 +118,7 @@ class TfrmViewer : public QMainWindow {
   void sbSucheStartenClick();
   void volltextSuchen(const QString& text);
   void lbSuchergebnisClick(int index);
-  // Stops a running search; its hits so far stay listed.
+  // Stops a running search; its hits so far stay listed and the count says it was stopped.
   void volltextSucheStoppen();
   bool sucheLaeuft() const noexcept { return m_suchLauf != nullptr; }
 
@@ -127,6 +132,8 @@ class TfrmViewer : public QMainWindow {
   void popLinkKopierenClick();
   void popBildSpeichernUnterClick();
   void menUeberClick();
+  // Where "Save image as..." starts: the run's, shared with the downloads; must outlive the window.
+  void speicherOrtSetzen(SpeicherOrt& ort) noexcept { m_speicherOrt = &ort; }
   // The save dialog of "Save image as...": the chosen file, or empty when cancelled. Tests
   // replace it.
   void dateiSpeichernDialogSetzen(std::function<QString(QWidget*, const QString& name)> dialog) {
@@ -170,6 +177,8 @@ class TfrmViewer : public QMainWindow {
   QProgressBar* pbSuchen() const noexcept { return m_pbSuchen; }
   // Says that a finished search found nothing; hidden otherwise.
   QLabel* lblKeineTreffer() const noexcept { return m_lblKeineTreffer; }
+  // The number of hits listed, and whether the search was stopped before its end.
+  QLabel* lblTrefferZahl() const noexcept { return m_lblTrefferZahl; }
   QAction* menVolltextsuche() const noexcept { return m_menVolltextsuche; }
   // The member numbers of the listed hits (Treffernummern).
   const std::vector<std::size_t>& treffernummern() const noexcept { return m_suchTreffer->mitglieder(); }
@@ -187,6 +196,8 @@ class TfrmViewer : public QMainWindow {
  signals:
   // Link decisions that other windows carry out.
   void herunterladenAngefordert(int mitglied, const QString& name);
+  // A form was sent to an address that is no web address: it goes nowhere.
+  void formularAbgelehnt();
   void textsucheAngefordert();
   void volltextUmschaltenAngefordert();
   void volltextSuchenAngefordert(const QString& text);
@@ -225,11 +236,14 @@ class TfrmViewer : public QMainWindow {
   void HTMLHistoryChange();
   void seiteFertig(bool ok);
   void kontextMenue(const QPoint& pos);
+  void zoomTitelSetzen();
   void sucheVerbinden();
   void bearbeitenVerbinden();
   void suchFundeAbholen();
   void suchFundeZeigen();
   void keineTrefferZeigen();
+  void volltextSucheBeenden(bool angehalten);
+  void trefferZahlZeigen(bool angehalten);
   void trefferSuchen(const QString& text, bool grossKlein);
 
   QWebEngineProfile* m_profile;
@@ -281,6 +295,11 @@ class TfrmViewer : public QMainWindow {
   QAction* m_menVolltextsuche = nullptr;
   QMenu* m_menAnsicht = nullptr;
   QAction* m_menDunkel = nullptr;
+  QMenu* m_menZoom = nullptr;
+  QAction* m_menGroesser = nullptr;
+  QAction* m_menKleiner = nullptr;
+  QAction* m_menNormalgroesse = nullptr;
+  QAction* m_menDruckenTrenner = nullptr;
   QMenu* m_menSprache = nullptr;
   QActionGroup* m_sprachGruppe = nullptr;
   QMenu* m_menUeber = nullptr;
@@ -312,6 +331,8 @@ class TfrmViewer : public QMainWindow {
   SuchTrefferModell* m_suchTreffer = nullptr;
   QProgressBar* m_pbSuchen = nullptr;
   QLabel* m_lblKeineTreffer = nullptr;
+  QLabel* m_lblTrefferZahl = nullptr;
+  bool m_trefferAngehalten = false;
 
   std::unique_ptr<VolltextSuchLauf> m_suchLauf;
   std::unique_ptr<QPrinter> m_drucker;
@@ -320,6 +341,7 @@ class TfrmViewer : public QMainWindow {
   std::shared_ptr<bool> m_lebt = std::make_shared<bool>(true);
   SeitenSuche* m_seitenSuche = nullptr;
   QString m_bildQuelle;
+  SpeicherOrt* m_speicherOrt = nullptr;
   QString m_linkKopieren;
   std::function<QString(QWidget*, const QString& name)> m_dateiSpeichernDialog;
   // The searchable pages of the open container, gathered at its first search.

@@ -21,6 +21,7 @@
 #include "mitglied_speicher.h"
 #include "seiten_anfrage.h"
 #include "seiten_suche.h"
+#include "sprach_datum.h"
 #include "sprache.h"
 
 namespace pagora {
@@ -28,6 +29,7 @@ namespace pagora {
 namespace {
 
 constexpr int kTextDruckVorbereiten = 73;
+constexpr int kTextSeiteVon = 84;
 
 // The member number of a source "?N" (anchor allowed), or 0.
 std::size_t mitgliedAusQuelle(const QString& quelle) {
@@ -81,7 +83,8 @@ void TfrmViewer::druckenAuf(QPrinter& drucker, int von, int bis) {
     m_druckAnzeige->setWindowTitle(windowTitle());
     m_druckAnzeige->setLabelText(m_sprache.text(kTextDruckVorbereiten));
     m_druckAnzeige->show();
-    DruckRahmen rahmen{dokumentTitel(), QDate::currentDate()};
+    const int sprache = m_sprache.sprachIndex();
+    DruckRahmen rahmen{dokumentTitel(), datumInSprache(QDate::currentDate(), sprache), m_sprache.text(kTextSeiteVon)};
     seiteDrucken(seite(), this, drucker, von, bis, std::move(rahmen), m_sprache.text(61),
                  [this, lebt = m_lebt](const QString& fehler) {
                    if (!*lebt) return;
@@ -133,12 +136,13 @@ void TfrmViewer::popLinkKopierenClick() {
 }
 
 void TfrmViewer::popBildSpeichernUnterClick() {
-  if (m_meldungen.endet() || m_speicher == nullptr) return;
+  if (m_meldungen.endet() || m_speicher == nullptr || m_speicherOrt == nullptr) return;
   const std::size_t n = mitgliedAusQuelle(m_bildQuelle);
   if (n == 0) return;
   m_meldungen.bewacht(ViewerLocation::kBildSpeichern, [&] {
     const QString name = QString::fromUtf8(m_speicher->DateiName(n)).toLower();
-    mitgliedSpeichernUnter(*m_speicher, n, name, m_dateiSpeichernDialog, m_sprache, m_meldungen, this);
+    mitgliedSpeichernUnter(*m_speicher, n, name, *m_speicherOrt, m_dateiSpeichernDialog, m_sprache,
+                           m_meldungen, this);
   });
 }
 

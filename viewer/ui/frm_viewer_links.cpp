@@ -82,7 +82,9 @@ bool TfrmViewer::navigation(const QUrl& url, QWebEnginePage::NavigationType art,
       // Only a web address may get as far as the request filter, which knows the method: it
       // hands a "get" to the desktop's browser and lets nothing reach the network.
       const QString schema = url.scheme().toLower();
-      return schema == QLatin1String("http") || schema == QLatin1String("https");
+      if (schema == QLatin1String("http") || schema == QLatin1String("https")) return true;
+      spaeter([this] { emit formularAbgelehnt(); });
+      return false;
     }
     default:
       // Scripts that send the page elsewhere by themselves reach no other scheme: the request

@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QLabel>
+#include <QKeySequence>
 #include <QMenu>
 #include <QToolButton>
 
@@ -27,6 +28,15 @@ void TfrmViewer::SpracheAnwenden() {
   m_menVolltextsuche->setText(s.text(37));
   m_menAnsicht->setTitle(s.text(71));
   m_menDunkel->setText(s.text(72));
+  zoomTitelSetzen();
+  // The keys are the window's; the entries show them in their second column.
+  const auto mitTaste = [](const QString& text, const QKeySequence& taste) {
+    return text + QLatin1Char('\t') + taste.toString(QKeySequence::NativeText);
+  };
+  m_menGroesser->setText(mitTaste(s.text(87), QKeySequence(Qt::CTRL | Qt::Key_Plus)));
+  m_menKleiner->setText(mitTaste(s.text(88), QKeySequence(Qt::CTRL | Qt::Key_Minus)));
+  m_menNormalgroesse->setText(mitTaste(s.text(89), QKeySequence(Qt::CTRL | Qt::Key_0)));
+  m_druckenTaste->setText(s.text(85));
   m_menSprache->setTitle(s.text(15));
   m_menUeber->setTitle(s.text(16));
   m_menUeber2->setText(s.text(17));
@@ -52,6 +62,7 @@ void TfrmViewer::SpracheAnwenden() {
   m_cbSuchenCaseSensitive->setText(s.text(39));
   m_sbSucheStarten->setText(s.text(40));
   m_lblSuchergebnis->setText(s.text(41) + QLatin1Char(':'));
+  if (!m_lblTrefferZahl->isHidden()) trefferZahlZeigen(m_trefferAngehalten);
   // The exit-button window keeps the language it was created in: it is labelled only once.
   if (m_frmBeenden != nullptr && m_frmBeenden->windowTitle().isEmpty()) {
     m_frmBeenden->beschriften(s.text(10));

@@ -20,6 +20,7 @@
 #include "mitglied_speicher.h"
 #include "rahmen_ziel.h"
 #include "seiten_anfrage.h"
+#include "sprach_datum.h"
 #include "sprache.h"
 #include "volltext_lauf.h"
 
@@ -28,6 +29,9 @@ namespace pagora {
 namespace {
 
 constexpr int kTextKeineTreffer = 70;
+// "Hits: %s", and "Hits: %s (stopped)" for a search the reader stopped.
+constexpr int kTextTrefferZahl = 82;
+constexpr int kTextTrefferZahlAngehalten = 83;
 // While a search runs, the list and the progress bar are brought up to date at most this often
 // (the first hits and the end at once): each update lays out and paints the panel, and that
 // work would otherwise take the processor from the search itself.
@@ -95,6 +99,15 @@ void TfrmViewer::sbSucheStartenClick() {
   m_meldungen.bewacht(ViewerLocation::kDateiLaden, [&] {
     const QString text = m_edSuchen->text().trimmed();
     const bool grossKlein = m_cbSuchenCaseSensitive->isChecked();
+    // The old hits go at once, before the pages of a first search are gathered, which can take
+    // a while in a large container.
+    m_suchAnzeige.stop();
+    m_suchNeu.clear();
+    m_suchTreffer->leeren();
+    m_lblKeineTreffer->hide();
+    m_pbSuchen->setValue(0);
+    trefferZahlZeigen(false);
+    m_lbSuchergebnis->repaint();
     // The open container does not change: its searchable pages are gathered once.
     if (!m_suchSeitenGelesen) {
       m_suchSeiten = durchsuchbareSeiten(*m_speicher, static_cast<std::size_t>(std::max(
@@ -106,11 +119,9 @@ void TfrmViewer::sbSucheStartenClick() {
     m_suchGesamtBytes = 0;
     m_suchErledigtBytes = 0;
     for (const SuchSeite& s : seiten) m_suchGesamtBytes += s.gespeicherteBytes;
-    m_suchNeu.clear();
     m_suchGezeigt = {};
     if (!seiten.empty()) {
-      // The workers start first and the panel is cleared while they fetch their first pages:
-      // their results reach this thread only after this function has returned.
+      // Their results reach this thread only after this function has returned.
       const MitgliedSpeicher* speicher = m_speicher;
       m_suchLauf = std::make_unique<VolltextSuchLauf>(
           std::move(seiten), [speicher](std::size_t n) { return speicher->DateiLaden(n); }, text,
@@ -122,9 +133,6 @@ void TfrmViewer::sbSucheStartenClick() {
           });
       QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     }
-    m_suchTreffer->leeren();
-    m_lblKeineTreffer->hide();
-    m_pbSuchen->setValue(0);
     if (!m_suchLauf) {
       m_pbSuchen->setValue(100);
       m_sbSucheStarten->setEnabled(true);
@@ -144,10 +152,10 @@ void TfrmViewer::suchFundeAbholen() {
       return;
     }
     m_suchErledigtBytes += fund.gespeicherteBytes;
-    if (fund.treffer) m_suchNeu.push_back({fund.mitglied, std::move(fund.titel)});
+    if (fund.treffer) m_suchNeu.push_back({fund.mitglied, std::move(fund.titel), std::move(fund.auszug)});
   }
   if (m_suchLauf->fertig()) {
-    volltextSucheStoppen();
+    volltextSucheBeenden(false);
     m_pbSuchen->setValue(100);
     keineTrefferZeigen();
     return;
@@ -165,6 +173,7 @@ void TfrmViewer::suchFundeZeigen() {
   m_suchGezeigt = std::chrono::steady_clock::now();
   m_suchTreffer->anhaengen(std::move(m_suchNeu));
   m_suchNeu.clear();
+  trefferZahlZeigen(false);
   if (m_suchGesamtBytes > 0) {
     m_pbSuchen->setValue(static_cast<int>(100.0 * static_cast<double>(m_suchErledigtBytes) /
                                           static_cast<double>(m_suchGesamtBytes)));
@@ -176,14 +185,24 @@ void TfrmViewer::keineTrefferZeigen() {
   m_lblKeineTreffer->setVisible(m_suchTreffer->rowCount() == 0);
 }
 
-void TfrmViewer::volltextSucheStoppen() {
+void TfrmViewer::volltextSucheStoppen() { volltextSucheBeenden(true); }
+
+void TfrmViewer::volltextSucheBeenden(bool angehalten) {
   if (!m_suchLauf) return;
   m_suchLauf->abbrechen();
   m_suchLauf.reset();
   // The hits handed over so far stay listed.
   suchFundeZeigen();
+  trefferZahlZeigen(angehalten);
   QGuiApplication::restoreOverrideCursor();
   m_sbSucheStarten->setEnabled(!m_edSuchen->text().trimmed().isEmpty());
+}
+
+void TfrmViewer::trefferZahlZeigen(bool angehalten) {
+  m_trefferAngehalten = angehalten;
+  m_lblTrefferZahl->setText(textMitWerten(m_sprache.text(angehalten ? kTextTrefferZahlAngehalten : kTextTrefferZahl),
+                                          {QString::number(m_suchTreffer->rowCount())}));
+  m_lblTrefferZahl->show();
 }
 
 void TfrmViewer::lbSuchergebnisClick(int index) {

@@ -74,11 +74,14 @@ void AnfrageFilter::interceptRequest(QWebEngineUrlRequestInfo& info) {
   }
   if (info.navigationType() == QWebEngineUrlRequestInfo::NavigationTypeFormSubmitted &&
       (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame ||
-       info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeSubFrame) &&
-      info.requestMethod() == QByteArrayLiteral("GET") &&
-      (schema == QLatin1String("http") || schema == QLatin1String("https"))) {
+       info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeSubFrame)) {
     // Handed on after the filter has returned, on the window's thread.
-    QMetaObject::invokeMethod(this, [this, url] { emit formularGesendet(url); }, Qt::QueuedConnection);
+    if (info.requestMethod() == QByteArrayLiteral("GET") &&
+        (schema == QLatin1String("http") || schema == QLatin1String("https"))) {
+      QMetaObject::invokeMethod(this, [this, url] { emit formularGesendet(url); }, Qt::QueuedConnection);
+    } else {
+      QMetaObject::invokeMethod(this, [this] { emit formularAbgelehnt(); }, Qt::QueuedConnection);
+    }
   }
   info.block(true);
 }

@@ -60,6 +60,9 @@ class AnfrageFilter : public QWebEngineUrlRequestInterceptor {
   // A form was sent with the method "get" to a web address (blocked like everything else);
   // `adresse` carries its fields in the query.
   void formularGesendet(const QUrl& adresse);
+  // A form was sent in a way the viewer does not pass on (a "post" to a web address): the
+  // reader is to be told that it went nowhere.
+  void formularAbgelehnt();
 };
 
 }  // namespace pagora

@@ -48,9 +48,14 @@ class SeitenSuche : public QDialog {
  signals:
   // A find ended: `gefunden` false when the document-was-searched box was shown.
   void gesucht(bool gefunden);
+  // The dialog was checked against the matches on screen after a find (and moved where it
+  // covered one).
+  void platziert();
 
  private:
   void platzieren();
+  // Where the dialog stands over the page view: moves it off the matches the view shows.
+  void trefferFreihalten();
 
   QPointer<QWebEnginePage> m_seite;
   const Sprache& m_sprache;

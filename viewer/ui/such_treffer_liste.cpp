@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QtMath>
 
+#include <algorithm>
+
 namespace pagora {
 
 int SuchTrefferModell::rowCount(const QModelIndex& parent) const {
@@ -14,7 +16,15 @@ int SuchTrefferModell::rowCount(const QModelIndex& parent) const {
 
 QVariant SuchTrefferModell::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= m_titel.size()) return {};
-  return role == Qt::DisplayRole ? QVariant(m_titel.at(index.row())) : QVariant();
+  const QString& auszug = m_auszug.at(index.row());
+  switch (role) {
+    case Qt::DisplayRole:
+      return auszug.isEmpty() ? m_titel.at(index.row()) : m_titel.at(index.row()) + QLatin1Char('\n') + auszug;
+    case Qt::ToolTipRole:
+      return auszug.isEmpty() ? QVariant() : QVariant(auszug);
+    default:
+      return {};
+  }
 }
 
 Qt::ItemFlags SuchTrefferModell::flags(const QModelIndex& index) const {
@@ -25,6 +35,7 @@ void SuchTrefferModell::leeren() {
   if (m_titel.isEmpty()) return;
   beginResetModel();
   m_titel.clear();
+  m_auszug.clear();
   m_mitglieder.clear();
   endResetModel();
 }
@@ -34,8 +45,10 @@ void SuchTrefferModell::anhaengen(std::vector<SuchTreffer>&& treffer) {
   const int erste = static_cast<int>(m_titel.size());
   beginInsertRows(QModelIndex(), erste, erste + static_cast<int>(treffer.size()) - 1);
   m_titel.reserve(erste + static_cast<qsizetype>(treffer.size()));
+  m_auszug.reserve(erste + static_cast<qsizetype>(treffer.size()));
   for (SuchTreffer& t : treffer) {
     m_titel.push_back(std::move(t.titel));
+    m_auszug.push_back(std::move(t.auszug));
     m_mitglieder.push_back(t.mitglied);
   }
   endInsertRows();
@@ -52,32 +65,42 @@ QSize SuchTrefferDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
     m_schrift = option.font;
     m_masse.emplace(option.font);
     m_schriftSelbst = QRawFont::fromFont(option.font);
-    // The style's size of a row holding one narrow letter: the frame around the text.
+    // The style's size of a row holding one narrow letter on each of two lines: the frame around
+    // the text.
     QStyleOptionViewItem probe = option;
     initStyleOption(&probe, index);
-    probe.text = QStringLiteral("x");
+    probe.text = QStringLiteral("x\nx");
     const QWidget* widget = option.widget;
     const QStyle* stil = widget != nullptr ? widget->style() : QApplication::style();
     const QSize groesse = stil->sizeFromContents(QStyle::CT_ItemViewItem, &probe, QSize(), widget);
-    m_rand = groesse.width() - qCeil(m_masse->horizontalAdvance(probe.text));
+    m_rand = groesse.width() - qCeil(m_masse->horizontalAdvance(QStringLiteral("x")));
     m_hoehe = groesse.height();
+    probe.text = QStringLiteral("x");
+    m_hoeheEinzeilig = stil->sizeFromContents(QStyle::CT_ItemViewItem, &probe, QSize(), widget).height();
   }
   const auto zeile = static_cast<std::size_t>(index.row());
   if (zeile >= m_groessen.size()) m_groessen.resize(zeile + 1);
   QSize& groesse = m_groessen[zeile];
   if (!groesse.isValid()) {
-    const QString titel = index.data().toString();
-    // A character from another font can make the line higher: such a title is measured by the
-    // style itself.
+    const QString text = index.data().toString();
+    // A character from another font can make a line higher: such a row is measured by the style
+    // itself.
     bool eineSchrift = true;
-    for (const char32_t c : titel.toUcs4()) {
-      if (!m_schriftSelbst.supportsCharacter(c)) {
+    for (const char32_t c : text.toUcs4()) {
+      if (c != U'\n' && !m_schriftSelbst.supportsCharacter(c)) {
         eineSchrift = false;
         break;
       }
     }
-    groesse = eineSchrift ? QSize(m_rand + qCeil(m_masse->horizontalAdvance(titel)), m_hoehe)
-                          : QStyledItemDelegate::sizeHint(option, index);
+    if (eineSchrift) {
+      const qsizetype umbruch = text.indexOf(QLatin1Char('\n'));
+      const double breite = umbruch < 0 ? m_masse->horizontalAdvance(text)
+                                        : std::max(m_masse->horizontalAdvance(text.left(umbruch)),
+                                                   m_masse->horizontalAdvance(text.mid(umbruch + 1)));
+      groesse = QSize(m_rand + qCeil(breite), umbruch < 0 ? m_hoeheEinzeilig : m_hoehe);
+    } else {
+      groesse = QStyledItemDelegate::sizeHint(option, index);
+    }
   }
   return groesse;
 }

@@ -12,9 +12,13 @@
 #include <QPointer>
 #include <QProcess>
 #include <QSettings>
+#include <QTimer>
+#include <QWebEngineScript>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include <algorithm>
+#include <cmath>
 #include <future>
 #include <system_error>
 
@@ -22,6 +26,7 @@
 #include "failure.h"
 #include "datei_links.h"
 #include "lese_stand.h"
+#include "dunkle_farben.h"
 #include "dunkle_seiten.h"
 #include "feld_zahl.h"
 #include "header.h"
@@ -88,6 +93,9 @@ ViewerSitzung::ViewerSitzung(const QString& programmDatei, SitzungsOptionen opti
   m_profile->setUrlRequestInterceptor(filter);
   connect(filter, &AnfrageFilter::formularGesendet, this, [this](const QUrl& adresse) {
     if (m_dienste && !m_meldungen.endet()) m_dienste->formularGesendet(adresse);
+  });
+  connect(filter, &AnfrageFilter::formularAbgelehnt, this, [this] {
+    if (m_dienste && !m_meldungen.endet()) m_dienste->formularAbgelehnt(m_hauptfenster.get());
   });
   auto* handler = new SchemeHandler(
       [this](const QUrl& url, const QMap<QByteArray, QByteArray>& kopfzeilen) {
@@ -207,9 +215,12 @@ void ViewerSitzung::hauptfensterErzeugen() {
 
 void ViewerSitzung::dateiDiensteAnlegen() {
   m_dienste = std::make_unique<DateiDienste>(*m_speicher, m_sprache, m_meldungen, m_optionen.shell,
-                                             m_offeneKopien, m_optionen.dateiDienste);
+                                             m_offeneKopien, m_speicherOrt, m_optionen.dateiDienste);
+  m_hauptfenster->speicherOrtSetzen(m_speicherOrt);
   connect(m_hauptfenster.get(), &TfrmViewer::seiteErsetzt, m_dienste.get(),
           &DateiDienste::seiteErsetzt);
+  connect(m_hauptfenster.get(), &TfrmViewer::formularAbgelehnt, m_dienste.get(),
+          [this] { if (!m_meldungen.endet()) m_dienste->formularAbgelehnt(m_hauptfenster.get()); });
   connect(m_hauptfenster.get(), &TfrmViewer::herunterladenAngefordert, m_dienste.get(),
           [this](int n, const QString& name) {
             if (!m_meldungen.endet()) m_dienste->herunterladen(n, name, m_hauptfenster.get());
@@ -278,12 +289,26 @@ void ViewerSitzung::leseStandAnbieten() {
   if (!m_hauptfenster->seite()->url().fragment().isEmpty()) {
     jetzt += "#" + m_hauptfenster->seite()->url().fragment().toStdString();
   }
-  if (stand->seite == jetzt) return;
+  if (stand->seite == jetzt) {
+    rollenSetzen(stand->rollen);
+    return;
+  }
   const QString frage = m_sprache.text(kTextFortsetzen);
   QPointer<ViewerSitzung> sitzung(this);
-  auto weiter = [sitzung, seite = stand->seite] {
-    if (sitzung && sitzung->m_hauptfenster && !sitzung->m_meldungen.endet()) {
-      sitzung->m_hauptfenster->linkOeffnen(seite);
+  const bool andereSeite = stand->seite.substr(0, stand->seite.find('#')) != jetzt.substr(0, jetzt.find('#'));
+  auto weiter = [sitzung, seite = stand->seite, rollen = stand->rollen, andereSeite] {
+    if (!sitzung || !sitzung->m_hauptfenster || sitzung->m_meldungen.endet()) return;
+    TfrmViewer* fenster = sitzung->m_hauptfenster.get();
+    if (andereSeite) {
+      // The position applies once the page is laid out, after its anchor's jump.
+      QObject::connect(fenster, &TfrmViewer::seiteGeladen, sitzung.data(),
+                       [sitzung, rollen] { if (sitzung) sitzung->rollenSetzen(rollen); },
+                       Qt::SingleShotConnection);
+      fenster->linkOeffnen(seite);
+    } else {
+      // A jump within the shown page loads nothing: the position follows the jump.
+      fenster->linkOeffnen(seite);
+      QTimer::singleShot(0, sitzung.data(), [sitzung, rollen] { if (sitzung) sitzung->rollenSetzen(rollen); });
     }
   };
   if (m_optionen.fortsetzenAnbieten) {
@@ -299,6 +324,14 @@ void ViewerSitzung::leseStandAnbieten() {
     if (antwort == QMessageBox::Yes) weiter();
   });
   box->show();
+}
+
+void ViewerSitzung::rollenSetzen(const QPoint& rollen) {
+  if (rollen.isNull() || !m_hauptfenster || m_meldungen.endet()) return;
+  // The page's own scripts are off; the viewer's world runs all the same and cannot meet them.
+  m_hauptfenster->seite()->runJavaScript(
+      QStringLiteral("window.scrollTo(%1, %2)").arg(rollen.x()).arg(rollen.y()),
+      QWebEngineScript::ApplicationWorld);
 }
 
 void ViewerSitzung::leseStandSchluesselBeginnen() {
@@ -330,6 +363,9 @@ void ViewerSitzung::leseStandMerken() noexcept {
     if (stand.seite.empty() || stand.seite.front() != '?') return;  // nothing of the container shown
     if (!url.fragment().isEmpty()) stand.seite += "#" + url.fragment().toStdString();
     stand.zoom = m_hauptfenster->HTML()->zoomFactor();
+    // The view reports its position in device pixels; the page scrolls in CSS pixels.
+    const QPointF rollen = m_hauptfenster->seite()->scrollPosition() / std::max(stand.zoom, 0.01);
+    stand.rollen = QPoint(static_cast<int>(std::lround(rollen.x())), static_cast<int>(std::lround(rollen.y())));
     if (fensterStandErlaubt(m_speicher->kopf())) stand.fenster = m_hauptfenster->normalGeometry();
     QSettings einstellungen(QStringLiteral("Korvel"), QStringLiteral("Pagora"));
     LeseStaende(einstellungen).merken(leseStandSchluesselHolen(), stand,
@@ -449,6 +485,9 @@ SchemeAntwort ViewerSitzung::beantworten(const QUrl& url,
         if (m_hauptfenster && m_hauptfenster->dunkleSeiten()) {
           antwort.inhalt = dunkelStilEinsetzen(*antwort.inhalt);
         }
+      } else if (a.mimeTyp.startsWith("text/css") && m_hauptfenster && m_hauptfenster->dunkleSeiten()) {
+        // A page's style sheet: its colours are carried over as those in the page itself.
+        antwort.inhalt = cssDunkel(std::string_view(a.daten.constData(), static_cast<std::size_t>(a.daten.size())));
       }
     }
   } catch (const EndeMeldung& ende) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -114,6 +115,8 @@ class ViewerSitzung : public QObject {
   // kept at the end.
   void leseStandAnbieten();
   void leseStandMerken() noexcept;
+  // Scrolls the shown page to `rollen` (CSS pixels); nothing for the top.
+  void rollenSetzen(const QPoint& rollen);
   // The key of the reading position, computed once per container (on a worker while the first
   // page loads: over a million members it hashes every name).
   void leseStandSchluesselBeginnen();
@@ -131,6 +134,7 @@ class ViewerSitzung : public QObject {
   QString m_quelldatei;
   TastenSperre m_tastenSperre;
   OffeneKopien m_offeneKopien;
+  SpeicherOrt m_speicherOrt;
   std::function<void()> m_klangStoppen;
   bool m_aufgeraeumt = false;
   // Declared before the window: pages must go before the profile that serves them.

@@ -1,6 +1,7 @@
 // The dark style goes where it applies from the first paint and never moves what must come first.
 #include <gtest/gtest.h>
 
+#include "dunkle_farben.h"
 #include "dunkle_seiten.h"
 
 namespace pagora {
@@ -26,8 +27,34 @@ TEST(DunkleSeiten, StyleBeforeTheHeadsEndElseAtTheEnd) {
     EXPECT_EQ(dunkelStilEinsetzen(f.html), f.erwartet);
   }
   // Pictures keep their own look.
-  EXPECT_TRUE(dunklerStil().contains(":not(img)"));
+  EXPECT_FALSE(dunklerStil().contains("img"));
   EXPECT_FALSE(dunklerStil().contains("filter"));
+  // No rule of the style outweighs one of the page's.
+  EXPECT_FALSE(dunklerStil().contains("!important"));
+}
+
+TEST(DunkleSeiten, ThePagesOwnColoursAreCarriedOver) {
+  const auto d = [](const char* wert, FarbRolle rolle) {
+    return QByteArray(farbeCss(farbeDunkel(*farbeLesen(wert, true), rolle)));
+  };
+  const QByteArray seite =
+      "<HTML><HEAD><STYLE type=text/css>dt:target{background-color:#fbe54e}</STYLE>"
+      "<SCRIPT>var x = '<b style=\"color:#000\">';</SCRIPT></HEAD>"
+      "<BODY BGCOLOR=white TEXT=\"#000000\" LINK=blue><FONT COLOR=ff0000>red</FONT>"
+      "<TABLE BORDERCOLOR='#cccccc'><TR><TD STYLE=\"color:#007020;padding:2px\">x</TD></TR></TABLE>"
+      "<P TITLE=\"color:#000\" COLOR=x>plain</P><INPUT COLOR=red></BODY></HTML>";
+  const QByteArray erwartet =
+      "<HTML><HEAD><STYLE type=text/css>dt:target{background-color:" + d("#fbe54e", FarbRolle::Hintergrund) +
+      "}</STYLE><SCRIPT>var x = '<b style=\"color:#000\">';</SCRIPT></HEAD>"
+      "<BODY BGCOLOR=" + d("white", FarbRolle::Hintergrund) + " TEXT=\"" + d("#000000", FarbRolle::Schrift) +
+      "\" LINK=" + d("blue", FarbRolle::Schrift) + "><FONT COLOR=" + d("ff0000", FarbRolle::Schrift) + ">red</FONT>"
+      "<TABLE BORDERCOLOR='" + d("#cccccc", FarbRolle::Rahmen) + "'><TR><TD STYLE=\"color:" +
+      d("#007020", FarbRolle::Schrift) + ";padding:2px\">x</TD></TR></TABLE>"
+      "<P TITLE=\"color:#000\" COLOR=x>plain</P><INPUT COLOR=red></BODY></HTML>";
+  EXPECT_EQ(seitenFarbenDunkel(seite).toStdString(), erwartet.toStdString());
+  // A page without colours is the same bytes.
+  const QByteArray schlicht = "<P>no colours</P>";
+  EXPECT_EQ(seitenFarbenDunkel(schlicht), schlicht);
 }
 
 }  // namespace

@@ -198,10 +198,32 @@ TEST(FensterEinrichten, FieldThatIsNoNumberEndsWithLocation11) {
   }
 }
 
-TEST(FensterEinrichten, WidthIsOnlyReadInMode2) {
-  TKopfdaten k = test::standardKopf();
-  k.FensterBreite = "    ";
-  EXPECT_EQ(FensterEinrichten(k, "00", 800, 600).breitePx, kStandardBreitePx);
+TEST(FensterEinrichten, StandardWindowTakesTheHeadersSizeWithinTheScreen) {
+  struct Case {
+    const char* name;
+    const char* breite;
+    const char* hoehe;
+    int erwartetBreitePx, erwartetHoehePx;
+  };
+  const Case cases[] = {
+      {"a new project's defaults", " 795", " 570", 795, 570},
+      {"larger than the screen", "2400", "1600", 1600, 1000},
+      {"empty fields keep the old standard size", "    ", "    ", kStandardBreitePx, kStandardHoehePx},
+      {"zero width keeps the old standard size", "   0", " 570", kStandardBreitePx, kStandardHoehePx},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKopfdaten k = test::standardKopf();
+    k.FensterArt = "0";
+    k.FensterBreite = c.breite;
+    k.FensterHoehe = c.hoehe;
+    const F f = FensterEinrichten(k, "00", 1600, 1000);
+    EXPECT_EQ(f.breitePx, c.erwartetBreitePx);
+    EXPECT_EQ(f.hoehePx, c.erwartetHoehePx);
+    EXPECT_EQ(f.linksPx, (1600 - c.erwartetBreitePx) / 2);
+    EXPECT_EQ(f.rahmen, F::Rahmen::Veraenderbar);
+    EXPECT_FALSE(f.maximiert);
+  }
 }
 
 TEST(BeendenFenster, PositionAndClamping) {

@@ -36,5 +36,36 @@ TEST(FensterPlatz, BesideWhereThereIsRoomElseInTheViewsLowerCorner) {
             QPoint(0, 0));
 }
 
+TEST(FensterPlatz, InsideTheViewTheCornerThatCoversNoMatch) {
+  const QRect schirm(0, 0, 1920, 1080);
+  const QRect inhalt(0, 80, 1920, 980);
+  const QSize dialog(400, 150);
+  const QPoint untenRechts(1512, 902), obenRechts(1512, 88), untenLinks(8, 902), obenLinks(8, 88);
+  struct Fall {
+    const char* name;
+    std::vector<QRect> treffer;
+    QPoint erwartet;
+  };
+  const Fall faelle[] = {
+      {"no match seen", {}, untenRechts},
+      {"a match elsewhere", {QRect(900, 500, 80, 16)}, untenRechts},
+      // The page cannot scroll further: its last line holds the match, at the right.
+      {"on the last line, at the right", {QRect(1700, 1030, 90, 16)}, obenRechts},
+      {"on the last line, across the width", {QRect(100, 1030, 1800, 16)}, obenRechts},
+      {"bottom right and top right", {QRect(1700, 1030, 90, 16), QRect(1700, 100, 90, 16)}, untenLinks},
+      {"in three corners", {QRect(1700, 1030, 90, 16), QRect(1700, 100, 90, 16), QRect(50, 1000, 90, 16)},
+       obenLinks},
+      // Every corner covers one: the first of them; one corner covering two loses to the others.
+      {"in every corner",
+       {QRect(1700, 1030, 90, 16), QRect(1600, 1000, 90, 16), QRect(1700, 100, 90, 16), QRect(50, 1000, 90, 16),
+        QRect(50, 100, 90, 16)},
+       obenRechts},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(trefferFreierPlatz(schirm, inhalt, dialog, f.treffer), f.erwartet);
+  }
+}
+
 }  // namespace
 }  // namespace pagora

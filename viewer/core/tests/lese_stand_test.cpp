@@ -18,18 +18,23 @@ TEST(LeseStand, KeptReadBackAndTheOldestGoBeyondFifty) {
   LeseStaende staende(einstellungen);
   const QDateTime anfang(QDate(2026, 1, 1), QTime(8, 0), Qt::UTC);
   EXPECT_FALSE(staende.laden(QStringLiteral("abc")).has_value());
-  staende.merken(QStringLiteral("abc"), {"?7#mitte", 1.5, QRect(10, 20, 800, 600)}, anfang);
+  staende.merken(QStringLiteral("abc"), {"?7#mitte", 1.5, QRect(10, 20, 800, 600), QPoint(0, 4321)}, anfang);
   const auto stand = staende.laden(QStringLiteral("abc"));
   ASSERT_TRUE(stand.has_value());
   EXPECT_EQ(stand->seite, "?7#mitte");
   EXPECT_DOUBLE_EQ(stand->zoom, 1.5);
   EXPECT_EQ(stand->fenster, QRect(10, 20, 800, 600));
+  EXPECT_EQ(stand->rollen, QPoint(0, 4321));
   // Without a window: none comes back.
-  staende.merken(QStringLiteral("abc"), {"?8", 1.0, QRect()}, anfang.addSecs(1));
+  staende.merken(QStringLiteral("abc"), {"?8", 1.0, QRect(), QPoint()}, anfang.addSecs(1));
   EXPECT_FALSE(staende.laden(QStringLiteral("abc"))->fenster.isValid());
+  EXPECT_EQ(staende.laden(QStringLiteral("abc"))->rollen, QPoint(0, 0));
+  // A position edited into something negative starts at the top.
+  einstellungen.setValue(QStringLiteral("Viewer/ReadingPositions/abc/scroll"), QPoint(-5, -700));
+  EXPECT_EQ(staende.laden(QStringLiteral("abc"))->rollen, QPoint(0, 0));
 
   for (int i = 0; i < LeseStaende::kHoechstens; ++i) {
-    staende.merken(QStringLiteral("k%1").arg(i), {"?2", 1.0, QRect()}, anfang.addSecs(10 + i));
+    staende.merken(QStringLiteral("k%1").arg(i), {"?2", 1.0, QRect(), QPoint()}, anfang.addSecs(10 + i));
   }
   EXPECT_FALSE(staende.laden(QStringLiteral("abc")).has_value());
   EXPECT_TRUE(staende.laden(QStringLiteral("k0")).has_value());

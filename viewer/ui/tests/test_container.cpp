@@ -29,7 +29,7 @@ TKopfdaten testKopf() {
       {"Kennung", "TEST"},         {"StartNummer", "2"},
       {"SpracheAuswahl", "00"},    {"FensterArt", "0"},
       {"FensterRahmen", "0"},      {"FensterBeenden", "1"},
-      {"FensterBreite", "800"},    {"FensterHoehe", "600"},
+      {"FensterBreite", "640"},    {"FensterHoehe", "480"},
       {"FensterFixiert", "1"},     {"LeistenMenue", "0"},
       {"LeistenNav", "0"},         {"LeistenStat", "0"},
       {"EinschraenkungenKopieren", "0"}, {"EinschraenkungenDrucken", "0"},
@@ -118,6 +118,13 @@ const bool kEinstellungenUmgelenkt = [] {
   static QTemporaryDir ordner;
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ordner.path());
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ordner.path());
+  // Nor the user's Downloads folder, which the save dialogs propose (and make when missing).
+  QDir(ordner.path()).mkpath(QStringLiteral("xdg"));
+  QFile dirs(ordner.filePath(QStringLiteral("xdg/user-dirs.dirs")));
+  if (dirs.open(QIODevice::WriteOnly)) {
+    dirs.write("XDG_DOWNLOAD_DIR=\"" + ordner.filePath(QStringLiteral("Downloads")).toUtf8() + "\"\n");
+  }
+  qputenv("XDG_CONFIG_HOME", ordner.filePath(QStringLiteral("xdg")).toUtf8());
   return true;
 }();
 

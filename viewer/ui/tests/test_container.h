@@ -27,7 +27,8 @@ struct TestMitglied {
   std::string inhalt;
 };
 
-// A header as a new project writes it: start member 2, English, standard window, every bar and
+// A header as a new project writes it, but for a standard window of 640 x 480 (small enough for
+// every test's screen): start member 2, English, every bar and
 // function on, full-text search off, external links allowed, no passwords.
 TKopfdaten testKopf();
 

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSet>
 #include <QRegularExpression>
 #include <QBuffer>
 #include <QPainter>
@@ -21,11 +23,16 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QScreen>
+#include <QWebEngineScript>
 #include <QWebEngineView>
+
+#include <cmath>
 
 #include "frm_info.h"
 #include "drucken.h"
 #include "frm_viewer.h"
+#include "leser_gewohnheiten.h"
 #include "seiten_anfrage.h"
 #include "seiten_suche.h"
 #include "test_container.h"
@@ -112,10 +119,12 @@ class ViewerBearbeitenTest : public QObject {
   void kopfUndFussUeberVektorSeiten();
   void cupsOptionenAusDemDruckDialog();
   void seitenSucheMitUmlaufUndMeldung();
+  void seitenSucheVerdecktDenTrefferNicht();
   void kontextMenueUndLinkKopieren();
   void bildSpeichern();
   void ueberFenster();
   void strgPDrucktStrgQBeendet();
+  void druckenUndZoomInDenMenues();
 };
 
 void ViewerBearbeitenTest::druckMitKopfUndFussAufJederSeite() {
@@ -126,7 +135,8 @@ void ViewerBearbeitenTest::druckMitKopfUndFussAufJederSeite() {
   QVERIFY(drucken(lauf.f(), drucker, ziel, 1, 9999));
   const QStringList texte = seitenTexte(ziel);
   QVERIFY2(texte.size() >= 3, qPrintable(QString::number(texte.size())));
-  const QString datum = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+  // The date as the interface language (English) writes it, the year whole.
+  const QString datum = QDate::currentDate().toString(QStringLiteral("M/d/yyyy"));
   // The page's own text stays text: every page holds lines of the page itself.
   QVERIFY(texte.constFirst().contains(QStringLiteral("line 0")));
   QVERIFY(texte.constLast().contains(QStringLiteral("line 399")));
@@ -136,10 +146,17 @@ void ViewerBearbeitenTest::druckMitKopfUndFussAufJederSeite() {
     QVERIFY2(texte[i].contains(QRegularExpression(QStringLiteral("line \\d+"))), qPrintable(texte[i]));
     QVERIFY2(texte[i].contains(QStringLiteral("Printed title")), qPrintable(texte[i]));
     QVERIFY2(texte[i].contains(datum), qPrintable(texte[i]));
-    QVERIFY2(texte[i].split(QRegularExpression(QStringLiteral("\\s+"))).contains(QString::number(i + 1)),
-             qPrintable(texte[i]));
+    QVERIFY2(texte[i].contains(QStringLiteral("page %1 of %2").arg(i + 1).arg(texte.size())), qPrintable(texte[i]));
   }
   QVERIFY(lauf.t->meldungen().isEmpty());
+  // In German: its date format and words.
+  lauf.f()->menSpracheClick(1);
+  const QString deutsch = lauf.ordner.dir.filePath(QStringLiteral("de.pdf"));
+  QVERIFY(drucken(lauf.f(), drucker, deutsch, 2, 2));
+  const QStringList seite2 = seitenTexte(deutsch);
+  QCOMPARE(seite2.size(), 1);
+  QVERIFY2(seite2[0].contains(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))), qPrintable(seite2[0]));
+  QVERIFY2(seite2[0].contains(QStringLiteral("Seite 2 von %1").arg(texte.size())), qPrintable(seite2[0]));
 }
 
 void ViewerBearbeitenTest::druckBereichNurDieseSeiten() {
@@ -150,10 +167,9 @@ void ViewerBearbeitenTest::druckBereichNurDieseSeiten() {
   QVERIFY(drucken(lauf.f(), drucker, ziel, 2, 3));
   const QStringList texte = seitenTexte(ziel);
   QCOMPARE(texte.size(), 2);
-  const QRegularExpression leer(QStringLiteral("\\s+"));
-  QVERIFY2(texte[0].split(leer).contains(QStringLiteral("2")), qPrintable(texte[0]));
-  QVERIFY2(texte[1].split(leer).contains(QStringLiteral("3")), qPrintable(texte[1]));
-  QVERIFY(!texte[0].split(leer).contains(QStringLiteral("1")));
+  QVERIFY2(texte[0].contains(QStringLiteral("page 2 of ")), qPrintable(texte[0]));
+  QVERIFY2(texte[1].contains(QStringLiteral("page 3 of ")), qPrintable(texte[1]));
+  QVERIFY(!texte[0].contains(QStringLiteral("page 1 of ")));
 }
 
 void ViewerBearbeitenTest::druckerFehlerWarntUndGehtWeiter() {
@@ -181,24 +197,23 @@ void ViewerBearbeitenTest::druckerFehlerWarntUndGehtWeiter() {
 
 void ViewerBearbeitenTest::kopfUndFussUeberVektorSeiten() {
   const QByteArray pdf = pdfMitSaetzen(3);
-  const DruckRahmen rahmen{QStringLiteral("A title"), QDate(2001, 3, 5)};
+  const DruckRahmen rahmen{QStringLiteral("A title"), QStringLiteral("05.03.2001"), QStringLiteral("Seite %s von %s")};
   const std::optional<QByteArray> alle = pdfMitKopfUndFuss(pdf, 1, 9999, rahmen);
   QVERIFY(alle.has_value());
   const QStringList texte = seitenTexte(*alle);
   QCOMPARE(texte.size(), 3);
-  const QRegularExpression leer(QStringLiteral("\\s+"));
   for (int i = 0; i < 3; ++i) {
     QVERIFY2(texte[i].contains(QStringLiteral("Sentence on page %1.").arg(i + 1)), qPrintable(texte[i]));
     QVERIFY2(texte[i].contains(QStringLiteral("A title")), qPrintable(texte[i]));
     QVERIFY2(texte[i].contains(QStringLiteral("05.03.2001")), qPrintable(texte[i]));
-    QVERIFY2(texte[i].split(leer).contains(QString::number(i + 1)), qPrintable(texte[i]));
+    QVERIFY2(texte[i].contains(QStringLiteral("Seite %1 von 3").arg(i + 1)), qPrintable(texte[i]));
   }
   // A range keeps its pages' own numbers.
   const QStringList bereich = seitenTexte(pdfMitKopfUndFuss(pdf, 2, 3, rahmen).value());
   QCOMPARE(bereich.size(), 2);
   QVERIFY(bereich[0].contains(QStringLiteral("Sentence on page 2.")));
-  QVERIFY(bereich[0].split(leer).contains(QStringLiteral("2")));
-  QVERIFY(bereich[1].split(leer).contains(QStringLiteral("3")));
+  QVERIFY2(bereich[0].contains(QStringLiteral("Seite 2 von 3")), qPrintable(bereich[0]));
+  QVERIFY2(bereich[1].contains(QStringLiteral("Seite 3 von 3")), qPrintable(bereich[1]));
   QCOMPARE(pdfMitKopfUndFuss(pdf, 7, 9, rahmen), std::optional<QByteArray>(QByteArray()));
   QVERIFY(!pdfMitKopfUndFuss(QByteArray("not a pdf"), 1, 9999, rahmen).has_value());
 }
@@ -290,6 +305,57 @@ void ViewerBearbeitenTest::seitenSucheMitUmlaufUndMeldung() {
   QCOMPARE(lauf.t->meldungen().size(), 3);
 }
 
+void ViewerBearbeitenTest::seitenSucheVerdecktDenTrefferNicht() {
+  // The window fills the screen, so the dialog has to stand over the page; the match is on the
+  // page's last line, where the view cannot scroll it any further up.
+  const std::string lang = "<DIV STYLE=\"height:2500px\">top</DIV>";
+  struct Fall {
+    const char* name;
+    std::string zeile;
+  };
+  const Fall faelle[] = {
+      {"at the right", "<P STYLE=\"text-align:right;margin:0\"><SPAN ID=ziel>Zero Clause</SPAN></P>"},
+      {"at the left", "<P STYLE=\"margin:0\"><SPAN ID=ziel>Zero Clause</SPAN></P>"},
+      {"in two elements, with a line break between the words",
+       "<P STYLE=\"margin:0;text-align:right\">x <SPAN ID=ziel>Zero\n  <CODE>Clause</CODE></SPAN></P>"},
+  };
+  for (const Fall& fall : faelle) {
+    SCOPED_TRACE(fall.name);
+    Lauf lauf({{"LOGO.GIF", kleinesGif()}, {"INDEX.HTM", seite("Find", lang + fall.zeile)}});
+    TfrmViewer* f = lauf.f();
+    QVERIFY(f != nullptr);
+    f->setGeometry(f->screen()->availableGeometry());
+    QTest::qWait(200);
+    f->menTextsuchenClick();
+    SeitenSuche* suche = f->seitenSuche();
+    QVERIFY(suche != nullptr && suche->isVisible());
+    suche->edText()->setText(QStringLiteral("zero clause"));
+    QSignalSpy platziert(suche, &SeitenSuche::platziert);
+    suche->weitersuchen();
+    QVERIFY(platziert.wait(10000));
+    QTRY_VERIFY(f->seite()->scrollPosition().y() > 1000);
+    // Where the match is on screen, measured on the page itself.
+    QVariantList r;
+    f->seite()->runJavaScript(
+        QStringLiteral("(function(){var q=document.getElementById('ziel').getBoundingClientRect();"
+                       "return [q.left,q.top,q.width,q.height];})()"),
+        QWebEngineScript::ApplicationWorld, [&](const QVariant& v) { r = v.toList(); });
+    QTRY_COMPARE(r.size(), 4);
+    const double zoom = f->HTML()->zoomFactor();
+    const QRect treffer(f->HTML()->mapToGlobal(QPoint(static_cast<int>(r[0].toDouble() * zoom),
+                                                      static_cast<int>(r[1].toDouble() * zoom))),
+                        QSize(static_cast<int>(r[2].toDouble() * zoom) + 1, static_cast<int>(r[3].toDouble() * zoom) + 1));
+    const QRect ansicht(f->HTML()->mapToGlobal(QPoint(0, 0)), f->HTML()->size());
+    QVERIFY2(ansicht.contains(treffer), "the match is on screen");
+    QVERIFY2(ansicht.intersects(suche->frameGeometry()), "the dialog stands over the page");
+    QVERIFY2(!suche->frameGeometry().intersects(treffer),
+             qPrintable(QStringLiteral("dialog %1,%2 %3x%4 covers the match at %5,%6")
+                            .arg(suche->x()).arg(suche->y()).arg(suche->width()).arg(suche->height())
+                            .arg(treffer.x()).arg(treffer.y())));
+    suche->hide();
+  }
+}
+
 void ViewerBearbeitenTest::kontextMenueUndLinkKopieren() {
   Lauf lauf({{"LOGO.GIF", kleinesGif()},
              {"INDEX.HTM", seite("Menu", linkAn(0, 0, "https://pagora.example/x", "web") +
@@ -353,7 +419,7 @@ void ViewerBearbeitenTest::bildSpeichern() {
       return fall.ziel;
     });
     f->popBildSpeichernUnterClick();
-    QCOMPARE(vorschlag, QStringLiteral("logo.gif"));
+    QCOMPARE(QFileInfo(vorschlag).fileName(), QStringLiteral("logo.gif"));
     if (!fall.gespeichert) ++warnungen;
     QCOMPARE(lauf.t->meldungen().size(), warnungen);
     if (!fall.gespeichert) {
@@ -433,6 +499,94 @@ void ViewerBearbeitenTest::strgPDrucktStrgQBeendet() {
     QTest::keyClick(f, Qt::Key_P, Qt::ControlModifier);
     QTest::qWait(800);
     QVERIFY(!dialogDa);
+    // Nor is there a Print entry in the File menu.
+    QVERIFY(!f->menDrucken()->isVisible());
+  }
+}
+
+namespace {
+
+// The Alt letter of a menu entry ("&Print..." gives 'p'), or none; "&&" is a plain ampersand.
+QChar altBuchstabe(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&')) continue;
+    if (text[i + 1] == QLatin1Char('&')) {
+      ++i;
+      continue;
+    }
+    return text[i + 1].toLower();
+  }
+  return QChar();
+}
+
+}  // namespace
+
+void ViewerBearbeitenTest::druckenUndZoomInDenMenues() {
+  Lauf lauf({{"LOGO.GIF", kleinesGif()}, {"INDEX.HTM", seite("Menus", "<P>menus</P>")}});
+  TfrmViewer* f = lauf.f();
+  QVERIFY(f != nullptr);
+  QMenu* datei = f->menuBar()->actions().constFirst()->menu();
+  QVERIFY(datei != nullptr);
+  // File: Print... above Exit, the same action as Ctrl+P.
+  const QList<QAction*> eintraege = datei->actions();
+  QVERIFY(eintraege.contains(f->menDrucken()));
+  QVERIFY(eintraege.indexOf(f->menDrucken()) < eintraege.size() - 1);
+  QCOMPARE(f->menDrucken()->text(), QStringLiteral("&Print..."));
+  QVERIFY(f->menDrucken()->isVisible());
+  QString dialog;
+  QTimer::singleShot(500, f, [&] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      dialog = QString::fromLatin1(w->metaObject()->className());
+      w->close();
+    }
+  });
+  f->menDrucken()->trigger();
+  QCOMPARE(dialog, QStringLiteral("QPrintDialog"));
+
+  // View > Zoom: its title shows the level, its entries change it.
+  QMenu* zoom = f->menZoom();
+  QCOMPARE(zoom->title(), QStringLiteral("&Zoom (100%)"));
+  const QList<QAction*> stufen = zoom->actions();
+  QCOMPARE(stufen.size(), 3);
+  QVERIFY2(stufen[0]->text().startsWith(QStringLiteral("Zoom &in\t")), qPrintable(stufen[0]->text()));
+  stufen[0]->trigger();
+  const double groesser = zoomSchritt(1.0, 1);
+  QVERIFY(groesser > 1.0);
+  QCOMPARE(f->HTML()->zoomFactor(), groesser);
+  const QString prozent = QString::number(std::lround(groesser * 100));
+  QCOMPARE(zoom->title(), QStringLiteral("&Zoom (%1%)").arg(prozent));
+  f->menSpracheClick(1);
+  QCOMPARE(zoom->title(), QStringLiteral("&Zoom (%1 %)").arg(prozent));
+  QCOMPARE(f->menDrucken()->text(), QStringLiteral("&Drucken..."));
+  stufen[1]->trigger();
+  stufen[1]->trigger();
+  QVERIFY(f->HTML()->zoomFactor() < 1.0);
+  // Zooming by key shows in the title when the menu opens.
+  f->HTML()->setZoomFactor(2.0);
+  QMenu* ansicht = nullptr;
+  for (QAction* a : f->menuBar()->actions()) {
+    if (a->menu() != nullptr && a->menu()->actions().contains(zoom->menuAction())) ansicht = a->menu();
+  }
+  QVERIFY(ansicht != nullptr);
+  QVERIFY(QMetaObject::invokeMethod(ansicht, "aboutToShow"));
+  QCOMPARE(zoom->title(), QStringLiteral("&Zoom (200 %)"));
+  stufen[2]->trigger();
+  QCOMPARE(f->HTML()->zoomFactor(), 1.0);
+
+  // In every language the new entries' Alt letters differ from each other within their menu.
+  for (int sprache = 0; sprache < 8; ++sprache) {
+    f->menSpracheClick(sprache);
+    for (QMenu* menue : {datei, zoom}) {
+      QSet<QChar> gesehen;
+      for (const QAction* a : menue->actions()) {
+        const QChar b = altBuchstabe(a->text().section(QLatin1Char('\t'), 0, 0));
+        if (b.isNull()) continue;
+        QVERIFY2(!gesehen.contains(b), qPrintable(QStringLiteral("%1 in language %2").arg(a->text()).arg(sprache)));
+        gesehen.insert(b);
+      }
+    }
+    QVERIFY(!altBuchstabe(f->menDrucken()->text()).isNull());
+    QVERIFY(!altBuchstabe(zoom->title()).isNull());
   }
 }
 

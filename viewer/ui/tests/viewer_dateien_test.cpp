@@ -73,6 +73,7 @@ class ViewerDateienTest : public QObject {
   void oeffnenStartetKeinProgramm();
   void speichernSchreibtDieGenauenBytes();
   void speichernDasScheitertWarnt();
+  void speichernBeginntImDownloadOrdner();
   void speichernEinesGrossenMitglieds();
   void tempOrdnerNichtSchreibbarWarnt();
   void downloadFensterZeigtNameUndTexte();
@@ -82,6 +83,7 @@ class ViewerDateienTest : public QObject {
   void getFormularGehtZumBrowserAndereNicht();
   void getFormularMitTextfeldUndEingabetaste();
   void getFormularUnterLinkSperre();
+  void postFormularSagtDassEsNichtGesendetWird();
   void echterSpielerBleibtStillBeiKeinemTon();
   void echterSpielerSpieltZweimalUndRaeumtAuf();
   void verknuepfungNurVomBlossenViewer();
@@ -161,7 +163,7 @@ void ViewerDateienTest::speichernSchreibtDieGenauenBytes() {
   TestSitzung& t = *lauf.t;
   t.klicken(10, 10);
   QTRY_VERIFY(QFileInfo::exists(pfad));
-  QCOMPARE(vorschlag, QStringLiteral("report.pdf"));
+  QCOMPARE(QFileInfo(vorschlag).fileName(), QStringLiteral("report.pdf"));
   QCOMPARE(lesen(pfad), QByteArray::fromStdString(kBericht));
   QVERIFY(t.meldungen().isEmpty());
   QVERIFY(t.shellAufrufe().isEmpty());
@@ -200,6 +202,51 @@ void ViewerDateienTest::speichernDasScheitertWarnt() {
 
 // A member larger than the viewer holds whole (300 MB, sound to the builder) is saved as it is,
 // streamed, and the viewer goes on: no report that the file is defective.
+void ViewerDateienTest::speichernBeginntImDownloadOrdner() {
+  // The desktop's Downloads folder as user-dirs.dirs names it, not made yet; the current folder
+  // is the container's, where the first dialog must not start.
+  QTemporaryDir xdg;
+  const QString downloads = xdg.filePath(QStringLiteral("Heruntergeladen"));
+  QDir().mkpath(xdg.filePath(QStringLiteral("config")));
+  QFile dirs(xdg.filePath(QStringLiteral("config/user-dirs.dirs")));
+  QVERIFY(dirs.open(QIODevice::WriteOnly));
+  dirs.write("XDG_DOWNLOAD_DIR=\"" + downloads.toUtf8() + "\"\n");
+  dirs.close();
+  const QByteArray altConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", xdg.filePath(QStringLiteral("config")).toUtf8());
+  QTemporaryDir anderer;
+  QStringList vorschlaege;
+  const auto speichernLassen = [&](SitzungsOptionen& o) {
+    o.dateiDienste.downloadZeigen = [](TfrmDownload& f) { return f.rbDateiSpeichern()->isChecked(); };
+    o.dateiDienste.speichernDialog = [&](QWidget*, const QString& v) {
+      vorschlaege << v;
+      return anderer.filePath(QStringLiteral("saved%1.pdf").arg(vorschlaege.size()));
+    };
+  };
+  {
+    Lauf lauf(downloadSeite(), {}, speichernLassen);
+    lauf.t->klicken(10, 10);
+    QTRY_COMPARE(vorschlaege.size(), 1);
+    QCOMPARE(vorschlaege[0], downloads + QStringLiteral("/report.pdf"));
+    QVERIFY(QFileInfo(downloads).isDir());
+    QVERIFY(QDir::currentPath() != downloads);
+    // The reader chose another folder: it stays the proposal for the rest of the run.
+    QTRY_VERIFY(QFileInfo::exists(anderer.filePath(QStringLiteral("saved1.pdf"))));
+    lauf.t->klicken(10, 10);
+    QTRY_COMPARE(vorschlaege.size(), 2);
+    QCOMPARE(vorschlaege[1], anderer.filePath(QStringLiteral("report.pdf")));
+  }
+  {
+    // A new run starts in the Downloads folder again.
+    Lauf lauf(downloadSeite(), {}, speichernLassen);
+    lauf.t->klicken(10, 10);
+    QTRY_COMPARE(vorschlaege.size(), 3);
+    QCOMPARE(vorschlaege[2], downloads + QStringLiteral("/report.pdf"));
+  }
+  qputenv("XDG_CONFIG_HOME", altConfig);
+  if (altConfig.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+}
+
 void ViewerDateienTest::speichernEinesGrossenMitglieds() {
   std::string gross;
   gross.reserve(std::size_t{300} << 20);
@@ -395,6 +442,38 @@ void ViewerDateienTest::getFormularUnterLinkSperre() {
   QVERIFY(t.shellAufrufe().isEmpty());
   QCOMPARE(t.fenster()->seite()->url(), vorher);
   QVERIFY(!t.sitzung().endet());
+}
+
+void ViewerDateienTest::postFormularSagtDassEsNichtGesendetWird() {
+  // A "post" goes nowhere; the reader is told so in the window's language, once per sending,
+  // and nothing reaches the network or the desktop's browser.
+  QTcpServer server;
+  QVERIFY(server.listen(QHostAddress::LocalHost));
+  const std::string adresse = "http://127.0.0.1:" + std::to_string(server.serverPort());
+  const std::string knopf = "STYLE=\"position:absolute;left:0;width:120px;height:24px;top:";
+  const std::string formulare =
+      "<FORM METHOD=\"post\" ACTION=\"" + adresse + "/post\"><INPUT TYPE=hidden NAME=q VALUE=x>"
+      "<INPUT TYPE=submit VALUE=post " + knopf + "0\"></FORM>"
+      "<FORM METHOD=\"get\" ACTION=\"https://pagora.example/find\"><INPUT TYPE=hidden NAME=q VALUE=y>"
+      "<INPUT TYPE=submit VALUE=get " + knopf + "40px\"></FORM>";
+  Lauf lauf({{"", ""}, {"INDEX.HTM", seite("Forms", formulare)}});
+  TestSitzung& t = *lauf.t;
+  QVERIFY(t.meldungen().isEmpty());
+  t.fenster()->menSpracheClick(1);
+  t.klicken(10, 10);
+  QTRY_COMPARE(t.meldungen().size(), 1);
+  QCOMPARE(t.meldungen().first().text,
+           QStringLiteral("Dieses Formular kann von hier aus nicht gesendet werden."));
+  QCOMPARE(t.meldungen().first().besitzer, t.fenster());
+  QVERIFY(!t.meldungen().first().fehlerSymbol);
+  // A "get" to a web address still goes to the browser, without the note.
+  t.klicken(10, 50);
+  QTRY_COMPARE(t.shellAufrufe().size(), 1);
+  QTest::qWait(300);
+  QCOMPARE(t.meldungen().size(), 1);
+  QCOMPARE(t.fenster()->windowTitle(), QStringLiteral("Forms"));
+  QVERIFY(!server.hasPendingConnections());
+  QVERIFY(!server.waitForNewConnection(200));
 }
 
 void ViewerDateienTest::echterSpielerBleibtStillBeiKeinemTon() {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QSet>
 #include <QMap>
 #include <QSettings>
+#include <QWebEngineScript>
 #include <QVariant>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +25,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QWindow>
+
+#include <cmath>
 
 #include "frm_laden.h"
 #include "frm_passwort.h"
@@ -88,9 +92,11 @@ class ViewerGewohnheitenTest : public QObject {
   void splashVorDerWebEngine();
   void fokusNachFalschemEndPasswort();
   void dunkleSeitenOhneBilderZuAendern();
+  void dunkleSeitenBehaltenCodefarbenUndAnkerziel();
   void ankerSpruengeImVerlauf();
   void oeffnenZuletztUndAblegen();
   void leseStandAngebotenUndGezeigt();
+  void leseStandBringtDieRollpositionZurueck();
 };
 
 void ViewerGewohnheitenTest::schriftenWieImBrowser() {
@@ -385,6 +391,53 @@ void ViewerGewohnheitenTest::dunkleSeitenOhneBilderZuAendern() {
   einstellungen.remove(QStringLiteral("Viewer/DarkPages"));
 }
 
+void ViewerGewohnheitenTest::dunkleSeitenBehaltenCodefarbenUndAnkerziel() {
+  QSettings einstellungen(QStringLiteral("Korvel"), QStringLiteral("Pagora"));
+  einstellungen.remove(QStringLiteral("Viewer/DarkPages"));
+  // A code block as the Python docs colour it (their style sheet a member of its own), and the
+  // highlight of the anchor's target. The keyword paints a bar in its own text colour.
+  const std::string css =
+      "body{margin:0;background:#fff;color:#222}\n"
+      ".highlight{background:#eeffcc}\n.highlight pre{margin:0;padding:5px}\n"
+      ".highlight .k{color:#007020;font-weight:bold}\n"
+      "dt:target, span.highlighted{background-color:#fbe54e}\n";
+  const std::string body =
+      "<DIV CLASS=highlight STYLE=\"position:absolute;left:0;top:0;width:300px;height:100px\"><PRE>"
+      "<SPAN CLASS=k><SPAN STYLE=\"display:inline-block;width:60px;height:0;border-top:20px solid\"></SPAN>"
+      "</SPAN></PRE></DIV>"
+      "<DL STYLE=\"position:absolute;left:0;top:150px;margin:0\"><DT ID=ziel STYLE=\"width:300px;height:40px\">"
+      "target</DT></DL>";
+  Lauf lauf({{"LOGO.GIF", kleinesGif()},
+             {"INDEX.HTM", "<HTML><HEAD><TITLE>Docs</TITLE><LINK REL=stylesheet HREF=\"?3\"></HEAD><BODY>" + body +
+                               "</BODY></HTML>"},
+             {"PYGMENTS.CSS", css}});
+  TfrmViewer* f = lauf.t->fenster();
+  QVERIFY(f != nullptr);
+  const auto farbe = [&](QPoint p) { return f->HTML()->grab().toImage().pixelColor(p); };
+  const QPoint schluesselwort(30, 15), codeGrund(250, 80), ziel(250, 170), seitenGrund(500, 300);
+  f->linkOeffnen("?2#ziel");
+  QTRY_VERIFY_WITH_TIMEOUT(farbe(ziel) == QColor(0xfb, 0xe5, 0x4e), 10000);
+  QCOMPARE(farbe(codeGrund), QColor(0xee, 0xff, 0xcc));
+  QCOMPARE(farbe(schluesselwort), QColor(0x00, 0x70, 0x20));
+
+  f->menDunkelClick(true);
+  QTRY_VERIFY_WITH_TIMEOUT(farbe(seitenGrund).lightness() < 60, 10000);
+  QVERIFY(lauf.t->warteAufSeite(QStringLiteral("2")));
+  QTRY_VERIFY_WITH_TIMEOUT(farbe(codeGrund).lightness() < 60, 10000);
+  // The keyword stays green, now light on the dark block.
+  const QColor k = farbe(schluesselwort);
+  QVERIFY2(k.lightness() > 140 && k.green() > k.red() + 40 && k.green() > k.blue() + 40, qPrintable(k.name()));
+  // The block keeps its tint apart from the page; the target its yellow.
+  const QColor c = farbe(codeGrund);
+  const QColor g = farbe(seitenGrund);
+  QVERIFY2(c != g && c.green() > c.blue() + 8, qPrintable(c.name() + QLatin1Char(' ') + g.name()));
+  QTRY_VERIFY_WITH_TIMEOUT(farbe(ziel).lightness() < 90, 10000);
+  const QColor z = farbe(ziel);
+  QVERIFY2(z.red() > z.blue() + 25 && z.green() > z.blue() + 15, qPrintable(z.name()));
+  f->menDunkelClick(false);
+  einstellungen.remove(QStringLiteral("Viewer/DarkPages"));
+}
+
 void ViewerGewohnheitenTest::ankerSpruengeImVerlauf() {
   // A jump within the page, written as "#a" and as the member's own "?2#b": each is a step that
   // Back undoes, to where the reader was.
@@ -431,7 +484,15 @@ void ViewerGewohnheitenTest::oeffnenZuletztUndAblegen() {
   QVERIFY(f != nullptr && f->menOeffnen() != nullptr);
   // The recent list holds the one opened before, not the one on screen.
   QCOMPARE(f->menLetzte()->actions().size(), 1);
-  QCOMPARE(f->menLetzte()->actions().constFirst()->text(), QStringLiteral("first.pgx"));
+  // With its folder beside the name, shortened in the middle where it is long.
+  const QString eintrag = f->menLetzte()->actions().constFirst()->text();
+  QVERIFY2(eintrag.startsWith(QStringLiteral("first.pgx\t")), qPrintable(eintrag));
+  const QString ordnerText = eintrag.section(QLatin1Char('\t'), 1);
+  const QString ordnerPfad = QFileInfo(QString::fromStdString(erster.string())).absolutePath();
+  QVERIFY(ordnerText.size() <= 48);
+  QVERIFY2(ordnerText == ordnerPfad || (ordnerText.contains(QChar(0x2026)) &&
+                                         ordnerPfad.endsWith(ordnerText.section(QChar(0x2026), 1))),
+           qPrintable(ordnerText));
   QCOMPARE(f->menOeffnen()->text(), QStringLiteral("Open..."));
   f->menLetzte()->actions().constFirst()->trigger();
   f->menOeffnen()->trigger();
@@ -497,6 +558,71 @@ void ViewerGewohnheitenTest::leseStandAngebotenUndGezeigt() {
   QTRY_COMPARE(t.fenster()->windowTitle(), QStringLiteral("Three"));
   QCOMPARE(t.fenster()->HTML()->zoomFactor(), 1.5);
   QCOMPARE(t.fenster()->size(), QSize(700, 500));
+}
+
+void ViewerGewohnheitenTest::leseStandBringtDieRollpositionZurueck() {
+  // The reader jumped to an anchor and read on below it, at 150 %; a second case stays on the
+  // start page, which is shown again without a question.
+  const std::string lang = "<DIV STYLE=\"height:3000px\"></DIV>";
+  const std::string buch = seite("Three", lang + "<A NAME=mitte>middle</A>" + lang + lang + lang);
+  struct Fall {
+    const char* name;
+    std::string seite;      // where the reader went
+    int rollenPx;           // and scrolled to, in CSS pixels
+    QString query;          // the page shown after reopening
+    int angeboten;
+  };
+  const Fall faelle[] = {
+      {"another page, below its anchor", "?3#mitte", 7000, QStringLiteral("3"), 1},
+      {"the start page", "", 5000, QStringLiteral("2"), 0},
+  };
+  for (const Fall& fall : faelle) {
+    SCOPED_TRACE(fall.name);
+    TestOrdner ordner;
+    const QString pgx = QString::fromStdString(ordner.pfad("book.pgx").string());
+    containerSchreiben(ordner.pfad("book.pgx"),
+                       {{"LOGO.GIF", kleinesGif()}, {"INDEX.HTM", seite("Start", lang + lang + lang)}, {"P3.HTM", buch}});
+    QMap<QString, QVariant> gemerkt;
+    {
+      TestSitzung t(ordner.programmDatei());
+      t.starten({pgx});
+      QVERIFY(t.fenster() != nullptr);
+      t.fenster()->HTML()->setZoomFactor(1.5);
+      if (!fall.seite.empty()) {
+        t.fenster()->linkOeffnen(fall.seite);
+        QVERIFY(t.warteAufSeite(QStringLiteral("3")));
+        QTRY_VERIFY(t.fenster()->seite()->scrollPosition().y() > 1000);
+      }
+      t.fenster()->seite()->runJavaScript(QStringLiteral("window.scrollTo(0, %1)").arg(fall.rollenPx),
+                                          QWebEngineScript::ApplicationWorld);
+      QTRY_VERIFY(std::abs(t.fenster()->seite()->scrollPosition().y() - 1.5 * fall.rollenPx) < 3);
+      t.sitzung().meldungen().beenden(0);
+      QSettings einstellungen(QStringLiteral("Korvel"), QStringLiteral("Pagora"));
+      einstellungen.beginGroup(QStringLiteral("Viewer/ReadingPositions"));
+      for (const QString& k : einstellungen.allKeys()) gemerkt.insert(k, einstellungen.value(k));
+    }
+    int angeboten = 0;
+    TestSitzung t(ordner.programmDatei(), [&](SitzungsOptionen& o) {
+      o.fortsetzenAnbieten = [&](QWidget*, const QString&, std::function<void()> weiter) {
+        ++angeboten;
+        weiter();
+      };
+    });
+    {
+      QSettings einstellungen(QStringLiteral("Korvel"), QStringLiteral("Pagora"));
+      for (auto it = gemerkt.cbegin(); it != gemerkt.cend(); ++it) {
+        einstellungen.setValue(QStringLiteral("Viewer/ReadingPositions/") + it.key(), it.value());
+      }
+    }
+    t.starten({pgx});
+    QCOMPARE(angeboten, fall.angeboten);
+    QVERIFY(t.warteAufSeite(fall.query));
+    QCOMPARE(t.fenster()->HTML()->zoomFactor(), 1.5);
+    // Where the reader was, not the anchor's place nor the top.
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(t.fenster()->seite()->scrollPosition().y() - 1.5 * fall.rollenPx) < 3, 10000);
+    QTest::qWait(300);
+    QVERIFY(std::abs(t.fenster()->seite()->scrollPosition().y() - 1.5 * fall.rollenPx) < 3);
+  }
 }
 
 PAGORA_VIEWER_TEST_MAIN(ViewerGewohnheitenTest)

@@ -193,6 +193,9 @@ void ViewerStartTest::fensterStandardUndSondergroesse() {
   };
   const std::vector<Case> cases = {
       {"standard", {}, QSize(640, 480), false, true, true},
+      // The size a new project's author saw greyed out beside "standard window".
+      {"standard, a new project's size", {{"FensterBreite", "795"}, {"FensterHoehe", "570"}}, QSize(795, 570),
+       false, true, true},
       {"special size, fixed", {{"FensterArt", "2"}, {"FensterBreite", "700"}, {"FensterHoehe", "500"}, {"FensterFixiert", "0"}},
        QSize(700, 500), true, true, true},
       {"no bars", {{"LeistenMenue", "1"}, {"LeistenNav", "1"}, {"LeistenStat", "1"}}, QSize(640, 480), false, false, false},

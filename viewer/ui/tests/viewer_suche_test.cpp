@@ -15,6 +15,8 @@
 #include <QWebEngineView>
 
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "frm_viewer.h"
 #include "test_container.h"
@@ -64,9 +66,21 @@ std::vector<TestMitglied> muellerSite(const std::string& start) {
   };
 }
 
+// The rows' titles (their first lines).
 QStringList eintraege(QListView* liste) {
   QStringList l;
-  for (int i = 0; i < liste->model()->rowCount(); ++i) l << liste->model()->index(i, 0).data().toString();
+  for (int i = 0; i < liste->model()->rowCount(); ++i) {
+    l << liste->model()->index(i, 0).data().toString().section(QLatin1Char('\n'), 0, 0);
+  }
+  return l;
+}
+
+// The rows' hit lines (their second lines).
+QStringList auszuege(QListView* liste) {
+  QStringList l;
+  for (int i = 0; i < liste->model()->rowCount(); ++i) {
+    l << liste->model()->index(i, 0).data().toString().section(QLatin1Char('\n'), 1);
+  }
   return l;
 }
 
@@ -94,6 +108,8 @@ class ViewerSucheTest : public QObject {
   void escapeUndNeueSucheHaltenAn();
   void klickUndTastenInDerListe();
   void trefferModellUndZeilenmasse();
+  void trefferZahlUndZeilenGleicherTitel();
+  void angehalteneSucheSagtEsUndNeueLeertSofort();
 };
 
 void ViewerSucheTest::panelUndStartknopf() {
@@ -363,10 +379,80 @@ void ViewerSucheTest::trefferModellUndZeilenmasse() {
   QVERIFY(modell.mitglieder().empty());
   modell.anhaengen({{4, QStringLiteral("Ein ganz anderer, noch viel l\u00e4ngerer Titel")}, {6, QStringLiteral("x")}});
   QVERIFY(gleicheMasse());
+  // Rows of two lines: the title and the hit's line, either of them the wider.
+  modell.anhaengen({{7, QStringLiteral("Index"), QStringLiteral("\u2026the Zero Clause of the docs\u2026")},
+                    {8, QStringLiteral("A rather long title of a page"), QStringLiteral("short")},
+                    {9, QStringLiteral("Index"), QStringLiteral("\u65e5\u672c\u8a9e needle")}});
+  QCOMPARE(modell.index(2, 0).data().toString(), QStringLiteral("Index\n\u2026the Zero Clause of the docs\u2026"));
+  QCOMPARE(modell.index(2, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("\u2026the Zero Clause of the docs\u2026"));
+  QVERIFY(!modell.index(0, 0).data(Qt::ToolTipRole).isValid());
+  QVERIFY(gleicheMasse());
   // So is every row when the font changes.
   option.font.setPointSize(option.font.pointSize() * 2);
   option.fontMetrics = QFontMetrics(option.font);
   QVERIFY(gleicheMasse());
+}
+
+void ViewerSucheTest::trefferZahlUndZeilenGleicherTitel() {
+  // Pages whose titles are all the same, as a generated index repeats them.
+  const std::string titel = "Index \xe2\x80\x94 Python 3.11 documentation";
+  const auto indexSeite = [&](const std::string& text) {
+    return "<HTML><HEAD><META CHARSET=\"utf-8\"><TITLE>" + titel + "</TITLE></HEAD><BODY><P>" + text +
+           "</P></BODY></HTML>";
+  };
+  Lauf lauf({{"LOGO.GIF", kleinesGif()},
+             {"INDEX.HTM", seite("Start", "<P>start</P>")},
+             {"A.HTM", indexSeite("alpha <B>Zero Clause</B> one")},
+             {"B.HTM", indexSeite("nothing here")},
+             {"C.HTM", indexSeite("beta zero clause two")},
+             {"D.HTM", indexSeite("gamma ZERO clause three")}},
+            suchKopf());
+  lauf.starten();
+  TfrmViewer* f = lauf.f();
+  QVERIFY(f != nullptr);
+  f->volltextSuchen(QStringLiteral("zero clause"));
+  QVERIFY(sucheFertig(f));
+  QCOMPARE(f->treffernummern(), (std::vector<std::size_t>{3, 5, 6}));
+  const QString gleich = QString::fromUtf8(titel);
+  QCOMPARE(eintraege(f->lbSuchergebnis()), (QStringList{gleich, gleich, gleich}));
+  QCOMPARE(auszuege(f->lbSuchergebnis()),
+           (QStringList{QStringLiteral("alpha Zero Clause one"), QStringLiteral("beta zero clause two"),
+                        QStringLiteral("gamma ZERO clause three")}));
+  QVERIFY(f->lblTrefferZahl()->isVisible());
+  QCOMPARE(f->lblTrefferZahl()->text(), QStringLiteral("Hits: 3"));
+  f->menSpracheClick(1);
+  QCOMPARE(f->lblTrefferZahl()->text(), QStringLiteral("Treffer: 3"));
+}
+
+void ViewerSucheTest::angehalteneSucheSagtEsUndNeueLeertSofort() {
+  std::vector<TestMitglied> site = muellerSite(seite("Start", "<P>start</P>"));
+  const std::string gross = seite("Big", std::string(200000, 'y') + " word");
+  for (int i = 0; i < 400; ++i) site.push_back({"B" + std::to_string(i) + ".HTM", gross});
+  Lauf lauf(site, suchKopf());
+  lauf.starten();
+  TfrmViewer* f = lauf.f();
+  QVERIFY(f != nullptr);
+  f->volltextSuchen(QStringLiteral("word"));
+  QVERIFY(f->sucheLaeuft());
+  QVERIFY(QTest::qWaitFor([&] { return zeilen(f->lbSuchergebnis()) > 0; }, 20000));
+  f->volltextSucheStoppen();
+  const int gelistet = zeilen(f->lbSuchergebnis());
+  QVERIFY(gelistet > 0 && gelistet < 400);
+  QCOMPARE(f->lblTrefferZahl()->text(), QStringLiteral("Hits: %1 (stopped)").arg(gelistet));
+  for (const auto& [sprache, text] : std::vector<std::pair<int, QString>>{
+           {1, QStringLiteral("Treffer: %1 (abgebrochen)")}, {4, QStringLiteral("R\u00e9sultats : %1 (arr\u00eat\u00e9e)")},
+           {0, QStringLiteral("Hits: %1 (stopped)")}}) {
+    f->menSpracheClick(sprache);
+    QCOMPARE(f->lblTrefferZahl()->text(), text.arg(gelistet));
+  }
+  // A new search takes the old hits away as it starts, before any page of it is searched.
+  f->edSuchen()->setText(QStringLiteral("Meier"));
+  f->sbSucheStartenClick();
+  QCOMPARE(zeilen(f->lbSuchergebnis()), 0);
+  QCOMPARE(f->lblTrefferZahl()->text(), QStringLiteral("Hits: 0"));
+  QVERIFY(sucheFertig(f));
+  QCOMPARE(eintraege(f->lbSuchergebnis()), QStringList{QStringLiteral("Nobody")});
+  QCOMPARE(f->lblTrefferZahl()->text(), QStringLiteral("Hits: 1"));
 }
 
 PAGORA_VIEWER_TEST_MAIN(ViewerSucheTest)
