@@ -1,9 +1,8 @@
 // The editor's error reports, formatted from its text table.
 #include "berichte.h"
 
-#include <cstring>
-
 #include "ascii.h"
+#include "systemfehler.h"
 #include "texte.h"
 
 namespace pagora {
@@ -33,10 +32,10 @@ Bericht FehlerBericht(int sprachIndex, std::string_view programmDatei, const Fai
 Bericht AusgabeFehlerBericht(int sprachIndex, std::string_view programmDatei, int errnoValue,
                              std::string_view message, std::string_view eingabeDatei) {
   const TextLookup text = editorTextLookup(sprachIndex);
-  std::string bericht = AusgabeFehlerText(text, errnoValue, message);
+  std::string bericht = AusgabeFehlerText(text, errnoValue, meldungInSprache(message, errnoValue, sprachIndex));
   if (!eingabeDatei.empty()) {
     bericht += "\n" + formatText(text(kTextEingabeUnlesbar),
-                                 {eingabeDatei, std::strerror(errnoValue)});
+                                 {eingabeDatei, systemFehlerText(errnoValue, sprachIndex)});
   }
   return {berichtTitel(programmDatei), std::move(bericht), false};
 }

@@ -20,7 +20,7 @@ inline constexpr int kSprachIndexDeutsch = 1;
 inline constexpr int kDeutschVersatz = 1000;
 
 // Highest text number of the table.
-inline constexpr int kLetzteTextNummer = 191;
+inline constexpr int kLetzteTextNummer = 212;
 
 // One text of the table, UTF-8. `nummer` is the English number n; German is n + 1000.
 struct TextEintrag {

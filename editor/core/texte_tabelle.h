@@ -9,7 +9,7 @@
 namespace pagora {
 
 // How many numbers of 0..154 hold a text.
-inline constexpr std::size_t kTextAnzahl = 137;
+inline constexpr std::size_t kTextAnzahl = 150;
 
 // The texts, ordered by number.
 extern const std::array<TextEintrag, kTextAnzahl> kTextTabelle;

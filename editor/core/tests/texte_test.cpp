@@ -22,10 +22,11 @@ const std::set<int> kNummern = {
     92,  93,  94,  95,  97,  98,  99,  100, 101, 102, 104, 105, 106, 107, 108, 113, 115, 116,
     117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 128, 131, 133, 134, 135, 137, 138, 139,
     140, 141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 160, 161, 162, 163,
-    164, 165, 166, 167, 168, 169, 170, 171, 190, 191};
+    164, 165, 166, 167, 168, 169, 170, 171, 190, 191, 200, 201, 202, 203, 204, 205, 206, 207,
+    208, 209, 210, 211, 212};
 
 TEST(TexteTest, EveryNumberHasBothLanguagesAndNoOtherExists) {
-  EXPECT_EQ(kNummern.size(), 137u);
+  EXPECT_EQ(kNummern.size(), 150u);
   for (int n = 0; n <= kLetzteTextNummer + 5; ++n) {
     SCOPED_TRACE(n);
     const bool benutzt = kNummern.count(n) > 0;
