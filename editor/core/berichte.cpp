@@ -1,11 +1,10 @@
 // The editor's error reports, formatted from its text table.
 #include "berichte.h"
 
-#include <cstring>
-
 #include "ascii.h"
 #include "ausgabe.h"
 #include "lesbar.h"
+#include "systemfehler.h"
 #include "texte.h"
 
 namespace pagora {
@@ -40,10 +39,11 @@ Bericht AusgabeFehlerBericht(int sprachIndex, std::string_view programmDatei, in
   const TextLookup text = editorTextLookup(sprachIndex);
   std::string bericht;
   if (!eingabeDatei.empty()) {
-    bericht = formatText(text(kTextEingabeUnlesbar), {lesbar(eingabeDatei), std::strerror(errnoValue)}) +
+    bericht = formatText(text(kTextEingabeUnlesbar),
+                         {lesbar(eingabeDatei), systemFehlerText(errnoValue, sprachIndex)}) +
               "\n\n" + text(kTextKeineAusgabe);
   } else {
-    bericht = AusgabeFehlerText(text, errnoValue, message);
+    bericht = AusgabeFehlerText(text, errnoValue, meldungInSprache(message, errnoValue, sprachIndex));
     if (!ausgabeDatei.empty()) bericht += "\n" + formatText(text(kTextAusgabedatei), {lesbar(ausgabeDatei)});
   }
   return {berichtTitel(programmDatei), std::move(bericht), false};

@@ -37,11 +37,20 @@ void LetzteProjekte::schreiben(QSettings& settings) const {
 }
 
 std::string letzteProjekteMenueText(std::string_view pfad) {
-  if (std::count(pfad.begin(), pfad.end(), '/') < 3) return std::string(pfad);
+  if (std::count(pfad.begin(), pfad.end(), '/') < 4) return std::string(pfad);
   const std::size_t erster = pfad.find('/');
   const std::size_t zweiter = pfad.find('/', erster + 1);
   const std::size_t letzter = pfad.rfind('/');
   return std::string(pfad.substr(0, zweiter + 1)) + ".." + std::string(pfad.substr(letzter));
+}
+
+std::string letzteProjekteMenuePunkt(std::size_t nummer, std::string_view pfad) {
+  std::string punkt = "&" + std::to_string(nummer) + " ";
+  for (const char c : letzteProjekteMenueText(pfad)) {
+    if (c == '&') punkt += '&';
+    punkt += c;
+  }
+  return punkt;
 }
 
 }  // namespace pagora

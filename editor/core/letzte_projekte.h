@@ -33,9 +33,15 @@ class LetzteProjekte {
   std::vector<std::string> m_eintraege;
 };
 
-// The menu caption of a recent entry: a path with fewer than three "/" unchanged; otherwise the
-// text up to and including the second "/", "..", and the text from the last "/" on
-// ("/home/ann/site/web/start.pgj" gives "/home/../start.pgj").
+// The menu caption of a recent entry: the text up to and including the second "/", "..", and the
+// text from the last "/" on ("/home/ann/site/web/start.pgj" gives "/home/../start.pgj"). The
+// root "/" stands where a drive would, so a path in at most two folders ("/x/y/pg.pgj", three
+// "/") is shown unchanged: ".." would hide a single folder and save nothing.
+// The menu puts the entry's number in front (letzteProjekteMenuePunkt).
 std::string letzteProjekteMenueText(std::string_view pfad);
+
+// The menu item of entry `nummer` (1 to 5): "&" and the number as its Alt letter, a blank, and
+// letzteProjekteMenueText with every "&" doubled so that the path shows as it is.
+std::string letzteProjekteMenuePunkt(std::size_t nummer, std::string_view pfad);
 
 }  // namespace pagora

@@ -9,7 +9,7 @@
 namespace pagora {
 
 // How many numbers of 0..262 hold a text.
-inline constexpr std::size_t kTextAnzahl = 161;
+inline constexpr std::size_t kTextAnzahl = 174;
 
 // The texts, ordered by number.
 extern const std::array<TextEintrag, kTextAnzahl> kTextTabelle;

@@ -12,6 +12,7 @@
 
 #include "berichte.h"
 #include "projekt.h"
+#include "systemfehler.h"
 
 namespace pagora {
 
@@ -70,8 +71,10 @@ std::optional<VorpruefungsFehler> erstellenVorpruefen(const OffenesProjekt& proj
   if (const int err = lesbarFehler(p.Startdatei); err != 0) {
     // A start page that is there but cannot be read is not "missing": say what happened.
     if (err == ENOENT || err == ENOTDIR) return fehler(Art::StartFehlt, kTextStartdateiFehlt);
-    return fehler(Art::StartUnlesbar, kTextEingabeUnlesbar, {p.Startdatei, std::strerror(err)},
-                  MeldungSymbol::Fehler);
+    VorpruefungsFehler f = fehler(Art::StartUnlesbar, kTextEingabeUnlesbar, {p.Startdatei, std::strerror(err)},
+                                  MeldungSymbol::Fehler);
+    f.fehlerCode = err;
+    return f;
   }
   std::vector<std::string> eingaben{p.Startdatei, p.LeistenBrandmarke};
   for (const std::filesystem::path& e : umfeld.weitereEingaben) eingaben.push_back(e.string());
@@ -117,6 +120,11 @@ std::string ausgabeErsetztEingabeText(const std::string& eingabe) {
 std::string vorpruefungsText(const VorpruefungsFehler& f, int sprachIndex) {
   if (f.art == Art::AusgabeIstEingabe) {
     return AusgabeFehlerBericht(sprachIndex, "", EINVAL, ausgabeErsetztEingabeText(f.eingabe)).text;
+  }
+  if (f.fehlerCode != 0 && f.meldung.argumente.size() == 2) {
+    EditorMeldung m = f.meldung;
+    m.argumente[1] = systemFehlerText(f.fehlerCode, sprachIndex);
+    return meldungText(m, sprachIndex);
   }
   return meldungText(f.meldung, sprachIndex);
 }

@@ -41,6 +41,8 @@ struct VorpruefungsFehler {
   EditorMeldung meldung;
   // AusgabeIstEingabe: the input the output would replace.
   std::string eingabe;
+  // StartUnlesbar: the errno; vorpruefungsText puts its text in the message's language.
+  int fehlerCode = 0;
 };
 
 // The checks in the order the build runs them: start page set, output set, logo when the

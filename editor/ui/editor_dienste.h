@@ -11,6 +11,7 @@
 
 #include "texte.h"
 
+class QFileDialog;
 class QWidget;
 
 namespace pagora {
@@ -44,12 +45,25 @@ struct EditorDienste {
   std::function<bool(const QUrl& adresse)> oeffnen;
   // Starts `programm` with `argumente` on its own; false when it could not be started.
   std::function<bool(const QString& programm, const QStringList& argumente)> starten;
+  // Starts the help viewer `programm` with `argumente`, first ending the help viewer it started
+  // before when that still runs, so that one help window is open at a time; false when it
+  // could not be started.
+  std::function<bool(const QString& programm, const QStringList& argumente)> hilfeStarten;
   // Ends the program with `exitCode` after a general report.
   std::function<void(int exitCode)> beenden;
 };
 
 // The desktop's own: QMessageBox, QFileDialog, QDesktopServices, QProcess::startDetached.
 EditorDienste desktopDienste();
+
+// What hilfeStarten does: ends the process `pid` (0: none) when it still runs `programm`, then
+// starts `programm` with `argumente` on its own and sets `pid` to it (0 when it failed).
+bool hilfeNeuStarten(qint64& pid, const QString& programm, const QStringList& argumente);
+
+// The file dialog as the editor shows it: mode, filter, start folder and preset name, and the
+// dates of its list in the format of the editor's language (QLocale()) rather than the
+// system's.
+void dateiDialogEinrichten(QFileDialog& fd, const DateiDialog& dialog);
 
 // The box for a core's message in the language `sprachIndex`.
 EditorMeldungsBox editorMeldungsBox(const EditorMeldung& meldung, int sprachIndex);

@@ -2,8 +2,15 @@
 // thread, Cancel, the finish state, Execute, and the file list.
 #include "frm_erstellen.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QProgressBar>
+#include <QSettings>
+#include <QUrl>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,6 +28,12 @@
 #include "frm_datei_liste.h"
 #include "pfade.h"
 #include "web_ausgabe.h"
+#include "systemfehler.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace pagora {
 
@@ -39,6 +52,33 @@ constexpr int kTextFuerPgxNoetig = 60;
 constexpr int kTextGroesse = 78;
 constexpr int kTextWindowsStandard = 139;
 constexpr int kFortschrittMs = 50;
+constexpr int kTextBerichtKopieren = 203;
+constexpr int kTextBerichtSpeichern = 204;
+constexpr int kTextOrdnerOeffnen = 205;
+constexpr int kTextTextdateien = 206;
+constexpr int kTextBerichtNichtGespeichert = 207;
+const char* const kGeometrieSchluessel = "Erstellen/Geometrie";
+
+QSettings einstellungen() { return QSettings(QStringLiteral("Korvel"), QStringLiteral("Pagora")); }
+
+// Writes `text` to `pfad` (created or replaced); 0 or the errno of the step that failed.
+int textSchreiben(const QString& pfad, const QByteArray& text) {
+  const int fd = ::open(QFile::encodeName(pfad).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return errno;
+  qsizetype geschrieben = 0;
+  int err = 0;
+  while (geschrieben < text.size()) {
+    const ssize_t n = ::write(fd, text.constData() + geschrieben, static_cast<size_t>(text.size() - geschrieben));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      break;
+    }
+    geschrieben += n;
+  }
+  if (::close(fd) != 0 && err == 0) err = errno;
+  return err;
+}
 
 QLabel* panel(QWidget* eltern, const char* name) {
   auto* p = new QLabel(eltern);
@@ -66,10 +106,12 @@ TfrmErstellen::TfrmErstellen(const OffenesProjekt& projekt, int sprachIndex, Edi
   auto* raster = new QGridLayout;
   auto* lblAusgabedatei = new QLabel(text(kTextAusgabedatei) + u':', this);
   lblAusgabedatei->setObjectName(QStringLiteral("lblAusgabedatei"));
+  m_lblAusgabedatei = lblAusgabedatei;
   auto* lblAktuelleDatei = new QLabel(text(kTextAktuelleDatei), this);
   lblAktuelleDatei->setObjectName(QStringLiteral("lblAktuelleDatei"));
   auto* lblGroesse = new QLabel(text(kTextGroesse), this);
   lblGroesse->setObjectName(QStringLiteral("lblGroesse"));
+  m_lblGroesse = lblGroesse;
   m_pnlAusgabedatei = panel(this, "pnlAusgabedatei");
   m_pnlAktuelleDatei = panel(this, "pnlAktuelleDatei");
   m_pnlGroesse = panel(this, "pnlGroesse");
@@ -79,6 +121,13 @@ TfrmErstellen::TfrmErstellen(const OffenesProjekt& projekt, int sprachIndex, Edi
   raster->addWidget(m_pnlAktuelleDatei, 1, 1);
   raster->addWidget(lblGroesse, 2, 0);
   raster->addWidget(m_pnlGroesse, 2, 1);
+  raster->setColumnStretch(1, 1);
+  m_pbFortschritt = new QProgressBar(this);
+  m_pbFortschritt->setObjectName(QStringLiteral("pbFortschritt"));
+  m_pbFortschritt->setTextVisible(false);
+  m_pbFortschritt->setRange(0, 1);
+  m_pbFortschritt->setValue(0);
+  raster->addWidget(m_pbFortschritt, 3, 0, 1, 2);
 
   m_sbAbbruch = new QPushButton(text(kTextAbbruch), this);
   m_sbAbbruch->setObjectName(QStringLiteral("sbAbbruch"));
@@ -86,13 +135,29 @@ TfrmErstellen::TfrmErstellen(const OffenesProjekt& projekt, int sprachIndex, Edi
   m_sbAusfuehren->setObjectName(QStringLiteral("sbAusfuehren"));
   m_sbFertig = new QPushButton(text(kTextFertig), this);
   m_sbFertig->setObjectName(QStringLiteral("sbFertig"));
+  m_sbBerichtKopieren = new QPushButton(text(kTextBerichtKopieren), this);
+  m_sbBerichtKopieren->setObjectName(QStringLiteral("sbBerichtKopieren"));
+  m_sbBerichtSpeichern = new QPushButton(text(kTextBerichtSpeichern), this);
+  m_sbBerichtSpeichern->setObjectName(QStringLiteral("sbBerichtSpeichern"));
+  m_sbOrdnerOeffnen = new QPushButton(text(kTextOrdnerOeffnen), this);
+  m_sbOrdnerOeffnen->setObjectName(QStringLiteral("sbOrdnerOeffnen"));
   m_sbAusfuehren->hide();
   m_sbFertig->hide();
-  for (QPushButton* k : {m_sbAbbruch, m_sbAusfuehren, m_sbFertig}) k->setAutoDefault(false);
+  for (QPushButton* k : {m_sbBerichtKopieren, m_sbBerichtSpeichern, m_sbOrdnerOeffnen}) k->hide();
+  for (QPushButton* k : {m_sbAbbruch, m_sbAusfuehren, m_sbFertig, m_sbBerichtKopieren, m_sbBerichtSpeichern,
+                         m_sbOrdnerOeffnen}) {
+    k->setAutoDefault(false);
+  }
   connect(m_sbAbbruch, &QPushButton::clicked, this, &TfrmErstellen::sbAbbruchClick);
   connect(m_sbAusfuehren, &QPushButton::clicked, this, &TfrmErstellen::sbAusfuehrenClick);
   connect(m_sbFertig, &QPushButton::clicked, this, &TfrmErstellen::sbFertigClick);
+  connect(m_sbBerichtKopieren, &QPushButton::clicked, this, &TfrmErstellen::berichtKopieren);
+  connect(m_sbBerichtSpeichern, &QPushButton::clicked, this, &TfrmErstellen::berichtSpeichern);
+  connect(m_sbOrdnerOeffnen, &QPushButton::clicked, this, &TfrmErstellen::ausgabeOrdnerOeffnen);
   auto* knoepfe = new QHBoxLayout;
+  knoepfe->addWidget(m_sbBerichtKopieren);
+  knoepfe->addWidget(m_sbBerichtSpeichern);
+  knoepfe->addWidget(m_sbOrdnerOeffnen);
   knoepfe->addStretch(1);
   knoepfe->addWidget(m_sbAusfuehren);
   knoepfe->addWidget(m_sbAbbruch);
@@ -103,14 +168,15 @@ TfrmErstellen::TfrmErstellen(const OffenesProjekt& projekt, int sprachIndex, Edi
   m_memAusserhalb->setReadOnly(true);
   // Long paths wrap: the window keeps its width and nothing needs scrolling sideways.
   m_memAusserhalb->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  m_memAusserhalb->setFixedHeight(120);
+  m_memAusserhalb->setMinimumHeight(120);
   m_memAusserhalb->hide();
 
+  // The window can be resized: the report takes what room there is.
   auto* aussen = new QVBoxLayout(this);
   aussen->addLayout(raster);
-  aussen->addWidget(m_memAusserhalb);
+  aussen->addWidget(m_memAusserhalb, 1);
+  aussen->addStretch(0);
   aussen->addLayout(knoepfe);
-  aussen->setSizeConstraint(QLayout::SetFixedSize);
 
   m_pnlGroesse->setText(QString::fromStdString(groesseText(0)));
   m_anzeige = new QTimer(this);
@@ -169,6 +235,7 @@ void TfrmErstellen::AusgabeErstellen() {
         },
         Qt::QueuedConnection);
   });
+  m_pbFortschritt->setRange(0, 0);
   m_anzeige->start();
   m_thread->start();
 }
@@ -202,10 +269,13 @@ void TfrmErstellen::buildBeendet() {
       m_pnlGroesse->setText(QString::fromStdString(groesseText(e.groesseBytes)));
       m_pnlAktuelleDatei->setText(QString::fromStdString(fertigText(editorTextLookup(m_sprachIndex))));
       ausserhalbZeigen(e);
+      m_pbFortschritt->setRange(0, 1);
+      m_pbFortschritt->setValue(1);
       m_sbAbbruch->setEnabled(false);
       m_sbAbbruch->hide();
       m_sbAusfuehren->show();
       m_sbFertig->show();
+      for (QPushButton* k : {m_sbBerichtKopieren, m_sbBerichtSpeichern, m_sbOrdnerOeffnen}) k->show();
       m_sbFertig->setFocus();
       return;
     }
@@ -304,9 +374,57 @@ void TfrmErstellen::DateiListeZeigen() {
   liste.exec();
 }
 
+bool TfrmErstellen::geometrieLaden() {
+  const QByteArray geometrie = einstellungen().value(QLatin1String(kGeometrieSchluessel)).toByteArray();
+  return !geometrie.isEmpty() && restoreGeometry(geometrie);
+}
+
+QString TfrmErstellen::berichtText() const {
+  QStringList zeilen;
+  zeilen << m_lblAusgabedatei->text() + u' ' + m_pnlAusgabedatei->text();
+  zeilen << m_lblGroesse->text() + u' ' + m_pnlGroesse->text();
+  zeilen << m_pnlAktuelleDatei->text();
+  if (!m_memAusserhalb->toPlainText().isEmpty()) zeilen << QString() << m_memAusserhalb->toPlainText();
+  return zeilen.join(u'\n') + u'\n';
+}
+
+void TfrmErstellen::berichtKopieren() {
+  if (!fertig()) return;
+  QGuiApplication::clipboard()->setText(berichtText());
+}
+
+void TfrmErstellen::berichtSpeichern() {
+  if (!fertig() || !m_dienste.dateiWaehlen) return;
+  DateiDialog dialog;
+  dialog.art = DateiDialog::Art::Speichern;
+  dialog.titel = QString(text(kTextBerichtSpeichern)).remove(QStringLiteral("..."));
+  const QFileInfo ausgabe(m_pnlAusgabedatei->text());
+  dialog.vorgabe = ausgabe.absolutePath() + u'/' + ausgabe.completeBaseName() + QStringLiteral(".txt");
+  dialog.filter = text(kTextTextdateien) + QStringLiteral(" (*.txt)");
+  const QString ziel = m_dienste.dateiWaehlen(this, dialog).trimmed();
+  if (ziel.isEmpty()) return;
+  if (const int err = textSchreiben(ziel, berichtText().toUtf8()); err != 0) {
+    EditorMeldung m;
+    m.text = kTextBerichtNichtGespeichert;
+    m.symbol = MeldungSymbol::Fehler;
+    m.argumente = {stdPfad(ziel), systemFehlerText(err, m_sprachIndex)};
+    meldung(editorMeldungsBox(m, m_sprachIndex));
+  }
+}
+
+void TfrmErstellen::ausgabeOrdnerOeffnen() {
+  if (!fertig() || !m_dienste.oeffnen) return;
+  m_dienste.oeffnen(QUrl::fromLocalFile(QFileInfo(m_pnlAusgabedatei->text()).absolutePath()));
+}
+
 void TfrmErstellen::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_L && (event->modifiers() & Qt::ControlModifier)) {
     DateiListeZeigen();
+    return;
+  }
+  // Esc closes a finished build's window; while the build runs only Cancel stops it.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    if (m_sbFertig->isVisible()) close();
     return;
   }
   QWidget::keyPressEvent(event);
@@ -316,6 +434,10 @@ void TfrmErstellen::closeEvent(QCloseEvent* event) {
   // Closing while the build runs stops it first: nothing unfinished stays behind.
   abbrechenUndWarten();
   if (!m_geschlossen) {
+    if (isVisible()) {
+      QSettings s = einstellungen();
+      s.setValue(QLatin1String(kGeometrieSchluessel), saveGeometry());
+    }
     m_geschlossen = true;
     emit geschlossen();
   }

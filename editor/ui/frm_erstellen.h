@@ -18,6 +18,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QThread;
 class QTimer;
@@ -44,6 +45,13 @@ class TfrmErstellen : public QWidget {
   // Asks the running build to stop and waits until it has (the unfinished output is gone).
   void abbrechenUndWarten();
 
+  // Size and place as the author left the window the last time; false when none is kept.
+  bool geometrieLaden();
+
+  // The report of the finished build as text: output, size, the finish line and what the build
+  // left outside the output. Copy report and Save report take it.
+  QString berichtText() const;
+
   bool laeuft() const { return m_thread != nullptr; }
   bool fertig() const { return m_ergebnis.has_value() && m_ergebnis->status == ErstellenStatus::Fertig; }
   // The result of the build once it has ended.
@@ -55,6 +63,9 @@ class TfrmErstellen : public QWidget {
   void sbAusfuehrenClick();
   // Ctrl+L: the file list of the finished build.
   void DateiListeZeigen();
+  void berichtKopieren();
+  void berichtSpeichern();
+  void ausgabeOrdnerOeffnen();
 
  signals:
   // The window has closed; the main window is enabled again.
@@ -88,6 +99,13 @@ class TfrmErstellen : public QWidget {
   QPushButton* m_sbAbbruch = nullptr;
   QPushButton* m_sbAusfuehren = nullptr;
   QPushButton* m_sbFertig = nullptr;
+  QPushButton* m_sbBerichtKopieren = nullptr;
+  QPushButton* m_sbBerichtSpeichern = nullptr;
+  QPushButton* m_sbOrdnerOeffnen = nullptr;
+  // Busy while the build runs (its end is not known before), full when it has finished.
+  QProgressBar* m_pbFortschritt = nullptr;
+  QLabel* m_lblAusgabedatei = nullptr;
+  QLabel* m_lblGroesse = nullptr;
   QTimer* m_anzeige = nullptr;
 
   std::atomic<bool> m_abbruch{false};

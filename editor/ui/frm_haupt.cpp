@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMimeData>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,13 +24,19 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTranslator>
+#include <QVBoxLayout>
+#include <QHBoxLayout>
 #include <QWebEngineHistory>
 #include <QWindow>
 
 #include <algorithm>
 #include <functional>
 
+#include "ausgabe_ort.h"
 #include "berichte.h"
+#include "systemfehler.h"
+#include "dateiarten.h"
+#include "pfade.h"
 #include "frm_erstellen.h"
 #include "header.h"
 #include "frm_neues_projekt.h"
@@ -58,6 +65,12 @@ constexpr int kTextWillkommen = 169;
 constexpr double kZoomKleinster = 0.25;
 constexpr double kZoomGroesster = 5.0;
 constexpr int kTextProjektTyp = 106;
+constexpr int kTextAnsicht = 208;
+constexpr int kTextOrdnerAnlegen = 201;
+constexpr int kTextOrdnerNichtAngelegt = 202;
+constexpr int kTextZoomGroesser = 209;
+constexpr int kTextZoomKleiner = 210;
+constexpr int kTextZoomNormal = 211;
 
 QSettings einstellungen() { return QSettings(QStringLiteral("Korvel"), QStringLiteral("Pagora")); }
 
@@ -114,10 +127,13 @@ TfrmHaupt::~TfrmHaupt() {
 void TfrmHaupt::ProgrammStart(const QString& argument) {
   const QString pfad = argument.trimmed();
   if (!pfad.isEmpty()) {
-    // Only a regular file is a project to open; a folder or a device is ignored like a name that
-    // does not exist.
+    // A page or a folder starts a new project as a drop does (a folder without a start page is
+    // ignored); any other regular file is a project to open; anything else is ignored like a
+    // name that does not exist.
     const QFileInfo datei(pfad);
-    if (datei.isFile()) {
+    if (datei.isDir() || (datei.isFile() && dateiartVon(endungGross(stdPfad(datei.fileName()))) == Dateiart::Seite)) {
+      dateienAblegen({QUrl::fromLocalFile(datei.absoluteFilePath())});
+    } else if (datei.isFile()) {
       NeuesProjekt();
       ProjektLaden(datei.absoluteFilePath());
     }
@@ -207,8 +223,7 @@ void TfrmHaupt::fensterBauen() {
     connect(a, &QAction::triggered, this, [this, i] {
       if (i >= m_letzteProjekte.eintraege().size()) return;
       const QString pfad = qPfad(m_letzteProjekte.eintraege()[i]).trimmed();
-      NeuesProjekt();
-      ProjektLaden(pfad);
+      ProjektOeffnen(pfad);
     });
     m_menProjekt->addAction(a);
     m_menProjektLaden[i] = a;
@@ -218,6 +233,10 @@ void TfrmHaupt::fensterBauen() {
   m_menBeenden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(m_menBeenden, &QAction::triggered, this, &QWidget::close);
   m_menProjekt->addAction(m_menBeenden);
+
+  // The view menu: the preview's history and zoom (its actions are made with the preview below).
+  m_menAnsicht = menuBar()->addMenu(QString());
+  m_menAnsicht->setObjectName(QStringLiteral("menAnsicht"));
 
   m_menSprache2 = menuBar()->addMenu(QString());
   m_menSprache2->setObjectName(QStringLiteral("menSprache2"));
@@ -236,25 +255,20 @@ void TfrmHaupt::fensterBauen() {
   connect(m_menUeberPagora, &QAction::triggered, this, &TfrmHaupt::sbUeberClick);
   m_menHilfe->addAction(m_menUeberPagora);
 
-  // Keys without a menu item of their own: New (the new-project dialog) and the preview's zoom.
+  // A key without a menu item of its own: New (the new-project dialog).
   auto* neu = neueAktion("aktNeu");
   neu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
   connect(neu, &QAction::triggered, this, &TfrmHaupt::sbNeuClick);
   addAction(neu);
-  const auto zoomAktion = [&](const char* name, QList<QKeySequence> tasten, double faktor) {
-    QAction* a = neueAktion(name);
-    a->setShortcuts(tasten);
-    connect(a, &QAction::triggered, this, [this, faktor] { zoomen(faktor); });
-    addAction(a);
-  };
-  zoomAktion("aktZoomGroesser", {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, 1.1);
-  zoomAktion("aktZoomKleiner", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, 1 / 1.1);
-  zoomAktion("aktZoomNormal", {QKeySequence(Qt::CTRL | Qt::Key_0)}, 0);
 
   // The preview and its pop-up menu.
-  m_html = new Vorschau(m_dienste.oeffnen, this);
+  auto* mitte = new QWidget(this);
+  auto* mitteLayout = new QVBoxLayout(mitte);
+  mitteLayout->setContentsMargins(0, 0, 0, 0);
+  mitteLayout->setSpacing(0);
+  m_html = new Vorschau(m_dienste.oeffnen, mitte);
   m_html->setObjectName(QStringLiteral("HTML"));
-  setCentralWidget(m_html);
+  setCentralWidget(mitte);
   m_popRightClick = new QMenu(this);
   m_popRightClick->setObjectName(QStringLiteral("popRightClick"));
   m_menZurueck = neueAktion("menZurueck");
@@ -271,6 +285,38 @@ void TfrmHaupt::fensterBauen() {
   });
   m_popRightClick->addAction(m_menZurueck);
   m_popRightClick->addAction(m_menVorwaerts);
+  m_menZurueck->setIcon(symbol("go-previous", QStyle::SP_ArrowBack));
+  m_menVorwaerts->setIcon(symbol("go-next", QStyle::SP_ArrowForward));
+  m_menZurueck->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+  m_menVorwaerts->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+  m_menAnsicht->addAction(m_menZurueck);
+  m_menAnsicht->addAction(m_menVorwaerts);
+  m_menAnsicht->addSeparator();
+  const auto zoomAktion = [&](const char* name, QList<QKeySequence> tasten, double faktor) {
+    QAction* a = neueAktion(name);
+    a->setShortcuts(tasten);
+    connect(a, &QAction::triggered, this, [this, faktor] { zoomen(faktor); });
+    m_menAnsicht->addAction(a);
+    return a;
+  };
+  m_aktZoomGroesser = zoomAktion("aktZoomGroesser",
+                                 {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, 1.1);
+  m_aktZoomKleiner = zoomAktion("aktZoomKleiner", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, 1 / 1.1);
+  m_aktZoomNormal = zoomAktion("aktZoomNormal", {QKeySequence(Qt::CTRL | Qt::Key_0)}, 0);
+  // Back and forward as buttons beside the preview, not only in its pop-up menu.
+  auto* leiste = new QHBoxLayout;
+  leiste->setContentsMargins(2, 2, 2, 2);
+  for (const auto& [name, aktion] : {std::pair{"sbVorschauZurueck", m_menZurueck}, std::pair{"sbVorschauVorwaerts", m_menVorwaerts}}) {
+    auto* k = new QToolButton(mitte);
+    k->setObjectName(QLatin1String(name));
+    k->setDefaultAction(aktion);
+    k->setAutoRaise(true);
+    k->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    leiste->addWidget(k);
+  }
+  leiste->addStretch(1);
+  mitteLayout->addLayout(leiste);
+  mitteLayout->addWidget(m_html, 1);
   m_html->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(m_html, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& punkt) { m_popRightClick->popup(m_html->mapToGlobal(punkt)); });
@@ -304,7 +350,10 @@ void TfrmHaupt::CaptionsSetzen() {
   };
   const auto titel = [](QMenu* m) { return [m](const QString& t) { m->setTitle(t); }; };
   const auto punkt = [](QAction* a) { return [a](const QString& t) { a->setText(t); }; };
-  menue({{titel(m_menProjekt), text(106)}, {titel(m_menSprache2), text(118)}, {titel(m_menHilfe), text(80)}});
+  menue({{titel(m_menProjekt), text(106)},
+         {titel(m_menAnsicht), text(kTextAnsicht)},
+         {titel(m_menSprache2), text(118)},
+         {titel(m_menHilfe), text(80)}});
   menue({{titel(m_menNeu), text(98)},
          {punkt(m_menOeffnen), text(101)},
          {punkt(m_menSpeichern), text(115)},
@@ -321,7 +370,11 @@ void TfrmHaupt::CaptionsSetzen() {
   menue({{punkt(m_menHilfe2), text(80)},
          {punkt(m_menPagoraHomepage), text(133)},
          {punkt(m_menUeberPagora), text(kTextUeber) + QStringLiteral(" Pagora")}});
-  menue({{punkt(m_menZurueck), text(140)}, {punkt(m_menVorwaerts), text(131)}});
+  menue({{punkt(m_menZurueck), text(140)},
+         {punkt(m_menVorwaerts), text(131)},
+         {punkt(m_aktZoomGroesser), text(kTextZoomGroesser)},
+         {punkt(m_aktZoomKleiner), text(kTextZoomKleiner)},
+         {punkt(m_aktZoomNormal), text(kTextZoomNormal)}});
   if (m_projekt.Projekt.Projektdatei.empty()) titelSetzen(text(kTextUnbenannt));
   SpracheMenueFuellen();
   if (m_html->zeigtWillkommen()) willkommenZeigen();
@@ -345,6 +398,9 @@ void TfrmHaupt::qtTexteLaden() {
   // Qt's own words (dialog buttons, file dialogs, key names) follow the editor's language.
   delete m_qtTexte;
   m_qtTexte = nullptr;
+  // Dates and numbers that Qt formats (the file dialog's list) follow the language as well.
+  QLocale::setDefault(m_sprachIndex == kSprachIndexDeutsch ? QLocale(QLocale::German, QLocale::Germany)
+                                                           : QLocale::system());
   if (m_sprachIndex != kSprachIndexDeutsch) return;
   auto* texte = new QTranslator(this);
   if (texte->load(QStringLiteral("qt_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
@@ -405,9 +461,7 @@ void TfrmHaupt::LetzteProjekteMenue() {
   const auto& eintraege = m_letzteProjekte.eintraege();
   for (std::size_t i = 0; i < m_menProjektLaden.size(); ++i) {
     if (i < eintraege.size()) {
-      // "&" would become a keyboard accelerator.
-      QString caption = qPfad(letzteProjekteMenueText(eintraege[i]));
-      m_menProjektLaden[i]->setText(caption.replace(u'&', QStringLiteral("&&")));
+      m_menProjektLaden[i]->setText(qPfad(letzteProjekteMenuePunkt(i + 1, eintraege[i])));
       m_menProjektLaden[i]->setVisible(true);
     } else {
       m_menProjektLaden[i]->setVisible(false);
@@ -423,7 +477,11 @@ void TfrmHaupt::LetzteProjekteAktualisieren(const std::string& pfad) {
 
 void TfrmHaupt::titelSetzen(const QString& titel) {
   m_titel = titel;
-  setWindowTitle(QStringLiteral("Pagora - ") + titel);
+  titelAnzeigen();
+}
+
+void TfrmHaupt::titelAnzeigen() {
+  setWindowTitle(QStringLiteral("Pagora - ") + (m_projekt.Projekt.Gespeichert ? QString() : QStringLiteral("*")) + m_titel);
 }
 
 void TfrmHaupt::projektBefehle(bool an) {
@@ -445,7 +503,10 @@ void TfrmHaupt::ErstellenBefehlPruefen() {
   if (erstellenMoeglich(m_projekt)) erstellenBefehl(true);
 }
 
-void TfrmHaupt::GeaendertMarkieren() { m_projekt.Projekt.Gespeichert = false; }
+void TfrmHaupt::GeaendertMarkieren() {
+  m_projekt.Projekt.Gespeichert = false;
+  titelAnzeigen();
+}
 
 void TfrmHaupt::VorschauAktualisieren() {
   m_html->skripteErlauben(seitenSkripteErlaubt(m_projekt.Kopfdaten));
@@ -493,6 +554,7 @@ TfrmErstellen* TfrmHaupt::ErstellenStarten() {
     if (m_dienste.meldung) m_dienste.meldung(this, box);
     return nullptr;
   }
+  if (!ausgabeOrdnerSichern()) return nullptr;
   auto* fenster = new TfrmErstellen(m_projekt, m_sprachIndex, m_dienste, m_programmOrdner);
   fenster->umfeldSetzen(umfeld);
   m_erstellen = fenster;
@@ -503,11 +565,28 @@ TfrmErstellen* TfrmHaupt::ErstellenStarten() {
   if (fenster->windowHandle() != nullptr && windowHandle() != nullptr) {
     fenster->windowHandle()->setTransientParent(windowHandle());
   }
-  fenster->adjustSize();
-  fenster->move(geometry().center() - fenster->rect().center());
+  // Where the author left it last time, else centred over the main window.
+  if (!fenster->geometrieLaden()) {
+    fenster->adjustSize();
+    fenster->move(geometry().center() - fenster->rect().center());
+  }
   fenster->show();
   fenster->AusgabeErstellen();
   return fenster;
+}
+
+bool TfrmHaupt::ausgabeOrdnerSichern() {
+  const std::optional<std::string> fehlt = fehlenderAusgabeOrdner(std::string(getrimmt(m_projekt.Projekt.Ausgabedatei)));
+  if (!fehlt) return true;
+  EditorMeldungsBox frage = editorMeldungsBox(
+      EditorMeldung{kTextOrdnerAnlegen, "Pagora", MeldungSymbol::Frage, MeldungKnoepfe::JaNein, {*fehlt}}, m_sprachIndex);
+  if (!m_dienste.meldung || m_dienste.meldung(this, frage) != QMessageBox::Yes) return false;
+  if (const int err = ordnerAnlegen(*fehlt); err != 0) {
+    meldung(EditorMeldung{kTextOrdnerNichtAngelegt, "Pagora", MeldungSymbol::Fehler, MeldungKnoepfe::Ok,
+                          {*fehlt, systemFehlerText(err, m_sprachIndex)}});
+    return false;
+  }
+  return true;
 }
 
 void TfrmHaupt::erstellenBeendet() {
@@ -546,8 +625,9 @@ void TfrmHaupt::HilfeAnzeigen(int seite, const QString& thema) {
     if (m_dienste.meldung) m_dienste.meldung(this, box);
     return;
   }
-  if (m_dienste.starten) {
-    m_dienste.starten(viewer, {hilfe, QString::fromStdString(hilfeParameter(seite, thema.toStdString()))});
+  // One help window at a time: F1 again replaces it with the page asked for.
+  if (m_dienste.hilfeStarten) {
+    m_dienste.hilfeStarten(viewer, {hilfe, QString::fromStdString(hilfeParameter(seite, thema.toStdString()))});
   }
 }
 

@@ -78,6 +78,8 @@ class TfrmHaupt : public QMainWindow {
   void ProjektBefehleAktivieren();
   void ErstellenBefehlPruefen();
   void GeaendertMarkieren();
+  // Call after anything that may have changed `Gespeichert`: the caption follows it.
+  void gespeichertAnzeigen() { titelAnzeigen(); }
   TfrmErstellen* ErstellenStarten();
   void HilfeAnzeigen(int seite, const QString& thema = QString());
   void ProjektOptionenZeigen(OptionenSeite seite);
@@ -85,8 +87,18 @@ class TfrmHaupt : public QMainWindow {
 
   // `NeuesProjekt`: resets the project, disables the build command, caption "untitled".
   void NeuesProjekt();
-  // `ProjektLaden` and what follows a successful load; false after the failure's message.
+  // `ProjektLaden` and what follows a successful load; false after the failure's message. The
+  // file is read into a project of its own first: a file that cannot be loaded leaves the open
+  // project as it is, and the message names the file.
   bool ProjektLaden(const QString& pfad);
+  // Open, a recent project, a dropped project file: the save question first (Cancel keeps
+  // everything), then ProjektLaden.
+  bool ProjektOeffnen(const QString& pfad);
+  // The save question (text 95) before the open project is replaced; false on Cancel or when
+  // the project could not be saved. True at once when there is nothing unsaved.
+  bool aenderungenSichern();
+  // The projects folder: the folder last used in a project dialog, else the home folder.
+  QString projekteOrdner() const;
   // `ProjektSpeichern`; false after the failure's message.
   bool ProjektSpeichern(const QString& pfad);
   // `LetzteProjekteAktualisieren`: `pfad` to the top of the recent list, menu rebuilt.
@@ -129,22 +141,26 @@ class TfrmHaupt : public QMainWindow {
   void SpracheMenueFuellen();
   void LetzteProjekteMenue();
   void titelSetzen(const QString& titel);
+  // The caption from m_titel, with "*" in front of the name while there are unsaved changes.
+  void titelAnzeigen();
   void projektBefehle(bool an);
   void erstellenBefehl(bool an);
   void verlaufGeaendert();
   void meldung(const EditorMeldung& m);
   void erstellenBeendet();
+  // Before a build: an output folder that does not exist is offered to be created (text 201);
+  // false when the author declines or it could not be created (text 202).
+  bool ausgabeOrdnerSichern();
   // Asks once whether the project takes in `typen` (the types its site uses and it does not
   // take in); Yes ticks them in the project's file types.
   void typenAnbieten(const std::vector<std::string>& typen);
   // Offers to let the pages run their scripts when they hold some and may not yet.
   void skripteAnbieten(bool seitenMitSkripten);
+  // The types of the start page's site that the project does not take in, offered at once.
+  void typenDerSiteAnbieten();
   void DateizuordnungSchreiben();
   // The questions before the window closes; false when the author keeps it open.
   bool schliessenErlaubt();
-  // The save question (text 95) before the open project is replaced; false on Cancel or when
-  // the project could not be saved.
-  bool aenderungenSichern();
   void qtTexteLaden();
   void willkommenZeigen();
   void fensterEinstellungenLesen(const QSettings& s);
@@ -193,6 +209,10 @@ class TfrmHaupt : public QMainWindow {
   QAction* m_menTrennlinie2 = nullptr;
   QAction* m_menBeenden = nullptr;
   QMenu* m_menSprache2 = nullptr;
+  QMenu* m_menAnsicht = nullptr;
+  QAction* m_aktZoomGroesser = nullptr;
+  QAction* m_aktZoomKleiner = nullptr;
+  QAction* m_aktZoomNormal = nullptr;
   QMenu* m_menHilfe = nullptr;
   QAction* m_menHilfe2 = nullptr;
   QAction* m_menPagoraHomepage = nullptr;

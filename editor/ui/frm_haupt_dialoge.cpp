@@ -50,6 +50,8 @@ class HauptfensterUmgebung : public DialogUmgebung {
 
   void hilfeAnzeigen(int seite, const QString& thema) override { m_haupt.HilfeAnzeigen(seite, thema); }
 
+  QString projekteOrdner() const override { return m_haupt.projekteOrdner(); }
+
   std::optional<QString> dateitypErfragen(QWidget* besitzer) override {
     TfrmDateityp dialog(m_haupt.sprachIndex(), besitzer);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
@@ -113,6 +115,7 @@ void TfrmHaupt::ProjektOptionenZeigen(OptionenSeite seite) {
   dialog.exec();
   // The preview shows the start page as readers will see it.
   if (seitenSkripteErlaubt(projekt().Kopfdaten) != skripteVorher) VorschauAktualisieren();
+  gespeichertAnzeigen();
 }
 
 void TfrmHaupt::WizardZeigen() {
@@ -122,8 +125,12 @@ void TfrmHaupt::WizardZeigen() {
   auto* wizard = new TfrmWizard(projekt(), *umgebung, this);
   // Not WA_DeleteOnClose: exec() would delete it as soon as it hides for the build.
   connect(wizard, &QDialog::finished, wizard, &QObject::deleteLater);
-  connect(wizard, &QObject::destroyed, this, [umgebung] { delete umgebung; });
+  connect(wizard, &QObject::destroyed, this, [this, umgebung] {
+    delete umgebung;
+    gespeichertAnzeigen();
+  });
   wizard->exec();
+  gespeichertAnzeigen();
 }
 
 }  // namespace pagora

@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "ausgabe.h"
+#include "ausgabe_ort.h"
 #include "dateiarten.h"
 #include "frm_haupt.h"
 #include "frm_neues_projekt.h"
@@ -23,6 +24,7 @@ constexpr int kTextDateien = 68;
 constexpr int kTextProjekte = 134;
 constexpr int kTextKeineSeite = 168;
 constexpr int kTextEingabeNichtUeberschreiben = 186;
+constexpr int kTextDateiName = 200;
 
 bool istHtmlEndung(const QString& pfad) { return dateiartVon(endungGross(stdPfad(pfad))) == Dateiart::Seite; }
 
@@ -36,13 +38,22 @@ void TfrmHaupt::NeuesProjekt() {
 
 bool TfrmHaupt::ProjektLaden(const QString& pfad) {
   const std::string datei = stdPfad(pfad.trimmed());
-  const ProjektErgebnis ergebnis = pagora::ProjektLaden(m_projekt, datei);
+  // Read into a project of its own: the open one is replaced only by a project that loaded.
+  OffenesProjekt geladen = m_projekt;
+  pagora::NeuesProjekt(geladen, stdPfad(m_programmOrdner), m_sprachIndex);
+  const ProjektErgebnis ergebnis = pagora::ProjektLaden(geladen, datei);
   if (!ergebnis) {
-    // The reset project shows its blank page, not the site of the project before.
-    m_html->leeren();
-    meldung(ergebnis.meldung);
+    // Which file could not be loaded; the open project stays open.
+    EditorMeldungsBox box = editorMeldungsBox(ergebnis.meldung, m_sprachIndex);
+    EditorMeldung datei_;
+    datei_.text = kTextDateiName;
+    datei_.argumente = {datei};
+    box.text += QStringLiteral("\n\n") + QString::fromStdString(meldungText(datei_, m_sprachIndex));
+    if (m_dienste.meldung) m_dienste.meldung(this, box);
     return false;
   }
+  NeuesProjekt();
+  m_projekt = std::move(geladen);
   m_letzterOrdner = QFileInfo(qPfad(datei)).absolutePath();
   projektPfadeAufloesen(m_projekt, datei);
   ProjektBefehleAktivieren();
@@ -51,6 +62,15 @@ bool TfrmHaupt::ProjektLaden(const QString& pfad) {
   LetzteProjekteAktualisieren(datei);
   titelSetzen(QFileInfo(qPfad(datei)).fileName());
   return true;
+}
+
+bool TfrmHaupt::ProjektOeffnen(const QString& pfad) {
+  if (!aenderungenSichern()) return false;
+  return ProjektLaden(pfad);
+}
+
+QString TfrmHaupt::projekteOrdner() const {
+  return qPfad(pagora::projekteOrdner(stdPfad(m_letzterOrdner), stdPfad(QDir::homePath())));
 }
 
 bool TfrmHaupt::ProjektSpeichern(const QString& pfad) {
@@ -72,12 +92,14 @@ void TfrmHaupt::sbNeuClick() {
 }
 
 void TfrmHaupt::menAlsLeereVorlageClick() {
+  if (!aenderungenSichern()) return;
   NeuesProjekt();
   ProjektBefehleAktivieren();
   m_html->leeren();
 }
 
 void TfrmHaupt::menMitWizardClick() {
+  if (!aenderungenSichern()) return;
   NeuesProjekt();
   WizardZeigen();
 }
@@ -87,10 +109,10 @@ void TfrmHaupt::sbOeffnenClick() {
   dialog.art = DateiDialog::Art::Oeffnen;
   dialog.titel = text(101);
   dialog.filter = namensFilter(QStringLiteral("Pagora-") + text(kTextProjekte), Dateiart::Projekt);
+  dialog.ordner = projekteOrdner();
   const QString gewaehlt = m_dienste.dateiWaehlen ? m_dienste.dateiWaehlen(this, dialog) : QString();
   if (gewaehlt.isEmpty()) return;
-  NeuesProjekt();
-  ProjektLaden(gewaehlt.trimmed());
+  ProjektOeffnen(gewaehlt.trimmed());
 }
 
 void TfrmHaupt::sbSpeichernClick() {
@@ -108,14 +130,13 @@ void TfrmHaupt::menSpeichernUnterClick() {
   dialog.art = DateiDialog::Art::Speichern;
   dialog.titel = text(116);
   dialog.vorgabe = qPfad(m_projekt.Projekt.Projektdatei);
-  // A project never saved starts beside its start page, else where the last project was.
+  // A project never saved starts beside its start page when that folder is the author's, else
+  // in the projects folder.
   const QFileInfo start(qPfad(m_projekt.Projekt.Startdatei));
-  if (!m_projekt.Projekt.Startdatei.empty() && start.absoluteDir().exists()) {
+  if (!m_projekt.Projekt.Startdatei.empty() && ordnerDesAutors(stdPfad(start.absolutePath()))) {
     dialog.ordner = start.absolutePath();
-  } else if (!m_letzterOrdner.isEmpty() && QFileInfo(m_letzterOrdner).isDir()) {
-    dialog.ordner = m_letzterOrdner;
   } else {
-    dialog.ordner = QDir::homePath();
+    dialog.ordner = projekteOrdner();
   }
   dialog.filter = namensFilter(QStringLiteral("Pagora-") + text(kTextProjekte), Dateiart::Projekt);
   QString gewaehlt = m_dienste.dateiWaehlen ? m_dienste.dateiWaehlen(this, dialog) : QString();
@@ -166,6 +187,10 @@ void TfrmHaupt::sbStartseiteClick() {
   VorschauAktualisieren();
   GeaendertMarkieren();
   ErstellenBefehlPruefen();
+  typenDerSiteAnbieten();
+}
+
+void TfrmHaupt::typenDerSiteAnbieten() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   bool skripte = false;
   const std::vector<std::string> typen = ungenutzteTypenDerSite(m_projekt.Projekt, {}, &skripte);
@@ -204,9 +229,7 @@ bool TfrmHaupt::dateienAblegen(const QList<QUrl>& dateien) {
   if (dateien.isEmpty() || !isEnabled()) return false;
   const QFileInfo info(dateien.constFirst().toLocalFile());
   if (info.isFile() && dateiartVon('.' + info.suffix().toStdString()) == Dateiart::Projekt) {
-    if (!aenderungenSichern()) return false;
-    NeuesProjekt();
-    return ProjektLaden(info.absoluteFilePath());
+    return ProjektOeffnen(info.absoluteFilePath());
   }
   QString start;
   if (info.isFile() && istHtmlEndung(info.filePath())) {
@@ -221,15 +244,19 @@ bool TfrmHaupt::dateienAblegen(const QList<QUrl>& dateien) {
   }
   if (start.isEmpty()) return false;
   if (!aenderungenSichern()) return false;
-  // A new project around the dropped page, its output beside it as the wizard would name it.
+  // A new project around the dropped page, its output where the wizard would propose it.
   NeuesProjekt();
   ProjektBefehleAktivieren();
   m_projekt.Projekt.Startdatei = stdPfad(start);
-  m_projekt.Projekt.Ausgabedatei =
-      stdPfad(ausgabeArtRegel(ohneEndung(start), m_projekt.Projekt.AusgabedateiArt != std::string(1, kAusgabeProgramm)));
+  const QString vorschlag = qPfad(ausgabeVorschlag(stdPfad(start), stdPfad(projekteOrdner())));
+  m_projekt.Projekt.Ausgabedatei = stdPfad(
+      ausgabeArtRegel(ohneEndung(vorschlag), m_projekt.Projekt.AusgabedateiArt != std::string(1, kAusgabeProgramm)));
   VorschauAktualisieren();
   GeaendertMarkieren();
   ErstellenBefehlPruefen();
+  // The types question comes now, as after choosing a start page: a build made next takes in
+  // what the author agreed to.
+  typenDerSiteAnbieten();
   return true;
 }
 

@@ -54,6 +54,11 @@ TfrmNeuesProjekt::TfrmNeuesProjekt(TfrmHaupt& haupt)
 }
 
 void TfrmNeuesProjekt::sbOKClick() {
+  // Unsaved changes are asked about first; Cancel there leaves the open project as it is.
+  if (!m_haupt.aenderungenSichern()) {
+    reject();
+    return;
+  }
   if (m_rbWizard->isChecked()) {
     m_haupt.NeuesProjekt();
     hide();

@@ -1,11 +1,14 @@
 // The desktop's own dialogs behind DialogUmgebung.
 #include "dialog_umgebung.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
 namespace pagora {
+
+QString DialogUmgebung::projekteOrdner() const { return QDir::homePath(); }
 
 void DialogUmgebung::warnungZeigen(QWidget* besitzer, const QString& titel, const QString& text) {
   QMessageBox box(QMessageBox::Warning, titel, text, QMessageBox::Ok, besitzer);

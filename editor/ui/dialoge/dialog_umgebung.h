@@ -42,6 +42,10 @@ class DialogUmgebung {
   // after Cancel.
   virtual std::optional<QString> dateitypErfragen(QWidget* besitzer) = 0;
 
+  // The projects folder (the folder last used in a project dialog, else the home folder): an
+  // output is proposed there when the start page's folder is not the author's.
+  virtual QString projekteOrdner() const;
+
   // A warning box, application-modal, owned by `besitzer`.
   virtual void warnungZeigen(QWidget* besitzer, const QString& titel, const QString& text);
 

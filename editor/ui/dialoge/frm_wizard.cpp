@@ -18,6 +18,7 @@
 
 #include <iterator>
 
+#include "ausgabe_ort.h"
 #include "dialog_umgebung.h"
 #include "hilfe_seiten_tabelle.h"
 #include "klick_label.h"
@@ -40,7 +41,7 @@ QVBoxLayout* spalte(QWidget* panel) { return static_cast<QVBoxLayout*>(panel->la
 TfrmWizard::TfrmWizard(OffenesProjekt& projekt, DialogUmgebung& umgebung, QWidget* parent)
     : QDialog(parent), m_projekt(projekt), m_umgebung(umgebung) {
   setObjectName(QStringLiteral("frmWizard"));
-  m_felder = new OptionenFelder(this, umgebung, FelderArt{.startFuelltAusgabe = false, .passwortTickImmer = true});
+  m_felder = new OptionenFelder(this, umgebung, FelderArt{.startFuelltAusgabe = false, .passwortTickImmer = true, .titelText = kTextTitel});
   OptionenFelder::dialogRahmen(this);
   // The wizard shows no logo preview.
   m_felder->HTMLBrandmarkeVorschau->hide();
@@ -240,7 +241,8 @@ void TfrmWizard::btnVorwaertsClick() {
       m_umgebung.vorschauLaden(start);
       typenAnbieten(start);
       if (f.edAusgabedatei->text().isEmpty()) {
-        f.edAusgabedatei->setText(ohneEndung(start));
+        f.edAusgabedatei->setText(
+            ohneEndung(QString::fromStdString(ausgabeVorschlag(start.toStdString(), m_umgebung.projekteOrdner().toStdString()))));
         f.ausgabeArtAnwenden();
       }
       break;

@@ -19,10 +19,12 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "ausgabe_ort.h"
 #include "dialog_umgebung.h"
 #include "header.h"
 #include "klick_label.h"
 #include "optionen_regeln.h"
+#include "systemfehler.h"
 #include "texte.h"
 #include "web_ausgabe.h"
 
@@ -234,9 +236,14 @@ OptionenFelder::OptionenFelder(QWidget* form, DialogUmgebung& umgebung, FelderAr
     cbSpracheAuswahl->addItem(flagge, QString::fromStdString(namen[i]));
   }
 
+  // Path boxes are typed into or pasted into like any box; the dialogs stay on their Browse
+  // buttons. Leaving a box does what a choice in its dialog does.
   for (auto* box : {edStartdatei, edAusgabedatei, edLeistenBrandmarke}) {
     box->installEventFilter(this);
   }
+  connect(edStartdatei, &QLineEdit::editingFinished, this, [this] { startVerlassen(false); });
+  connect(edAusgabedatei, &QLineEdit::editingFinished, this, [this] { ausgabeVerlassen(false); });
+  connect(edLeistenBrandmarke, &QLineEdit::editingFinished, this, [this] { markeVerlassen(false); });
 
   connect(sbStartdateiBrowse, &QPushButton::clicked, this, &OptionenFelder::startdateiWaehlen);
   connect(sbAusgabedateiBrowse, &QPushButton::clicked, this, &OptionenFelder::ausgabedateiWaehlen);
@@ -295,7 +302,10 @@ void OptionenFelder::dialogRahmen(QWidget* form) {
 }
 
 QString OptionenFelder::text(int nummer) const {
-  return QString::fromStdString(editorText(nummer, m_umgebung.sprachIndex()));
+  QString t = QString::fromStdString(editorText(nummer, m_umgebung.sprachIndex()));
+  if (nummer == kTextKeineSeite) t.replace(QStringLiteral("%s"), QFileInfo(edStartdatei->text().trimmed()).fileName());
+  if (nummer == kTextKeinBild) t.replace(QStringLiteral("%s"), QFileInfo(edLeistenBrandmarke->text().trimmed()).fileName());
+  return t;
 }
 
 void OptionenFelder::fuellen(const OffenesProjekt& offen) {
@@ -373,6 +383,7 @@ std::optional<int> OptionenFelder::startPruefen() const {
   const QString start = edStartdatei->text().trimmed();
   if (start.isEmpty()) return kTextStartLeer;
   if (!dateiDa(start)) return kTextStartFehlt;
+  if (dateiartVonPfad(start) != Dateiart::Seite) return kTextKeineSeite;
   return std::nullopt;
 }
 
@@ -394,6 +405,8 @@ std::optional<int> OptionenFelder::markePruefen() const {
   const QString marke = edLeistenBrandmarke->text().trimmed();
   if (marke.isEmpty()) return kTextMarkeLeer;
   if (!dateiDa(marke)) return kTextMarkeFehlt;
+  bool angezeigt = false;
+  if (dateiartVonPfad(marke, &angezeigt) != Dateiart::Bild || !angezeigt) return kTextKeinBild;
   return std::nullopt;
 }
 
@@ -438,10 +451,52 @@ void OptionenFelder::startdateiWaehlen() {
     return;
   }
   edStartdatei->setText(gewaehlt.trimmed());
-  if (m_art.startFuelltAusgabe && edAusgabedatei->text().isEmpty()) {
-    edAusgabedatei->setText(ohneEndung(edStartdatei->text()));
-    ausgabeArtAnwenden();
+  if (m_art.startFuelltAusgabe && edAusgabedatei->text().isEmpty()) ausgabeVorschlagen(edStartdatei->text());
+}
+
+void OptionenFelder::ausgabeVorschlagen(const QString& start) {
+  const std::string vorschlag = ausgabeVorschlag(start.toStdString(), m_umgebung.projekteOrdner().toStdString());
+  edAusgabedatei->setText(ohneEndung(QString::fromStdString(vorschlag)));
+  ausgabeArtAnwenden();
+}
+
+void OptionenFelder::warnen(int nummer) {
+  m_umgebung.warnungZeigen(m_form, text(m_art.titelText), text(nummer));
+}
+
+void OptionenFelder::startVerlassen(bool pruefen) {
+  const QString start = edStartdatei->text().trimmed();
+  if (start != edStartdatei->text()) edStartdatei->setText(start);
+  if (start.isEmpty()) return;
+  const bool seite = dateiDa(start) && dateiartVonPfad(start) == Dateiart::Seite;
+  if (seite && m_art.startFuelltAusgabe && edAusgabedatei->text().trimmed().isEmpty()) ausgabeVorschlagen(start);
+  if (pruefen && !seite) warnen(dateiDa(start) ? kTextKeineSeite : kTextStartFehlt);
+}
+
+void OptionenFelder::ausgabeVerlassen(bool pruefen) {
+  if (edAusgabedatei->text().trimmed().isEmpty()) return;
+  ausgabeArtAnwenden();
+  if (!pruefen) return;
+  const std::optional<std::string> fehlt = fehlenderAusgabeOrdner(edAusgabedatei->text().toStdString());
+  if (!fehlt) return;
+  const QString ordner = QString::fromStdString(*fehlt);
+  if (!m_umgebung.frageJaNein(m_form, text(m_art.titelText), text(kTextOrdnerAnlegen).replace(QStringLiteral("%s"), ordner))) {
+    return;
   }
+  if (const int err = ordnerAnlegen(*fehlt); err != 0) {
+    EditorMeldung m;
+    m.text = kTextOrdnerNichtAngelegt;
+    m.argumente = {*fehlt, systemFehlerText(err, m_umgebung.sprachIndex())};
+    m_umgebung.warnungZeigen(m_form, text(m_art.titelText), QString::fromStdString(meldungText(m, m_umgebung.sprachIndex())));
+  }
+}
+
+void OptionenFelder::markeVerlassen(bool pruefen) {
+  const QString marke = edLeistenBrandmarke->text().trimmed();
+  if (marke != edLeistenBrandmarke->text()) edLeistenBrandmarke->setText(marke);
+  vorschauZeigen(marke);
+  if (!pruefen || marke.isEmpty()) return;
+  if (const std::optional<int> fehler = markePruefen()) warnen(*fehler);
 }
 
 void OptionenFelder::ausgabedateiWaehlen() {
@@ -504,25 +559,19 @@ void OptionenFelder::vorschauZeigen(const QString& pfad) {
 }
 
 bool OptionenFelder::eventFilter(QObject* objekt, QEvent* ereignis) {
-  // Path boxes are filled only through their file dialogs: entering one moves the focus on
-  // and opens its dialog. Focus that comes back with the window, or is set by the program,
-  // opens nothing.
-  if (ereignis->type() == QEvent::FocusIn) {
+  // A box left by the keyboard is checked at once; one left by the mouse only gets its rules,
+  // since that click may be Cancel (OK checks everything anyway). Focus never opens a dialog.
+  if (ereignis->type() == QEvent::FocusOut) {
     const auto grund = static_cast<QFocusEvent*>(ereignis)->reason();
-    if (grund == Qt::MouseFocusReason || grund == Qt::TabFocusReason || grund == Qt::BacktabFocusReason ||
-        grund == Qt::ShortcutFocusReason) {
-      auto* box = static_cast<QWidget*>(objekt);
-      QWidget* weiter = box->nextInFocusChain();
-      while (weiter != box && !(weiter->isVisible() && weiter->isEnabled() && (weiter->focusPolicy() & Qt::TabFocus))) {
-        weiter = weiter->nextInFocusChain();
-      }
-      if (weiter != box) {
-        weiter->setFocus(Qt::TabFocusReason);
-      }
-      void (OptionenFelder::*aktion)() = objekt == edStartdatei    ? &OptionenFelder::startdateiWaehlen
-                                         : objekt == edAusgabedatei ? &OptionenFelder::ausgabedateiWaehlen
-                                                                    : &OptionenFelder::brandmarkeWaehlen;
-      QTimer::singleShot(0, this, aktion);
+    const bool pruefen = grund == Qt::TabFocusReason || grund == Qt::BacktabFocusReason;
+    if (pruefen) {
+      // After the box's own focus-out (editingFinished has applied the rules).
+      QTimer::singleShot(0, this, [this, objekt] {
+        if (!m_form->isVisible()) return;
+        if (objekt == edStartdatei) startVerlassen(true);
+        if (objekt == edAusgabedatei) ausgabeVerlassen(true);
+        if (objekt == edLeistenBrandmarke) markeVerlassen(true);
+      });
     }
   }
   return QObject::eventFilter(objekt, ereignis);

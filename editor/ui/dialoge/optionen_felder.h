@@ -37,6 +37,10 @@ inline constexpr int kTextAusgabeLeer = 38;
 inline constexpr int kTextMarkeLeer = 39;
 inline constexpr int kTextStartLeer = 40;
 inline constexpr int kTextGroesseLeer = 185;     // special size without a width or height
+inline constexpr int kTextKeineSeite = 168;       // "'%s' is not an HTML page. ..."
+inline constexpr int kTextKeinBild = 212;         // "'%s' is not a picture that the navigation bar can show."
+inline constexpr int kTextOrdnerAnlegen = 201;    // "The folder '%s' does not exist. Do you want to create it ?"
+inline constexpr int kTextOrdnerNichtAngelegt = 202;
 
 // How a form uses the controls.
 struct FelderArt {
@@ -45,6 +49,8 @@ struct FelderArt {
   bool startFuelltAusgabe = true;
   // Typing in a password box sets its tick also while the form is not yet shown (the wizard).
   bool passwortTickImmer = false;
+  // The caption of the boxes the controls show: the form's title text (107 "Project options").
+  int titelText = 107;
 };
 
 // Caption of the scripts box: "Pages may run their own scripts".
@@ -66,10 +72,10 @@ class OptionenFelder : public QObject {
   void zurueckschreiben(OffenesProjekt& projekt) const;
 
   // The checks: the number of the message of the first that fails, or nothing.
-  std::optional<int> startPruefen() const;      // 40, 20
+  std::optional<int> startPruefen() const;      // 40, 20, 168 (not a page)
   std::optional<int> ausgabePruefen() const;    // 38
   std::optional<int> groessePruefen() const;    // 185 (only with the special size ticked)
-  std::optional<int> markePruefen() const;      // 39, 19 (only with the navigation bar shown)
+  std::optional<int> markePruefen() const;      // 39, 19, 212 (not a picture; only with the navigation bar shown)
   std::optional<int> passwortPruefen() const;   // 35, 34
 
   // The dependent-control rules: window, navigation bar, full-text search.
@@ -84,8 +90,18 @@ class OptionenFelder : public QObject {
   void brandmarkeWaehlen();
   void ausgabeArtAnwenden();
 
-  // The caption text `nummer` in the editor's language.
+  // The text `nummer` in the editor's language; the two check texts that name a file (168, 212)
+  // come with the start page's or the logo's file name put in.
   QString text(int nummer) const;
+
+  // What leaving a path box does, as the browse action after a choice: the start page fills an
+  // empty output box (startFuelltAusgabe), the output box gets the output-kind rule, the logo
+  // is previewed. With `pruefen` (the box was left by the keyboard) its check runs too and
+  // says what is wrong: a start page or logo that is missing or of the wrong kind, an output
+  // folder that does not exist (offered to be created).
+  void startVerlassen(bool pruefen);
+  void ausgabeVerlassen(bool pruefen);
+  void markeVerlassen(bool pruefen);
 
   // What both forms build their pages with.
   // Indent of a dependent control under the one it depends on.
@@ -153,6 +169,9 @@ class OptionenFelder : public QObject {
 
  private:
   void vorschauZeigen(const QString& pfad);
+  // The output for start page `start` as proposed (ausgabeVorschlag), through the output-kind rule.
+  void ausgabeVorschlagen(const QString& start);
+  void warnen(int nummer);
   void passwortGetippt(QLineEdit* box, QCheckBox* tick);
 
   QWidget* m_form;

@@ -99,7 +99,7 @@ void EditorDialogeTest::neuesProjektAbbruchUndLeereVorlage() {
   QCOMPARE(h.projekt().Projekt.Startdatei, stdPfad(start));
   QVERIFY(!h.projekt().Projekt.Gespeichert);
 
-  // OK with "as blank template" resets it, unsaved changes or not.
+  // OK with "as blank template" asks about the unsaved changes, and No resets the project.
   QString titel;
   bool wizardVorgewaehlt = false;
   QTimer::singleShot(0, [&] {
@@ -118,7 +118,8 @@ void EditorDialogeTest::neuesProjektAbbruchUndLeereVorlage() {
   QCOMPARE(h.windowTitle(), QStringLiteral("Pagora - untitled"));
   QVERIFY(h.knopf("sbSpeichern")->isEnabled());
   QVERIFY(!h.knopf("sbErstellen")->isEnabled());
-  QVERIFY(lauf.meldungen.isEmpty());
+  QCOMPARE(lauf.meldungen.size(), 1);
+  QCOMPARE(lauf.meldungen[0].text, editorQText(95, 0));
 }
 
 void EditorDialogeTest::neuesProjektHilfe() {

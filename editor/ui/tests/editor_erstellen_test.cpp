@@ -1,7 +1,10 @@
 // Build window tests: a complete build, the question before replacing, Cancel, failures that
 // leave the editor running, closing during a build, Execute and the file list.
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QProgressBar>
+#include <QSettings>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -77,6 +80,7 @@ class EditorErstellenTest : public QObject {
   void unlesbareEingabeImBericht();
   void ausgabeUeberDemProjekt();
   void ausfuehrenOhneViewerOderAusgabe();
+  void fensterMitBericht();
 };
 
 void EditorErstellenTest::vollstaendigerBuild() {
@@ -254,7 +258,9 @@ void EditorErstellenTest::fehlerZeigtBerichtUndEditorLebt() {
   EditorLauf lauf;
   TfrmHaupt& h = lauf.haupt();
   const QString start = kleineSite(lauf);
-  projektOeffnen(lauf, start, lauf.ordner() + QStringLiteral("/no/such/folder/out.pgx"));
+  // The output's folder is a file: there is nothing to create, and writing fails.
+  const QString datei = lauf.datei(QStringLiteral("no"), "a file");
+  projektOeffnen(lauf, start, datei + QStringLiteral("/out.pgx"));
   QPointer<TfrmErstellen> f = h.ErstellenStarten();
   QTRY_VERIFY_WITH_TIMEOUT(f.isNull(), 10000);
   QCOMPARE(lauf.meldungen.size(), 1);
@@ -268,7 +274,7 @@ void EditorErstellenTest::fehlerZeigtBerichtUndEditorLebt() {
            qPrintable(lauf.meldungen[0].text));
   QVERIFY(lauf.beendet.isEmpty());
   QVERIFY(h.isEnabled());
-  QVERIFY(!QFileInfo::exists(lauf.ordner() + QStringLiteral("/no")));
+  QVERIFY(QFileInfo(datei).isFile());
 
   // The editor is alive: a build into a good folder works.
   h.projekt().Projekt.Ausgabedatei = stdPfad(lauf.ordner() + QStringLiteral("/good.pgx"));
@@ -459,6 +465,83 @@ void EditorErstellenTest::ausfuehrenOhneViewerOderAusgabe() {
   QVERIFY(dritter.haupt().isEnabled());
 }
 
+// The window can be resized and comes back at its size; a running build shows a busy bar and
+// keeps Esc from closing; a finished one has a full bar, its report can be copied and saved,
+// its folder opened, and Esc closes it.
+void EditorErstellenTest::fensterMitBericht() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  h.show();
+  const QString gross = grosseSite(lauf);
+  projektOeffnen(lauf, gross, lauf.ordner() + QStringLiteral("/big.pgx"));
+  QPointer<TfrmErstellen> f = h.ErstellenStarten();
+  QVERIFY(f != nullptr);
+  auto* balken = f->findChild<QProgressBar*>(QStringLiteral("pbFortschritt"));
+  QVERIFY(balken != nullptr);
+  if (f->laeuft()) {
+    QCOMPARE(balken->maximum(), 0);  // busy: the end is not known before
+    QTest::keyClick(f, Qt::Key_Escape);
+    QVERIFY(!f.isNull() && f->isVisible());
+  }
+  QVERIFY(!knopf(f, "sbBerichtKopieren")->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(f.isNull() || !f->laeuft(), 60000);
+  QVERIFY(!f.isNull());
+  QVERIFY(f->fertig());
+  f->close();
+  QTRY_VERIFY(f.isNull());
+
+  const QString start = kleineSite(lauf);
+  const QString ausgabe = lauf.ordner() + QStringLiteral("/out/tour.pgx");
+  QDir().mkpath(lauf.ordner() + QStringLiteral("/out"));
+  projektOeffnen(lauf, start, ausgabe);
+  f = h.ErstellenStarten();
+  QTRY_VERIFY_WITH_TIMEOUT(f->fertig(), 30000);
+  balken = f->findChild<QProgressBar*>(QStringLiteral("pbFortschritt"));
+  QCOMPARE(balken->value(), balken->maximum());
+  QVERIFY(balken->maximum() > 0);
+  for (const char* name : {"sbBerichtKopieren", "sbBerichtSpeichern", "sbOrdnerOeffnen"}) {
+    QVERIFY2(knopf(f, name)->isVisible(), name);
+  }
+  const QString bericht = f->berichtText();
+  QVERIFY2(bericht.startsWith(QStringLiteral("Output file: ") + ausgabe + u'\n'), qPrintable(bericht));
+  QVERIFY(bericht.contains(QStringLiteral("Size of output file: ")));
+  QVERIFY(bericht.contains(QStringLiteral("FINISHED !!!")));
+
+  knopf(f, "sbBerichtKopieren")->click();
+  QCOMPARE(QGuiApplication::clipboard()->text(), bericht);
+
+  const QString berichtDatei = lauf.ordner() + QStringLiteral("/report.txt");
+  lauf.dateien = {berichtDatei};
+  knopf(f, "sbBerichtSpeichern")->click();
+  QCOMPARE(lauf.dialoge.last().art, DateiDialog::Art::Speichern);
+  QCOMPARE(lauf.dialoge.last().vorgabe, lauf.ordner() + QStringLiteral("/out/tour.txt"));
+  QFile gespeichert(berichtDatei);
+  QVERIFY(gespeichert.open(QIODevice::ReadOnly));
+  QCOMPARE(QString::fromUtf8(gespeichert.readAll()), bericht);
+  // A report that cannot be written says why.
+  lauf.dateien = {lauf.ordner() + QStringLiteral("/none/report.txt")};
+  knopf(f, "sbBerichtSpeichern")->click();
+  QCOMPARE(lauf.meldungen.size(), 1);
+  QCOMPARE(lauf.meldungen[0].text, QStringLiteral("The report could not be saved to '%1': No such file or directory")
+                                       .arg(lauf.ordner() + QStringLiteral("/none/report.txt")));
+
+  knopf(f, "sbOrdnerOeffnen")->click();
+  QCOMPARE(lauf.geoeffnet.last(), QUrl::fromLocalFile(lauf.ordner() + QStringLiteral("/out")));
+
+  // Resized, closed with Esc, and the next build window comes back at that size.
+  f->resize(720, 430);
+  QTest::keyClick(f, Qt::Key_Escape);
+  QTRY_VERIFY(f.isNull());
+  QVERIFY(h.isEnabled());
+  QVERIFY(QSettings(QStringLiteral("Korvel"), QStringLiteral("Pagora")).contains(QStringLiteral("Erstellen/Geometrie")));
+  lauf.antworten = {QMessageBox::Yes};
+  f = h.ErstellenStarten();
+  QVERIFY(f != nullptr);
+  QCOMPARE(f->size(), QSize(720, 430));
+  QTRY_VERIFY_WITH_TIMEOUT(f->fertig(), 30000);
+  f->close();
+}
+
 int main(int argc, char** argv) {
   testUmgebungVorbereiten();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -468,3 +551,4 @@ int main(int argc, char** argv) {
 }
 
 #include "editor_erstellen_test.moc"
+

@@ -19,6 +19,13 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWebEnginePage>
+#include <QTimer>
+#include <QFileSystemModel>
+#include <QAbstractProxyModel>
+#include <QLocale>
+
+#include <csignal>
+#include <functional>
 
 #include "editor_test_hilfen.h"
 #include "header.h"
@@ -80,6 +87,25 @@ QStringList captions(TfrmHaupt& h) {
   return texte;
 }
 
+// Runs `tun` on the modal dialog once it is up (polling, since exec() blocks the caller).
+void beimModalenDialog(std::function<void(QWidget*)> tun) {
+  auto* uhr = new QTimer;
+  uhr->setInterval(20);
+  QObject::connect(uhr, &QTimer::timeout, [uhr, tun] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    uhr->stop();
+    uhr->deleteLater();
+    tun(dialog);
+  });
+  uhr->start();
+}
+
+// The message of a project file that could not be loaded: the reason, then the file.
+QString nichtGeladen(int text, const QString& datei, int sprache = 0) {
+  return editorQText(text, sprache) + QStringLiteral("\n\n") + editorQText(200, sprache).replace(QStringLiteral("%s"), datei);
+}
+
 }  // namespace
 
 class EditorHauptTest : public QObject {
@@ -108,7 +134,14 @@ class EditorHauptTest : public QObject {
   void kommandozeileOrdner();
   void ablegen();
   void fensterUndZoomBleiben();
-  void kaputtesProjektLeertVorschau();
+  void kaputteDateiLaesstProjektOffen();
+  void ersetzenFragtZuerst();
+  void abgelegteSeiteFragtNachTypen();
+  void ausgabeVorschlagNurLesbarerOrdner();
+  void hilfeFensterNurEinmal();
+  void dateiDialogDatumInSprache();
+  void vorschauKnoepfeUndAnsicht();
+  void fehlenderAusgabeOrdner();
   void startseiteOhneSeitenEndung();
   void speichernUnterBeginntBeiDerStartseite();
   void captionsOhneAnwendungsnamen();
@@ -168,7 +201,7 @@ void EditorHauptTest::befehleFehlgeschlagenesLaden() {
   h.NeuesProjekt();
   QVERIFY(!h.ProjektLaden(kaputt));
   QCOMPARE(lauf.meldungen.size(), 1);
-  QCOMPARE(lauf.meldungen[0].text, editorQText(kTextKeinProjekt, 0));
+  QCOMPARE(lauf.meldungen[0].text, nichtGeladen(kTextKeinProjekt, kaputt));
   QCOMPARE(lauf.meldungen[0].titel, QStringLiteral("Pagora"));
   // The project commands stay as they were; the build command is off; the project is reset.
   QVERIFY(projektBefehleAn(h));
@@ -235,11 +268,24 @@ void EditorHauptTest::letzteProjekteReihenfolgeUndCaptions() {
   QCOMPARE(qPfad(h.letzteProjekte().eintraege()[1]), kurz);
   // Up to the second "/", "..", then from the last "/": the real case stays.
   const QString ersterOrdner = tief.section(u'/', 0, 1) + u'/';
-  QCOMPARE(h.aktion("menProjektLaden1")->text(), ersterOrdner + QStringLiteral("../Tief.pgj"));
-  QVERIFY(h.aktion("menProjektLaden2")->text().endsWith(QStringLiteral("../Kurz.pgj")));
+  // Numbered, with the number as the Alt letter.
+  QCOMPARE(h.aktion("menProjektLaden1")->text(), QStringLiteral("&1 ") + ersterOrdner + QStringLiteral("../Tief.pgj"));
   QVERIFY(!h.aktion("menProjektLaden3")->isVisible() || h.aktion("menProjektLaden3")->text().isEmpty());
-  QCOMPARE(letzteProjekteMenueText("/p/x.pgj"), std::string("/p/x.pgj"));
-  QCOMPARE(letzteProjekteMenueText("/home/ann/site/web/start.pgj"), std::string("/home/../start.pgj"));
+  struct Fall {
+    const char* pfad;
+    const char* menue;
+  };
+  const Fall faelle[] = {
+      {"/p/x.pgj", "/p/x.pgj"},
+      // Two folders: ".." would hide one and save nothing.
+      {"/x/y/pg.pgj", "/x/y/pg.pgj"},
+      {"/x/y/z/pg.pgj", "/x/../pg.pgj"},
+      {"/home/ann/site/web/start.pgj", "/home/../start.pgj"},
+  };
+  for (const Fall& f : faelle) QCOMPARE(letzteProjekteMenueText(f.pfad), std::string(f.menue));
+  QCOMPARE(letzteProjekteMenuePunkt(2, "/a&b/x.pgj"), std::string("&2 /a&&b/x.pgj"));
+  const std::string kurzPfad = stdPfad(kurz);
+  QCOMPARE(h.aktion("menProjektLaden2")->text(), qPfad(letzteProjekteMenuePunkt(2, kurzPfad)));
 
   // Paths that differ only in case are two projects.
   const QString gross = lauf.projektSchreiben(QStringLiteral("KURZ.pgj"), start, QString());
@@ -257,7 +303,7 @@ void EditorHauptTest::letzteProjekteDritterVonFuenf() {
     QVERIFY(h.ProjektLaden(projekte.last()));
   }
   // Most recent first: p5 p4 p3 p2 p1; the third entry is p3.
-  QCOMPARE(h.aktion("menProjektLaden3")->text(), QString::fromStdString(letzteProjekteMenueText(stdPfad(projekte[2]))));
+  QCOMPARE(h.aktion("menProjektLaden3")->text(), QString::fromStdString(letzteProjekteMenuePunkt(3, stdPfad(projekte[2]))));
   h.aktion("menProjektLaden3")->trigger();
   QVERIFY(lauf.meldungen.isEmpty());
   std::vector<std::string> erwartet;
@@ -524,7 +570,7 @@ void EditorHauptTest::kommandozeile() {
     zweiter.haupt().ProgrammStart(zweiter.datei(QStringLiteral("kaputt.pgj"), inhalt));
   }
   QCOMPARE(zweiter.meldungen.size(), 3);
-  for (const EditorMeldungsBox& m : zweiter.meldungen) QCOMPARE(m.text, editorQText(kTextKeinProjekt, 0));
+  for (const EditorMeldungsBox& m : zweiter.meldungen) QVERIFY(m.text.startsWith(editorQText(kTextKeinProjekt, 0)));
   QVERIFY(projektBefehleAus(zweiter.haupt()));
 
   // A project whose paths are relative counts them from its own folder.
@@ -648,7 +694,7 @@ void EditorHauptTest::ablegen() {
   QTRY_COMPARE(h.projekt().Projekt.Startdatei, stdPfad(seite2));
   QCOMPARE(lauf.meldungen.size(), 1);
   QCOMPARE(lauf.meldungen[0].text, editorQText(95, 0));
-  QCOMPARE(h.windowTitle(), QStringLiteral("Pagora - untitled"));
+  QCOMPARE(h.windowTitle(), QStringLiteral("Pagora - *untitled"));
   QCOMPARE(h.projekt().Projekt.Ausgabedatei, stdPfad(lauf.ordner() + QStringLiteral("/other/Page")));
   QVERIFY(projektBefehleAn(h));
   QVERIFY(!h.projekt().Projekt.Gespeichert);
@@ -693,18 +739,310 @@ void EditorHauptTest::fensterUndZoomBleiben() {
   QCOMPARE(lauf.haupt().HTML()->zoomFactor(), 1.5);
 }
 
-// A damaged project leaves the reset project's blank page, not the site shown before.
-void EditorHauptTest::kaputtesProjektLeertVorschau() {
+// A file that is no project, opened over an open project, says which file it is and leaves the
+// open project open: its caption, commands, recent list and preview stay.
+void EditorHauptTest::kaputteDateiLaesstProjektOffen() {
   EditorLauf lauf;
   TfrmHaupt& h = lauf.haupt();
   h.show();
   const QString start = lauf.datei(QStringLiteral("site/index.htm"), seite("Start", "<P>Hello</P>"));
-  QVERIFY(h.ProjektLaden(lauf.projektSchreiben(QStringLiteral("tour.pgj"), start, lauf.ordner() + QStringLiteral("/o.pgx"))));
+  const QString projekt = lauf.projektSchreiben(QStringLiteral("tour.pgj"), start, lauf.ordner() + QStringLiteral("/o.pgx"));
+  QVERIFY(h.ProjektLaden(projekt));
   QVERIFY(warteAufVorschau(h, start));
-  h.NeuesProjekt();
-  QVERIFY(!h.ProjektLaden(lauf.datei(QStringLiteral("kaputt.pgj"), "garbage")));
-  QTRY_VERIFY(!h.HTML()->url().isLocalFile());
-  QVERIFY(!h.HTML()->zeigtWillkommen());
+  const OffenesProjekt vorher = h.projekt();
+  const QString kaputt = lauf.datei(QStringLiteral("kaputt.pgj"), "garbage");
+  const QString neuer = lauf.datei(QStringLiteral("neuer.pgj"), "*PGJ*09    0 00000001");
+  const QString fehlt = lauf.ordner() + QStringLiteral("/fehlt.pgj");
+  struct Fall {
+    QString datei;
+    int text;
+  };
+  for (const Fall& f : {Fall{kaputt, kTextKeinProjekt}, Fall{neuer, kTextNeuereVersion}}) {
+    lauf.meldungen.clear();
+    lauf.dateien = {f.datei};
+    h.knopf("sbOeffnen")->click();
+    QCOMPARE(lauf.meldungen.size(), 1);
+    QCOMPARE(lauf.meldungen[0].text, nichtGeladen(f.text, f.datei));
+    QCOMPARE(lauf.meldungen[0].titel, QStringLiteral("Pagora"));
+    QVERIFY(h.projekt().Projekt == vorher.Projekt && h.projekt().Kopfdaten == vorher.Kopfdaten);
+    QCOMPARE(h.windowTitle(), QStringLiteral("Pagora - tour.pgj"));
+    QVERIFY(projektBefehleAn(h));
+    QVERIFY(erstellenAn(h));
+    QCOMPARE(h.letzteProjekte().eintraege(), std::vector<std::string>{stdPfad(projekt)});
+  }
+  // A recent entry whose file has gone: named, and the open project stays.
+  h.LetzteProjekteAktualisieren(stdPfad(fehlt));
+  lauf.meldungen.clear();
+  h.aktion("menProjektLaden1")->trigger();
+  QCOMPARE(lauf.meldungen.size(), 1);
+  QCOMPARE(lauf.meldungen[0].text, nichtGeladen(kTextNichtVorhanden, fehlt));
+  QCOMPARE(h.projekt().Projekt.Startdatei, vorher.Projekt.Startdatei);
+  QTest::qWait(100);
+  QCOMPARE(h.HTML()->url(), QUrl::fromLocalFile(start));
+  // German names the file in German.
+  h.SpracheWaehlen(kSprachIndexDeutsch);
+  lauf.meldungen.clear();
+  lauf.dateien = {kaputt};
+  h.knopf("sbOeffnen")->click();
+  QCOMPARE(lauf.meldungen[0].text, nichtGeladen(kTextKeinProjekt, kaputt, kSprachIndexDeutsch));
+  QVERIFY(lauf.meldungen[0].text.endsWith(QStringLiteral("Datei: ") + kaputt));
+}
+
+// Every action that replaces the open project asks about its unsaved changes first, as closing
+// does, and Cancel leaves everything as it was: project, caption, recent list, no dialog opened.
+void EditorHauptTest::ersetzenFragtZuerst() {
+  struct Fall {
+    const char* name;
+    std::function<void(EditorLauf&, TfrmHaupt&, const QString& anderes, const QString& kaputt)> tun;
+  };
+  const Fall faelle[] = {
+      {"New (Ctrl+N, OK)",
+       [](EditorLauf&, TfrmHaupt& h, const QString&, const QString&) {
+         beimModalenDialog([](QWidget* d) { d->findChild<QPushButton*>(QStringLiteral("sbOK"))->click(); });
+         h.aktion("aktNeu")->trigger();
+       }},
+      {"New blank template", [](EditorLauf&, TfrmHaupt& h, const QString&, const QString&) {
+         h.aktion("menAlsLeereVorlage")->trigger();
+       }},
+      {"Open", [](EditorLauf& lauf, TfrmHaupt& h, const QString& anderes, const QString&) {
+         lauf.dateien = {anderes};
+         h.knopf("sbOeffnen")->click();
+       }},
+      {"recent project", [](EditorLauf&, TfrmHaupt& h, const QString&, const QString&) {
+         h.aktion("menProjektLaden2")->trigger();
+       }},
+      {"damaged file", [](EditorLauf& lauf, TfrmHaupt& h, const QString&, const QString& kaputt) {
+         lauf.dateien = {kaputt};
+         h.aktion("menOeffnen")->trigger();
+       }},
+  };
+  for (const Fall& fall : faelle) {
+    EditorLauf lauf;
+    TfrmHaupt& h = lauf.haupt();
+    h.show();
+    const QString start = lauf.datei(QStringLiteral("site/index.htm"), seite("Start", ""));
+    const QString anderes = lauf.projektSchreiben(QStringLiteral("other.pgj"), start, lauf.ordner() + QStringLiteral("/x.pgx"));
+    const QString projekt = lauf.projektSchreiben(QStringLiteral("tour.pgj"), start, lauf.ordner() + QStringLiteral("/o.pgx"));
+    const QString kaputt = lauf.datei(QStringLiteral("kaputt.pgj"), "garbage");
+    QVERIFY(h.ProjektLaden(anderes));
+    QVERIFY(h.ProjektLaden(projekt));
+    // The author changes the output path.
+    h.projekt().Projekt.Ausgabedatei = stdPfad(lauf.ordner() + QStringLiteral("/changed.pgx"));
+    h.GeaendertMarkieren();
+    QCOMPARE(h.windowTitle(), QStringLiteral("Pagora - *tour.pgj"));
+    const OffenesProjekt vorher = h.projekt();
+    const std::vector<std::string> letzte = h.letzteProjekte().eintraege();
+
+    lauf.antworten = {QMessageBox::Cancel};
+    fall.tun(lauf, h, anderes, kaputt);
+    QTRY_VERIFY2(QApplication::activeModalWidget() == nullptr, fall.name);
+    QVERIFY2(lauf.meldungen.size() == 1, fall.name);
+    QCOMPARE(lauf.meldungen[0].text, editorQText(95, 0));
+    QCOMPARE(lauf.meldungen[0].knoepfe, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QVERIFY2(h.projekt().Projekt == vorher.Projekt && h.projekt().Kopfdaten == vorher.Kopfdaten, fall.name);
+    QVERIFY2(h.windowTitle() == QStringLiteral("Pagora - *tour.pgj"), fall.name);
+    QVERIFY2(h.letzteProjekte().eintraege() == letzte, fall.name);
+    QVERIFY2(projektBefehleAn(h) && erstellenAn(h), fall.name);
+  }
+
+  // No goes on without saving: Open replaces the project.
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  const QString start = lauf.datei(QStringLiteral("site/index.htm"), seite("Start", ""));
+  const QString anderes = lauf.projektSchreiben(QStringLiteral("other.pgj"), start, lauf.ordner() + QStringLiteral("/x.pgx"));
+  h.aktion("menAlsLeereVorlage")->trigger();
+  h.GeaendertMarkieren();
+  lauf.antworten = {QMessageBox::No};
+  lauf.dateien = {anderes};
+  h.knopf("sbOeffnen")->click();
+  QCOMPARE(lauf.meldungen.size(), 1);
+  QCOMPARE(h.windowTitle(), QStringLiteral("Pagora - other.pgj"));
+  // Yes saves first (a blank project through the save dialog), then opens.
+  h.aktion("menAlsLeereVorlage")->trigger();
+  h.GeaendertMarkieren();
+  lauf.antworten = {QMessageBox::Yes};
+  lauf.dateien = {anderes, lauf.ordner() + QStringLiteral("/saved.pgj")};
+  h.knopf("sbOeffnen")->click();
+  QCOMPARE(lauf.meldungen.size(), 2);
+  QVERIFY(QFileInfo::exists(lauf.ordner() + QStringLiteral("/saved.pgj")));
+  QVERIFY(h.projekt().Projekt.Gespeichert);
+  QCOMPARE(h.windowTitle(), QStringLiteral("Pagora - other.pgj"));
+}
+
+// A dropped page asks about the types its site uses at once, before anything is built; the
+// command line takes a page or a folder as a drop does.
+void EditorHauptTest::abgelegteSeiteFragtNachTypen() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  h.show();
+  const QString start =
+      lauf.datei(QStringLiteral("site/index.htm"), seite("Start", "<link href=\"a.css\"><img src=\"b.png\">"));
+  lauf.datei(QStringLiteral("site/a.css"), "p{color:red}");
+  lauf.datei(QStringLiteral("site/b.png"), "png");
+  const std::string vorher = h.projekt().Projekt.Dateitypen;
+  lauf.antworten = {QMessageBox::Yes};
+  QVERIFY(h.dateienAblegen({QUrl::fromLocalFile(start)}));
+  QCOMPARE(lauf.meldungen.size(), 1);
+  QCOMPARE(lauf.meldungen[0].text,
+           QStringLiteral("This site also uses CSS and PNG files, which are not taken in. Take them in?"));
+  QVERIFY(h.erstellenFenster() == nullptr);
+  QCOMPARE(h.projekt().Projekt.Dateitypen, vorher + "/1CSS/1PNG");
+  QCOMPARE(h.projekt().Projekt.Startdatei, stdPfad(start));
+
+  // The command line: a page, then a folder holding index.htm; the question comes the same way.
+  EditorLauf seite1;
+  seite1.antworten = {QMessageBox::No};
+  seite1.haupt().ProgrammStart(start);
+  QCOMPARE(seite1.haupt().projekt().Projekt.Startdatei, stdPfad(start));
+  QCOMPARE(seite1.meldungen.size(), 1);
+  QCOMPARE(seite1.meldungen[0].knoepfe, QMessageBox::Yes | QMessageBox::No);
+  QVERIFY(projektBefehleAn(seite1.haupt()));
+  EditorLauf ordner;
+  ordner.haupt().ProgrammStart(lauf.ordner() + QStringLiteral("/site"));
+  QCOMPARE(ordner.haupt().projekt().Projekt.Startdatei, stdPfad(start));
+  // A folder without a start page and a file of another kind stay ignored without a message.
+  EditorLauf leer;
+  leer.datei(QStringLiteral("leer/notes.txt"), "text");
+  leer.haupt().ProgrammStart(leer.ordner() + QStringLiteral("/leer"));
+  QVERIFY(leer.meldungen.isEmpty());
+  QVERIFY(leer.haupt().projekt().Projekt.Startdatei.empty());
+}
+
+// A start page in a folder the author cannot write to gets its output proposed in the projects
+// folder (the last folder used, else home); Save as starts there too. A writable folder keeps
+// the output beside the page.
+void EditorHauptTest::ausgabeVorschlagNurLesbarerOrdner() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  const QString start = lauf.datei(QStringLiteral("readonly/Handbuch.html"), seite("Manual", ""));
+  const QString ordner = lauf.ordner() + QStringLiteral("/readonly");
+  const QFileDevice::Permissions lesen = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                         QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+  QVERIFY(QFile::setPermissions(ordner, lesen));
+  QVERIFY(h.dateienAblegen({QUrl::fromLocalFile(start)}));
+  QCOMPARE(h.projekt().Projekt.Ausgabedatei, stdPfad(QDir::homePath() + QStringLiteral("/Handbuch")));
+  h.aktion("menSpeichernUnter")->trigger();
+  QCOMPARE(lauf.dialoge.last().ordner, QDir::homePath());
+  h.knopf("sbOeffnen")->click();
+  QCOMPARE(lauf.dialoge.last().ordner, QDir::homePath());
+
+  // Once a project was saved in a folder, that folder is the projects folder.
+  QDir().mkpath(lauf.ordner() + QStringLiteral("/projekte"));
+  lauf.dateien = {lauf.ordner() + QStringLiteral("/projekte/handbuch.pgj")};
+  h.aktion("menSpeichernUnter")->trigger();
+  QVERIFY(h.projekt().Projekt.Gespeichert);
+  QVERIFY(h.dateienAblegen({QUrl::fromLocalFile(start)}));
+  QCOMPARE(h.projekt().Projekt.Ausgabedatei, stdPfad(lauf.ordner() + QStringLiteral("/projekte/Handbuch")));
+  h.aktion("menSpeichernUnter")->trigger();
+  QCOMPARE(lauf.dialoge.last().ordner, lauf.ordner() + QStringLiteral("/projekte"));
+
+  // Writable again: beside the page.
+  QVERIFY(QFile::setPermissions(ordner, lesen | QFileDevice::WriteOwner));
+  h.projekt().Projekt.Gespeichert = true;
+  QVERIFY(h.dateienAblegen({QUrl::fromLocalFile(start)}));
+  QCOMPARE(h.projekt().Projekt.Ausgabedatei, stdPfad(ordner + QStringLiteral("/Handbuch")));
+  QVERIFY(lauf.meldungen.isEmpty());
+}
+
+// F1 again replaces the help window the editor started: one help viewer runs at a time.
+void EditorHauptTest::hilfeFensterNurEinmal() {
+  const QString programm = QStringLiteral("/bin/sleep");
+  qint64 pid = 0;
+  QVERIFY(hilfeNeuStarten(pid, programm, {QStringLiteral("30")}));
+  const qint64 erster = pid;
+  QVERIFY(erster > 0);
+  QVERIFY(QFileInfo::exists(QStringLiteral("/proc/%1").arg(erster)));
+  QVERIFY(hilfeNeuStarten(pid, programm, {QStringLiteral("31")}));
+  QVERIFY(pid != erster);
+  const auto laeuft = [](qint64 p) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(p));
+    return stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z ");
+  };
+  QTRY_VERIFY(!laeuft(erster));
+  QVERIFY(laeuft(pid));
+  ::kill(static_cast<pid_t>(pid), SIGTERM);
+
+}
+
+// The file dialog's dates follow the editor's language, not the system's locale.
+void EditorHauptTest::dateiDialogDatumInSprache() {
+  EditorLauf lauf;
+  const QString datei = lauf.datei(QStringLiteral("dlg/a.pgj"), "x");
+  const QDateTime zeit(QDate(2026, 12, 14), QTime(22, 4));
+  {
+    QFile f(datei);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(zeit, QFileDevice::FileModificationTime));
+  }
+  for (const int sprache : {kSprachIndexDeutsch, kSprachIndexEnglisch}) {
+    lauf.haupt().SpracheWaehlen(sprache);
+    QFileDialog fd;
+    DateiDialog dialog;
+    dialog.ordner = lauf.ordner() + QStringLiteral("/dlg");
+    dateiDialogEinrichten(fd, dialog);
+    auto* proxy = fd.proxyModel();
+    QVERIFY(proxy != nullptr);
+    auto* dateien = qobject_cast<QFileSystemModel*>(proxy->sourceModel());
+    QVERIFY(dateien != nullptr);
+    const QLocale erwartet = sprache == kSprachIndexDeutsch ? QLocale(QLocale::German, QLocale::Germany) : QLocale::system();
+    QTRY_COMPARE(proxy->data(proxy->mapFromSource(dateien->index(datei, 3))).toString(),
+                 erwartet.toString(zeit, QLocale::ShortFormat));
+  }
+  QVERIFY(QLocale(QLocale::German, QLocale::Germany).toString(zeit, QLocale::ShortFormat).startsWith(QStringLiteral("14.12.")));
+}
+
+// Back and forward as buttons beside the preview and as Alt+Left / Alt+Right in the View menu,
+// with the zoom.
+void EditorHauptTest::vorschauKnoepfeUndAnsicht() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  QMenu* ansicht = h.findChild<QMenu*>(QStringLiteral("menAnsicht"));
+  QVERIFY(ansicht != nullptr);
+  QCOMPARE(QString(ansicht->title()).remove(u'&'), QStringLiteral("View"));
+  QStringList punkte;
+  for (QAction* a : ansicht->actions()) {
+    if (!a->isSeparator()) punkte << a->objectName() + u'=' + a->shortcut().toString();
+  }
+  QCOMPARE(punkte, (QStringList{QStringLiteral("menZurueck=Alt+Left"), QStringLiteral("menVorwaerts=Alt+Right"),
+                                QStringLiteral("aktZoomGroesser=Ctrl++"), QStringLiteral("aktZoomKleiner=Ctrl+-"),
+                                QStringLiteral("aktZoomNormal=Ctrl+0")}));
+  auto* zurueck = h.findChild<QToolButton*>(QStringLiteral("sbVorschauZurueck"));
+  auto* vorwaerts = h.findChild<QToolButton*>(QStringLiteral("sbVorschauVorwaerts"));
+  QVERIFY(zurueck != nullptr && vorwaerts != nullptr);
+  QCOMPARE(zurueck->defaultAction(), h.aktion("menZurueck"));
+  QCOMPARE(vorwaerts->defaultAction(), h.aktion("menVorwaerts"));
+  QVERIFY(!zurueck->isEnabled());
+  h.aktion("aktZoomGroesser")->trigger();
+  QVERIFY(h.HTML()->zoomFactor() > 1.05);
+  h.aktion("aktZoomNormal")->trigger();
+  QCOMPARE(h.HTML()->zoomFactor(), 1.0);
+  h.SpracheWaehlen(kSprachIndexDeutsch);
+  QCOMPARE(QString(ansicht->title()).remove(u'&'), QStringLiteral("Ansicht"));
+  QCOMPARE(QString(h.aktion("aktZoomGroesser")->text()).remove(u'&'), QStringLiteral("Vergrößern"));
+}
+
+// An output folder that does not exist is offered to be created before a build: No builds
+// nothing, Yes creates it.
+void EditorHauptTest::fehlenderAusgabeOrdner() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  const QString start = lauf.datei(QStringLiteral("site/index.htm"), seite("Start", ""));
+  const QString ordner = lauf.ordner() + QStringLiteral("/neu/tief");
+  QVERIFY(h.ProjektLaden(lauf.projektSchreiben(QStringLiteral("p.pgj"), start, ordner + QStringLiteral("/o.pgx"))));
+  lauf.antworten = {QMessageBox::No};
+  QVERIFY(h.ErstellenStarten() == nullptr);
+  QCOMPARE(lauf.meldungen.size(), 1);
+  QCOMPARE(lauf.meldungen[0].text, QStringLiteral("The folder '%1' does not exist.\nDo you want to create it ?").arg(ordner));
+  QCOMPARE(lauf.meldungen[0].knoepfe, QMessageBox::Yes | QMessageBox::No);
+  QVERIFY(!QFileInfo::exists(ordner));
+  QVERIFY(h.isEnabled());
+  lauf.antworten = {QMessageBox::Yes};
+  QPointer<TfrmErstellen> f = h.ErstellenStarten();
+  QVERIFY(f != nullptr);
+  QVERIFY(QFileInfo(ordner).isDir());
+  QTRY_VERIFY_WITH_TIMEOUT(f->fertig(), 30000);
+  f->close();
+  QVERIFY(QFileInfo::exists(ordner + QStringLiteral("/o.pgx")));
 }
 
 // A start page that is not a page is refused with the reason.

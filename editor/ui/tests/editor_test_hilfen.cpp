@@ -88,6 +88,8 @@ EditorDienste EditorLauf::dienste() {
     gestartet.append(QStringList{programm} + argumente);
     return true;
   };
+  // Help goes through its own service (one help window at a time); the tests record it alike.
+  d.hilfeStarten = d.starten;
   d.beenden = [this](int code) { beendet.append(code); };
   return d;
 }

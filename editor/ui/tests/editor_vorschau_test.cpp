@@ -265,6 +265,21 @@ void EditorVorschauTest::verlaufUndPopup() {
   h.aktion("menZurueck")->trigger();
   QVERIFY(warteAufVorschau(h, start));
   QTRY_VERIFY(h.aktion("menVorwaerts")->isEnabled());
+  // Alt+Right and Alt+Left from the preview, and the buttons beside it, step the same way.
+  h.HTML()->setFocus();
+  QWidget* ansicht = h.HTML()->focusProxy() != nullptr ? h.HTML()->focusProxy() : h.HTML();
+  QTest::keyClick(ansicht, Qt::Key_Right, Qt::AltModifier);
+  QVERIFY(warteAufVorschau(h, zwei));
+  QTRY_VERIFY(h.aktion("menZurueck")->isEnabled());
+  QTest::keyClick(ansicht, Qt::Key_Left, Qt::AltModifier);
+  QVERIFY(warteAufVorschau(h, start));
+  QTRY_VERIFY(h.aktion("menVorwaerts")->isEnabled());
+  h.findChild<QToolButton*>(QStringLiteral("sbVorschauVorwaerts"))->click();
+  QVERIFY(warteAufVorschau(h, zwei));
+  QTRY_VERIFY(h.aktion("menZurueck")->isEnabled());
+  h.findChild<QToolButton*>(QStringLiteral("sbVorschauZurueck"))->click();
+  QVERIFY(warteAufVorschau(h, start));
+  QTRY_VERIFY(h.aktion("menVorwaerts")->isEnabled());
   // Showing the start page again starts a new history.
   vorschauKlicken(h, 20, 15);
   QVERIFY(warteAufVorschau(h, zwei));

@@ -63,6 +63,7 @@ class HauptDialogeTest : public QObject {
     d.dateiWaehlen = [](QWidget*, const DateiDialog&) { return QString(); };
     d.oeffnen = [](const QUrl&) { return true; };
     d.starten = [](const QString&, const QStringList&) { return true; };
+    d.hilfeStarten = d.starten;
     d.beenden = [](int) {};
     return d;
   }
@@ -105,8 +106,8 @@ class HauptDialogeTest : public QObject {
     QVERIFY(haupt.knopf("sbErstellen")->isEnabled());
   }
 
-  // The new-project dialog leads to the wizard on a reset project; Cancel there builds nothing
-  // and leaves the project as the reset made it.
+  // The new-project dialog asks about the unsaved project, then leads to the wizard on a reset
+  // project; Cancel there builds nothing and leaves the project as the reset made it.
   void wizardAusDemNeuDialog() {
     TestSite site;
     QTemporaryDir programme;
@@ -134,7 +135,9 @@ class HauptDialogeTest : public QObject {
     QVERIFY(haupt.projekt().Projekt.Startdatei.empty());
     QVERIFY(haupt.projekt().Projekt.Gespeichert);
     QVERIFY(haupt.erstellenFenster() == nullptr);
-    QVERIFY(m_meldungen.isEmpty());
+    // The unsaved project was asked about first (answered with neither Yes nor Cancel: not kept).
+    QCOMPARE_EQ(m_meldungen.size(), 1);
+    QCOMPARE_EQ(m_meldungen[0].text, QString::fromStdString(editorText(95, 0)));
   }
 
   // An option item opens the dialog on its page; OK writes back and marks the project changed;

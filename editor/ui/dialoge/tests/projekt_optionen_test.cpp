@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QGroupBox>
 #include <QLabel>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -440,6 +441,9 @@ class ProjektOptionenTest : public QObject {
   }
 
   void pfadBoxen() {
+    TestSite site;
+    const QString index = site.pfad(QStringLiteral("index.htm"));
+    const QString ohne = site.pfad(QStringLiteral("index"));
     OffenesProjekt offen = neuesProjekt();
     TestUmgebung umgebung(offen);
     TfrmProjektOptionen dlg(offen, umgebung, OptionenLasche::StartAusgabedatei);
@@ -453,26 +457,26 @@ class ProjektOptionenTest : public QObject {
     QCOMPARE_EQ(f.edAusgabedatei->text(), QString());
 
     // A start file fills the empty output box; the kind decides the extension.
-    umgebung.dateiAntworten = {QStringLiteral("/site/readme.txt"), QStringLiteral("/site/index.htm")};
+    umgebung.dateiAntworten = {QStringLiteral("/site/readme.txt"), index};
     f.startdateiWaehlen();
     QCOMPARE_EQ(f.edStartdatei->text(), QString());  // not a page: ignored
     f.startdateiWaehlen();
-    QCOMPARE_EQ(f.edStartdatei->text(), QStringLiteral("/site/index.htm"));
-    QCOMPARE_EQ(f.edAusgabedatei->text(), QStringLiteral("/site/index"));
+    QCOMPARE_EQ(f.edStartdatei->text(), index);
+    QCOMPARE_EQ(f.edAusgabedatei->text(), ohne);
     ankreuzen(f.rbAusgabedateiPgx);
-    QCOMPARE_EQ(f.edAusgabedatei->text(), QStringLiteral("/site/index.pgx"));
+    QCOMPARE_EQ(f.edAusgabedatei->text(), ohne + QStringLiteral(".pgx"));
     QCOMPARE_EQ(umgebung.dateiFragen[1].second, QStringLiteral("HTML-Files (*.htm *.html *.shtm *.shtml "
                                                                "*.HTM *.HTML *.SHTM *.SHTML)"));
 
     // A filled output box stays when another start file is chosen.
     umgebung.dateiAntworten = {QStringLiteral("/andere/start.html")};
     f.startdateiWaehlen();
-    QCOMPARE_EQ(f.edAusgabedatei->text(), QStringLiteral("/site/index.pgx"));
+    QCOMPARE_EQ(f.edAusgabedatei->text(), ohne + QStringLiteral(".pgx"));
 
     // The output dialog: preset, the kind's filter, then the rule.
     umgebung.dateiAntworten = {QStringLiteral("/aus/buch.exe")};
     f.ausgabedateiWaehlen();
-    QCOMPARE_EQ(umgebung.dateiFragen.back().first, QStringLiteral("/site/index.pgx"));
+    QCOMPARE_EQ(umgebung.dateiFragen.back().first, ohne + QStringLiteral(".pgx"));
     QCOMPARE_EQ(umgebung.dateiFragen.back().second, QStringLiteral("Pgx-Files (*.pgx *.PGX)"));
     QCOMPARE_EQ(f.edAusgabedatei->text(), QStringLiteral("/aus/buch.pgx"));
     ankreuzen(f.rbAusgabedateiExe);
@@ -505,21 +509,82 @@ class ProjektOptionenTest : public QObject {
     QCOMPARE_EQ(f.edLeistenBrandmarke->text(), QStringLiteral("/bilder/logo.JPEG"));
   }
 
-  // Entering a path box moves the focus on and opens the box's file dialog.
+  // Tabbing into a path box, or clicking it, opens no dialog: the box takes the keyboard, and
+  // Shift+Tab goes back through it to the control before.
   void pfadBoxBetreten() {
     TestSite site;
-    OffenesProjekt offen = neuesProjekt();
+    OffenesProjekt offen = gueltigesProjekt(site);
     TestUmgebung umgebung(offen);
     TfrmProjektOptionen dlg(offen, umgebung, OptionenLasche::StartAusgabedatei);
     zeigen(dlg);
-    QVERIFY(umgebung.dateiFragen.empty());  // opening focuses no path box
     OptionenFelder& f = dlg.felder();
-    umgebung.dateiAntworten = {site.pfad(QStringLiteral("index.htm"))};
-    QTest::mouseClick(f.edStartdatei, Qt::LeftButton);
-    QTRY_COMPARE_EQ(umgebung.dateiFragen.size(), 1u);
-    QVERIFY(!f.edStartdatei->hasFocus());
-    QCOMPARE_EQ(f.edStartdatei->text(), site.pfad(QStringLiteral("index.htm")));
-    QCOMPARE_EQ(f.edAusgabedatei->text(), site.pfad(QStringLiteral("index")));
+    for (QLineEdit* box : {f.edStartdatei, f.edAusgabedatei}) {
+      QWidget* davor = box->previousInFocusChain();
+      while (!(davor->focusPolicy() & Qt::TabFocus) || !davor->isVisible() || !davor->isEnabled()) {
+        davor = davor->previousInFocusChain();
+      }
+      davor->setFocus(Qt::OtherFocusReason);
+      QTest::keyClick(davor, Qt::Key_Tab);
+      QTRY_VERIFY(box->hasFocus());
+      QTest::qWait(50);
+      QVERIFY(box->hasFocus());
+      QTest::keyClick(box, Qt::Key_Backtab);
+      QTRY_VERIFY(!box->hasFocus());
+      QTest::mouseClick(box, Qt::LeftButton);
+      QTRY_VERIFY(box->hasFocus());
+      QTest::qWait(50);
+    }
+    QVERIFY(umgebung.dateiFragen.empty());
+    QVERIFY(umgebung.warnungen.empty());
+    // The dialogs stay on their Browse buttons.
+    umgebung.dateiAntworten = {site.pfad(QStringLiteral("page2.htm"))};
+    f.sbStartdateiBrowse->click();
+    QCOMPARE_EQ(umgebung.dateiFragen.size(), 1u);
+    QCOMPARE_EQ(f.edStartdatei->text(), site.pfad(QStringLiteral("page2.htm")));
+  }
+
+  // A path typed or pasted into the output box: leaving it applies the output-kind rule, a
+  // missing folder is offered to be created, and OK keeps the path.
+  void ausgabeTippen() {
+    TestSite site;
+    OffenesProjekt offen = gueltigesProjekt(site);
+    TestUmgebung umgebung(offen);
+    TfrmProjektOptionen dlg(offen, umgebung, OptionenLasche::StartAusgabedatei);
+    zeigen(dlg);
+    OptionenFelder& f = dlg.felder();
+    ankreuzen(f.rbAusgabedateiPgx);
+    const QString ordner = site.pfad(QStringLiteral("neu/ausgabe"));
+    f.edAusgabedatei->setFocus(Qt::MouseFocusReason);
+    f.edAusgabedatei->selectAll();
+    QTest::keyClicks(f.edAusgabedatei, ordner + QStringLiteral("/buch.exe"));
+    umgebung.jaNeinAntworten = {true};
+    QTest::keyClick(f.edAusgabedatei, Qt::Key_Tab);
+    QTRY_COMPARE_EQ(umgebung.fragen.size(), 1u);
+    QCOMPARE_EQ(f.edAusgabedatei->text(), ordner + QStringLiteral("/buch.pgx"));
+    QCOMPARE_EQ(umgebung.fragen[0].text,
+                QStringLiteral("The folder '%1' does not exist.\nDo you want to create it ?").arg(ordner));
+    QCOMPARE_EQ(umgebung.fragen[0].titel, QStringLiteral("Project options"));
+    QVERIFY(QFileInfo(ordner).isDir());
+    QVERIFY(umgebung.dateiFragen.empty());
+    dlg.sbOKClick();
+    QVERIFY(umgebung.warnungen.empty());
+    QCOMPARE_EQ(QString::fromStdString(offen.Projekt.Ausgabedatei), ordner + QStringLiteral("/buch.pgx"));
+
+    // A typed start page that is not a page is named on leaving, and OK refuses it.
+    TfrmProjektOptionen zweiter(offen, umgebung, OptionenLasche::StartAusgabedatei);
+    zeigen(zweiter);
+    OptionenFelder& g = zweiter.felder();
+    const QString bild = site.pfad(QStringLiteral("logo.bmp"));
+    g.edStartdatei->setFocus(Qt::MouseFocusReason);
+    g.edStartdatei->selectAll();
+    QTest::keyClicks(g.edStartdatei, bild);
+    QTest::keyClick(g.edStartdatei, Qt::Key_Tab);
+    QTRY_COMPARE_EQ(umgebung.warnungen.size(), 1u);
+    QCOMPARE_EQ(umgebung.warnungen[0].text, QStringLiteral("'logo.bmp' is not an HTML page.\nThe start page must end in "
+                                                            ".htm, .html, .shtm or .shtml."));
+    zweiter.sbOKClick();
+    QCOMPARE_EQ(umgebung.warnungen.size(), 2u);
+    QVERIFY(zweiter.isVisible());
   }
 
   void dateitypen() {
