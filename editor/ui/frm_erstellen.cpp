@@ -20,6 +20,7 @@
 #include "header.h"
 #include "frm_datei_liste.h"
 #include "pfade.h"
+#include "zugang.h"
 
 namespace pagora {
 
@@ -87,10 +88,20 @@ TfrmErstellen::TfrmErstellen(const OffenesProjekt& projekt, int sprachIndex, Edi
   m_sbFertig->setObjectName(QStringLiteral("sbFertig"));
   m_sbAusfuehren->hide();
   m_sbFertig->hide();
-  for (QPushButton* k : {m_sbAbbruch, m_sbAusfuehren, m_sbFertig}) k->setAutoDefault(false);
+  // Return presses the focused button, as Space does.
+  for (QPushButton* k : {m_sbAbbruch, m_sbAusfuehren, m_sbFertig}) k->setAutoDefault(true);
+  // A screen reader hears that the build has finished; the panel beside it shows it.
+  m_ansage = new QLabel(this);
+  m_ansage->setObjectName(QStringLiteral("ansage"));
+  m_ansage->setFixedSize(0, 0);
+  m_ansage->hide();
+  ansageMarkieren(m_ansage);
   connect(m_sbAbbruch, &QPushButton::clicked, this, &TfrmErstellen::sbAbbruchClick);
   connect(m_sbAusfuehren, &QPushButton::clicked, this, &TfrmErstellen::sbAusfuehrenClick);
   connect(m_sbFertig, &QPushButton::clicked, this, &TfrmErstellen::sbFertigClick);
+  // The window opens with the focus on Cancel, drawn as keyboard focus so that it shows.
+  m_sbAbbruch->setFocus();
+  setAttribute(Qt::WA_KeyboardFocusChange);
   auto* knoepfe = new QHBoxLayout;
   knoepfe->addStretch(1);
   knoepfe->addWidget(m_sbAusfuehren);
@@ -199,6 +210,7 @@ void TfrmErstellen::buildBeendet() {
       fortschrittZeigen();
       m_pnlGroesse->setText(QString::fromStdString(groesseText(e.groesseBytes)));
       m_pnlAktuelleDatei->setText(QString::fromStdString(fertigText(editorTextLookup(m_sprachIndex))));
+      ansagen(m_ansage, m_pnlAktuelleDatei->text());
       ausserhalbZeigen(e);
       m_sbAbbruch->setEnabled(false);
       m_sbAbbruch->hide();

@@ -38,6 +38,7 @@
 #include "dateiarten.h"
 #include "failure.h"
 #include "frm_beenden.h"
+#include "fenster_platz.h"
 #include "frm_passwort.h"
 #include "leser_gewohnheiten.h"
 #include "meldungen.h"
@@ -49,6 +50,7 @@
 #include "viewer_page.h"
 #include "volltext_lauf.h"
 #include "seiten_schriften.h"
+#include "zugang.h"
 
 namespace pagora {
 
@@ -81,6 +83,7 @@ TfrmViewer::TfrmViewer(QWebEngineProfile* profile, Sprache& sprache, Meldungen& 
       m_shell(std::move(shell)),
       m_tastenSperre(tastenSperre) {
   setObjectName(QStringLiteral("frmViewer"));
+  zugangEinrichten();
   resize(kEntwurfBreitePx, kEntwurfHoehePx);
   oberflaecheAufbauen();
 }
@@ -189,6 +192,21 @@ void TfrmViewer::menueAufbauen() {
   m_beendenTaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(m_beendenTaste, &QAction::triggered, this, [this] { menExitClick(); });
   addAction(m_beendenTaste);
+  // F10 opens the menu bar's first menu under every style; some styles give Alt alone no such
+  // meaning, and a keyboard reader must reach Language, Dark pages, About and Exit.
+  m_menueTaste = new QAction(this);
+  m_menueTaste->setObjectName(QStringLiteral("menueTaste"));
+  m_menueTaste->setShortcut(QKeySequence(Qt::Key_F10));
+  connect(m_menueTaste, &QAction::triggered, this, [this] {
+    if (!menuBar()->isVisible()) return;
+    for (QAction* eintrag : menuBar()->actions()) {
+      if (eintrag->isVisible() && eintrag->isEnabled()) {
+        menuBar()->setActiveAction(eintrag);
+        return;
+      }
+    }
+  });
+  addAction(m_menueTaste);
 
   m_menBearbeiten = menuBar()->addMenu(QString());
   m_menKopieren = m_menBearbeiten->addAction(QString());
@@ -379,6 +397,8 @@ void TfrmViewer::suchFeldAufbauen() {
   m_sbSucheStarten->setEnabled(false);
   m_lblSuchergebnis = new QLabel;
   m_lbSuchergebnis = new QListView;
+  m_lblSuchenNach->setBuddy(m_edSuchen);
+  m_lblSuchergebnis->setBuddy(m_lbSuchergebnis);
   m_lbSuchergebnis->setObjectName(QStringLiteral("lbSuchergebnis"));
   m_suchTreffer = new SuchTrefferModell(m_lbSuchergebnis);
   m_lbSuchergebnis->setModel(m_suchTreffer);
@@ -387,6 +407,8 @@ void TfrmViewer::suchFeldAufbauen() {
   m_lblKeineTreffer->setObjectName(QStringLiteral("lblKeineTreffer"));
   m_lblKeineTreffer->setWordWrap(true);
   m_lblKeineTreffer->hide();
+  // A screen reader hears the search's outcome, not only sees it.
+  ansageMarkieren(m_lblKeineTreffer);
   m_pbSuchen = new QProgressBar;
   m_pbSuchen->setRange(0, 100);
   m_pbSuchen->setValue(0);
@@ -566,6 +588,16 @@ void TfrmViewer::anzeigen() {
   if (m_konfiguration.maximiert) {
     showMaximized();
   } else {
+    // The header's (or the last run's) place and size, kept on the screen that shows the window.
+    const QScreen* schirm = QGuiApplication::screenAt(geometry().center());
+    if (schirm == nullptr) schirm = QGuiApplication::screenAt(pos());
+    if (schirm == nullptr) schirm = QGuiApplication::primaryScreen();
+    if (schirm != nullptr) {
+      const bool fest = minimumSize() == maximumSize();
+      const QRect platz = aufSchirmHalten(schirm->availableGeometry(), QRect(pos(), size()), !fest);
+      if (platz.size() != size()) resize(platz.size());
+      if (platz.topLeft() != pos()) move(platz.topLeft());
+    }
     show();
   }
   // A grab taken before the window existed on screen reaches the desktop only now.

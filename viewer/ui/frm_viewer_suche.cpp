@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -22,16 +23,44 @@
 #include "seiten_anfrage.h"
 #include "sprache.h"
 #include "volltext_lauf.h"
+#include "zugang.h"
 
 namespace pagora {
 
 namespace {
 
 constexpr int kTextKeineTreffer = 70;
+constexpr int kTextSeitenGefunden = 203;
 // While a search runs, the list and the progress bar are brought up to date at most this often
 // (the first hits and the end at once): each update lays out and paints the panel, and that
 // work would otherwise take the processor from the search itself.
 constexpr auto kAnzeigeAbstand = std::chrono::milliseconds(100);
+
+// Return, Enter and Space on the hit list open the selected hit, as a click does; the arrow keys
+// only move the selection.
+class TrefferTasten : public QObject {
+ public:
+  TrefferTasten(QListView* liste, std::function<void(int)> oeffnen)
+      : QObject(liste), m_liste(liste), m_oeffnen(std::move(oeffnen)) {
+    liste->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* objekt, QEvent* ereignis) override {
+    if (objekt == m_liste && ereignis->type() == QEvent::KeyPress) {
+      const int taste = static_cast<QKeyEvent*>(ereignis)->key();
+      if ((taste == Qt::Key_Return || taste == Qt::Key_Enter || taste == Qt::Key_Space) &&
+          m_liste->currentIndex().isValid()) {
+        m_oeffnen(m_liste->currentIndex().row());
+        return true;
+      }
+    }
+    return QObject::eventFilter(objekt, ereignis);
+  }
+
+ private:
+  QListView* m_liste;
+  std::function<void(int)> m_oeffnen;
+};
 
 }  // namespace
 
@@ -57,6 +86,7 @@ void TfrmViewer::sucheVerbinden() {
   connect(m_sbSucheStarten, &QToolButton::clicked, this, [this] { sbSucheStartenClick(); });
   connect(m_lbSuchergebnis, &QListView::clicked, this,
           [this](const QModelIndex& index) { lbSuchergebnisClick(index.row()); });
+  new TrefferTasten(m_lbSuchergebnis, [this](int zeile) { lbSuchergebnisClick(zeile); });
   m_suchAnzeige.setSingleShot(true);
   connect(&m_suchAnzeige, &QTimer::timeout, this, [this] { suchFundeZeigen(); });
 }
@@ -172,8 +202,11 @@ void TfrmViewer::suchFundeZeigen() {
 }
 
 void TfrmViewer::keineTrefferZeigen() {
-  m_lblKeineTreffer->setText(m_sprache.text(kTextKeineTreffer));
-  m_lblKeineTreffer->setVisible(m_suchTreffer->rowCount() == 0);
+  // The outcome of a finished search, shown and announced: no page, or how many.
+  const int treffer = m_suchTreffer->rowCount();
+  ansagen(m_lblKeineTreffer,
+          treffer == 0 ? m_sprache.text(kTextKeineTreffer)
+                       : m_sprache.text(kTextSeitenGefunden).replace(QLatin1String("%d"), QString::number(treffer)));
 }
 
 void TfrmViewer::volltextSucheStoppen() {

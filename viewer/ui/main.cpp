@@ -11,6 +11,7 @@
 #include "signal_ende.h"
 #include "verknuepfung.h"
 #include "viewer_sitzung.h"
+#include "zugang.h"
 
 int main(int argc, char** argv) {
   // A portable output's launcher runs this viewer from its runtime on the output's own file,
@@ -25,8 +26,10 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
   }
   pagora::schemaRegistrieren();
+  pagora::seitenZugaenglichMachen();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
+  pagora::zugangEinrichten();
   // The program ends when its main window closes or a report ends it, not with its last window.
   app.setQuitOnLastWindowClosed(false);
 

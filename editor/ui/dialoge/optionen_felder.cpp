@@ -232,6 +232,7 @@ OptionenFelder::OptionenFelder(QWidget* form, DialogUmgebung& umgebung, FelderAr
   connect(edPasswortStart, &QLineEdit::textChanged, this,
           [this] { passwortGetippt(edPasswortStart, cbPasswortStart); });
   connect(edPasswortEnde, &QLineEdit::textChanged, this, [this] { passwortGetippt(edPasswortEnde, cbPasswortEnde); });
+  zugangBenennen();
 }
 
 QWidget* OptionenFelder::eingerueckt(QWidget* w, int stufen) {

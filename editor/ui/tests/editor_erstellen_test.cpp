@@ -1,5 +1,7 @@
 // Build window tests: a complete build, the question before replacing, Cancel, failures that
 // leave the editor running, closing during a build, Execute and the file list.
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
@@ -16,6 +19,7 @@
 #include "editor_test_hilfen.h"
 #include "frm_datei_liste.h"
 #include "frm_erstellen.h"
+#include "zugang_pruefen.h"
 
 using namespace pagora;
 using namespace pagora::test;
@@ -67,6 +71,7 @@ class EditorErstellenTest : public QObject {
   void vollstaendigerBuild();
   void zeigtWasDraussenBleibt();
   void ausfuehrbareAusgabe();
+  void fuerBildschirmleserUndTastatur();
   void fragtVorDemErsetzen();
   void abbruchSofortUndZweimal();
   void fehlerZeigtBerichtUndEditorLebt();
@@ -181,6 +186,37 @@ void EditorErstellenTest::ausfuehrbareAusgabe() {
   knopf(f, "sbAusfuehren")->click();
   QCOMPARE(lauf.gestartet.last(), QStringList{ausgabe});
   f->close();
+  QTRY_VERIFY(h.isEnabled());
+}
+
+void EditorErstellenTest::fuerBildschirmleserUndTastatur() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  const QString start = kleineSite(lauf);
+  projektOeffnen(lauf, start, lauf.ordner() + QStringLiteral("/out.pgx"));
+  const QStringList hauptMaengel = zugangsMaengel(&h);
+  QVERIFY2(hauptMaengel.isEmpty(), qPrintable(hauptMaengel.join(QLatin1Char('\n'))));
+  QPointer<TfrmErstellen> f = h.ErstellenStarten();
+  QVERIFY(f != nullptr);
+  // A dialog, named by its caption, with the visible focus on Cancel from the start.
+  QAccessibleInterface* fenster = QAccessible::queryAccessibleInterface(f);
+  QCOMPARE(fenster->role(), QAccessible::Dialog);
+  QVERIFY(!fenster->text(QAccessible::Name).isEmpty());
+  QVERIFY(f->testAttribute(Qt::WA_KeyboardFocusChange));
+  QTRY_VERIFY_WITH_TIMEOUT(f->fertig(), 30000);
+  // "FINISHED !!!" is announced, not only shown.
+  auto* ansage = f->findChild<QLabel*>(QStringLiteral("ansage"));
+  QVERIFY(ansage != nullptr);
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(ansage);
+  QCOMPARE(a->role(), QAccessible::AlertMessage);
+  QCOMPARE(a->text(QAccessible::Name), panelText(f, "pnlAktuelleDatei"));
+  const QStringList maengel = zugangsMaengel(f);
+  QVERIFY2(maengel.isEmpty(), qPrintable(maengel.join(QLatin1Char('\n'))));
+  // Return on the focused Finished button closes the window, as Space does.
+  QPushButton* fertig = knopf(f, "sbFertig");
+  QVERIFY(fertig != nullptr && fertig->isVisible());
+  QTest::keyClick(fertig, Qt::Key_Return);
+  QTRY_VERIFY(f.isNull() || !f->isVisible());
   QTRY_VERIFY(h.isEnabled());
 }
 

@@ -432,7 +432,7 @@ void ViewerGewohnheitenTest::oeffnenZuletztUndAblegen() {
   // The recent list holds the one opened before, not the one on screen.
   QCOMPARE(f->menLetzte()->actions().size(), 1);
   QCOMPARE(f->menLetzte()->actions().constFirst()->text(), QStringLiteral("first.pgx"));
-  QCOMPARE(f->menOeffnen()->text(), QStringLiteral("Open..."));
+  QCOMPARE(f->menOeffnen()->text(), QStringLiteral("&Open..."));
   f->menLetzte()->actions().constFirst()->trigger();
   f->menOeffnen()->trigger();
   QCOMPARE(geoeffnet, QStringList(2, QString::fromStdString(erster.string())));

@@ -275,7 +275,7 @@ void ViewerSucheTest::escapeUndNeueSucheHaltenAn() {
   QTest::keyClick(f->edSuchen(), Qt::Key_Return);
   QVERIFY(sucheFertig(f));
   QCOMPARE(eintraege(f->lbSuchergebnis()), QStringList{QStringLiteral("Nobody")});
-  QVERIFY(f->lblKeineTreffer()->isHidden());
+  QCOMPARE(f->lblKeineTreffer()->text(), QStringLiteral("Pages found: 1"));
 
   // A search without hits says so in the panel; the next search takes the note away.
   f->edSuchen()->setText(QStringLiteral("nowhere-to-be-found"));
@@ -288,6 +288,8 @@ void ViewerSucheTest::escapeUndNeueSucheHaltenAn() {
   f->edSuchen()->setText(QStringLiteral("Meier"));
   f->sbSucheStartenClick();
   QVERIFY(f->lblKeineTreffer()->isHidden());
+  QVERIFY(sucheFertig(f));
+  QCOMPARE(f->lblKeineTreffer()->text(), QStringLiteral("Pages found: 1"));
 }
 
 void ViewerSucheTest::klickUndTastenInDerListe() {
@@ -317,6 +319,18 @@ void ViewerSucheTest::klickUndTastenInDerListe() {
   // Items are not editable: a double click or F2 opens no editor.
   QTest::keyClick(liste, Qt::Key_F2);
   QVERIFY(liste->findChild<QLineEdit*>() == nullptr);
+  // Return, keypad Enter and Space open the selected hit, as a click does.
+  const struct {
+    int zeile;
+    Qt::Key taste;
+  } tasten[] = {{0, Qt::Key_Return}, {2, Qt::Key_Enter}, {3, Qt::Key_Space}};
+  for (const auto& t : tasten) {
+    const QString mitglied = QString::number(f->treffernummern()[static_cast<std::size_t>(t.zeile)]);
+    liste->setFocus();
+    liste->setCurrentIndex(liste->model()->index(t.zeile, 0));
+    QTest::keyClick(liste, t.taste);
+    QVERIFY2(lauf.t->warteAufSeite(mitglied), qPrintable(mitglied));
+  }
 }
 
 void ViewerSucheTest::trefferModellUndZeilenmasse() {
