@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTextDocumentFragment>
+#include <QTimer>
 #include <QVariant>
 #include <QtGlobal>
 
@@ -121,6 +123,15 @@ void ansagen(QLabel* label, const QString& text) {
   }
   QAccessibleEvent name(label, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&name);
+}
+
+void tastaturFokusZeigen(QWidget* fenster) {
+  fenster->setAttribute(Qt::WA_KeyboardFocusChange);
+  QTimer::singleShot(0, fenster, [w = QPointer<QWidget>(fenster)] {
+    if (w.isNull()) return;
+    w->setAttribute(Qt::WA_KeyboardFocusChange);
+    w->update();
+  });
 }
 
 void fuerZugangVerbergen(QWidget* widget) { widget->setProperty(kVerborgen, true); }

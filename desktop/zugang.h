@@ -32,6 +32,10 @@ void ansageMarkieren(QLabel* label);
 // when the label showed another text before.
 void ansagen(QLabel* label, const QString& text);
 
+// Draws the focus of `fenster`'s controls as keyboard focus from the start (styles draw it only
+// after a Tab), now and again once the window has come up (showing a window resets it).
+void tastaturFokusZeigen(QWidget* fenster);
+
 // Hides `widget` from assistive technology; it still shows on the screen.
 void fuerZugangVerbergen(QWidget* widget);
 

@@ -101,7 +101,7 @@ TfrmErstellen::TfrmErstellen(const OffenesProjekt& projekt, int sprachIndex, Edi
   connect(m_sbFertig, &QPushButton::clicked, this, &TfrmErstellen::sbFertigClick);
   // The window opens with the focus on Cancel, drawn as keyboard focus so that it shows.
   m_sbAbbruch->setFocus();
-  setAttribute(Qt::WA_KeyboardFocusChange);
+  tastaturFokusZeigen(this);
   auto* knoepfe = new QHBoxLayout;
   knoepfe->addStretch(1);
   knoepfe->addWidget(m_sbAusfuehren);

@@ -134,7 +134,7 @@ PasswortZustand::Folge TfrmPasswort::zeigen() {
   }
   m_edPasswort->setFocus();
   // Focus moved by Tab to OK or Cancel shows from the start.
-  setAttribute(Qt::WA_KeyboardFocusChange);
+  tastaturFokusZeigen(this);
   m_sperre.leihen(this);
   exec();
   m_sperre.zurueckgeben();

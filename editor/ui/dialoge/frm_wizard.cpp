@@ -22,6 +22,7 @@
 #include "hilfe_seiten_tabelle.h"
 #include "klick_label.h"
 #include "optionen_felder.h"
+#include "zugang.h"
 #include "optionen_regeln.h"
 #include "texte.h"
 #include "typen_angebot.h"
@@ -235,7 +236,7 @@ void TfrmWizard::seiteZeigen(int seite) {
     if (!seiteWidget->isAncestorOf(w) && w->window() != this) break;
   }
   erstes->setFocus(Qt::OtherFocusReason);
-  setAttribute(Qt::WA_KeyboardFocusChange);
+  tastaturFokusZeigen(this);
   setWindowTitle(m_felder->text(kTextTitel) + QStringLiteral(" - %1/%2").arg(seite).arg(kWizardSeiten));
 }
 

@@ -23,6 +23,7 @@
 #include "klick_label.h"
 #include "optionen_regeln.h"
 #include "texte.h"
+#include "zugang.h"
 
 // The pictures live in this static library; its resources are registered once, on first use.
 static void dialogeRessourcenLaden() {
@@ -100,6 +101,8 @@ bool dateiDa(const QString& pfad) { return QFileInfo(pfad).isFile(); }
 
 OptionenFelder::OptionenFelder(QWidget* form, DialogUmgebung& umgebung, FelderArt art)
     : QObject(form), m_form(form), m_umgebung(umgebung), m_art(art) {
+  // Before the first field exists: a field's accessible object is made once, on its first event.
+  zugangEinrichten();
   dialogeRessourcenLaden();
   const auto knopf = [&](const char* name) {
     auto* k = neu<QPushButton>(form, name);

@@ -202,7 +202,7 @@ void EditorErstellenTest::fuerBildschirmleserUndTastatur() {
   QAccessibleInterface* fenster = QAccessible::queryAccessibleInterface(f);
   QCOMPARE(fenster->role(), QAccessible::Dialog);
   QVERIFY(!fenster->text(QAccessible::Name).isEmpty());
-  QVERIFY(f->testAttribute(Qt::WA_KeyboardFocusChange));
+  QTRY_VERIFY(f->testAttribute(Qt::WA_KeyboardFocusChange));
   QTRY_VERIFY_WITH_TIMEOUT(f->fertig(), 30000);
   // "FINISHED !!!" is announced, not only shown.
   auto* ansage = f->findChild<QLabel*>(QStringLiteral("ansage"));
