@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include "zugang.h"
 
 namespace pagora {
 
@@ -144,16 +145,26 @@ TfrmErstellen::TfrmErstellen(const OffenesProjekt& projekt, int sprachIndex, Edi
   m_sbAusfuehren->hide();
   m_sbFertig->hide();
   for (QPushButton* k : {m_sbBerichtKopieren, m_sbBerichtSpeichern, m_sbOrdnerOeffnen}) k->hide();
+  // Return presses the focused button, as Space does.
   for (QPushButton* k : {m_sbAbbruch, m_sbAusfuehren, m_sbFertig, m_sbBerichtKopieren, m_sbBerichtSpeichern,
                          m_sbOrdnerOeffnen}) {
-    k->setAutoDefault(false);
+    k->setAutoDefault(true);
   }
+  // A screen reader hears that the build has finished; the panel beside it shows it.
+  m_ansage = new QLabel(this);
+  m_ansage->setObjectName(QStringLiteral("ansage"));
+  m_ansage->setFixedSize(0, 0);
+  m_ansage->hide();
+  ansageMarkieren(m_ansage);
   connect(m_sbAbbruch, &QPushButton::clicked, this, &TfrmErstellen::sbAbbruchClick);
   connect(m_sbAusfuehren, &QPushButton::clicked, this, &TfrmErstellen::sbAusfuehrenClick);
   connect(m_sbFertig, &QPushButton::clicked, this, &TfrmErstellen::sbFertigClick);
   connect(m_sbBerichtKopieren, &QPushButton::clicked, this, &TfrmErstellen::berichtKopieren);
   connect(m_sbBerichtSpeichern, &QPushButton::clicked, this, &TfrmErstellen::berichtSpeichern);
   connect(m_sbOrdnerOeffnen, &QPushButton::clicked, this, &TfrmErstellen::ausgabeOrdnerOeffnen);
+  // The window opens with the focus on Cancel, drawn as keyboard focus so that it shows.
+  m_sbAbbruch->setFocus();
+  tastaturFokusZeigen(this);
   auto* knoepfe = new QHBoxLayout;
   knoepfe->addWidget(m_sbBerichtKopieren);
   knoepfe->addWidget(m_sbBerichtSpeichern);
@@ -268,6 +279,7 @@ void TfrmErstellen::buildBeendet() {
       fortschrittZeigen();
       m_pnlGroesse->setText(QString::fromStdString(groesseText(e.groesseBytes)));
       m_pnlAktuelleDatei->setText(QString::fromStdString(fertigText(editorTextLookup(m_sprachIndex))));
+      ansagen(m_ansage, m_pnlAktuelleDatei->text());
       ausserhalbZeigen(e);
       m_pbFortschritt->setRange(0, 1);
       m_pbFortschritt->setValue(1);

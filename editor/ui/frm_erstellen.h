@@ -94,6 +94,7 @@ class TfrmErstellen : public QWidget {
   QLabel* m_pnlAusgabedatei = nullptr;
   QLabel* m_pnlAktuelleDatei = nullptr;
   QLabel* m_pnlGroesse = nullptr;
+  QLabel* m_ansage = nullptr;
   // What the finished build left outside the output; shown only when something did.
   QPlainTextEdit* m_memAusserhalb = nullptr;
   QPushButton* m_sbAbbruch = nullptr;

@@ -41,6 +41,7 @@
 #include "header.h"
 #include "frm_neues_projekt.h"
 #include "menue_kuerzel.h"
+#include "zugang.h"
 #include "projekt.h"
 #include "typen_angebot.h"
 #include "verknuepfung.h"
@@ -92,6 +93,7 @@ QIcon symbol(const char* themenName, QStyle::StandardPixmap ersatz) {
 TfrmHaupt::TfrmHaupt(EditorDienste dienste, QString programmOrdner, QWidget* parent)
     : QMainWindow(parent), m_dienste(std::move(dienste)), m_programmOrdner(std::move(programmOrdner)) {
   setObjectName(QStringLiteral("frmHaupt"));
+  zugangEinrichten();
   {
     const QSettings s = einstellungen();
     m_sprachIndex = SprachIndexLesen(s);

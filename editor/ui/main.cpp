@@ -3,10 +3,13 @@
 
 #include "editor_dienste.h"
 #include "frm_haupt.h"
+#include "zugang.h"
 
 int main(int argc, char** argv) {
+  pagora::seitenZugaenglichMachen();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
+  pagora::zugangEinrichten();
   QApplication::setApplicationName(QStringLiteral("Pagora"));
   QApplication::setOrganizationName(QStringLiteral("Korvel"));
   // No display name: Qt would append it to every caption, and the captions are the texts as

@@ -58,4 +58,15 @@ QPoint trefferFreierPlatz(const QRect& schirm, const QRect& inhalt, const QSize&
   return bester;
 }
 
+QRect aufSchirmHalten(const QRect& schirm, const QRect& rahmen, bool schrumpfen) {
+  if (schirm.isEmpty()) return rahmen;
+  QSize groesse = rahmen.size();
+  if (schrumpfen) groesse = groesse.boundedTo(schirm.size());
+  QPoint ecke = aufSchirm(schirm, rahmen.topLeft(), groesse);
+  // Larger than the area and not to be shrunk: its top-left corner (title bar, menu) stays reachable.
+  ecke.setX(std::max(ecke.x(), schirm.left()));
+  ecke.setY(std::max(ecke.y(), schirm.top()));
+  return QRect(ecke, groesse);
+}
+
 }  // namespace pagora

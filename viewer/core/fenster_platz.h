@@ -27,4 +27,11 @@ QPoint beiseitePlatz(const QRect& schirm, const QRect& fenster, const QRect& inh
 QPoint trefferFreierPlatz(const QRect& schirm, const QRect& inhalt, const QSize& groesse,
                           const std::vector<QRect>& treffer, int abstandPx = 8);
 
+// The main window's frame `rahmen` (its top-left corner and frame size) kept on the free area
+// `schirm` of the screen that shows it: moved onto it, and made smaller where it is larger than
+// the area and `schrumpfen` allows; a window that may not shrink keeps its size and its top-left
+// corner on the area. A desktop scale can make the header's place and size too large for the
+// screen in its own pixels.
+QRect aufSchirmHalten(const QRect& schirm, const QRect& rahmen, bool schrumpfen);
+
 }  // namespace pagora

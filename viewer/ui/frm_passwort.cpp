@@ -18,6 +18,7 @@
 #include "sprache.h"
 #include "werkzeug_fenster.h"
 #include "tasten_sperre.h"
+#include "zugang.h"
 
 namespace pagora {
 
@@ -50,6 +51,7 @@ TfrmPasswort::TfrmPasswort(const Sprache& sprache, Meldungen& meldungen, TastenS
       m_meldungen(meldungen),
       m_sperre(sperre) {
   werkzeugFensterOhneKnoepfe(this);
+  zugangEinrichten();
   setObjectName(QStringLiteral("frmPasswort"));
   setWindowTitle(QStringLiteral(" "));
   setWindowModality(Qt::ApplicationModal);
@@ -65,6 +67,8 @@ TfrmPasswort::TfrmPasswort(const Sprache& sprache, Meldungen& meldungen, TastenS
   titel->addWidget(m_lblTitel2, 0, 0);
   titel->addWidget(m_lblTitel, 0, 0);
   m_lblTitel->raise();
+  // The shadow only repeats the prompt: a screen reader reads it once.
+  fuerZugangVerbergen(m_lblTitel2);
 
   m_edPasswort = new QLineEdit(panel);
   m_edPasswort->setObjectName(QStringLiteral("edPasswort"));
@@ -73,6 +77,7 @@ TfrmPasswort::TfrmPasswort(const Sprache& sprache, Meldungen& meldungen, TastenS
   // Every character shows as "*", whatever the style would draw.
   m_edPasswort->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
   m_edPasswort->installEventFilter(this);
+  m_lblTitel->setBuddy(m_edPasswort);
 
   auto* spalte = new QVBoxLayout(panel);
   spalte->addLayout(titel);
@@ -85,6 +90,9 @@ TfrmPasswort::TfrmPasswort(const Sprache& sprache, Meldungen& meldungen, TastenS
   for (QPushButton* knopf : {m_sbAbbruch, m_sbOK}) {
     knopf->setFlat(true);
     knopf->setAutoDefault(false);  // Enter belongs to the entry field
+    // A flat button draws no frame: the focused one shows its frame, so that a keyboard user
+    // sees where the focus is.
+    knopf->installEventFilter(this);
   }
   connect(m_sbOK, &QPushButton::clicked, this, &TfrmPasswort::sbOKClick);
   connect(m_sbAbbruch, &QPushButton::clicked, this, &TfrmPasswort::sbAbbruchClick);
@@ -111,6 +119,9 @@ void TfrmPasswort::PasswortInit(const std::string& erwartet, PasswortArt art) {
   const QString prompt = QString::fromStdString(passwortPrompt(art, m_sprache));
   m_lblTitel->setText(prompt);
   m_lblTitel2->setText(prompt);
+  // The caption stays a blank; assistive technology names the window and the field by the prompt.
+  setAccessibleName(prompt);
+  m_edPasswort->setAccessibleName(prompt);
   m_sbOK->setText(m_sprache.text(kPasswortOkText));
   m_sbAbbruch->setText(m_sprache.text(kPasswortAbbruchText));
 }
@@ -122,6 +133,8 @@ PasswortZustand::Folge TfrmPasswort::zeigen() {
     move((s.width() - width()) / 2, (s.height() - height()) / 2);
   }
   m_edPasswort->setFocus();
+  // Focus moved by Tab to OK or Cancel shows from the start.
+  tastaturFokusZeigen(this);
   m_sperre.leihen(this);
   exec();
   m_sperre.zurueckgeben();
@@ -143,6 +156,8 @@ void TfrmPasswort::sbOKClick() {
     // The box took the activation; typing goes on in the field without a click. The owner of an
     // end-password window is the main window, which the desktop would activate otherwise.
     if (!m_meldungen.endet() && isVisible()) {
+      // The wrong text is selected, so that typing replaces it.
+      m_edPasswort->selectAll();
       raise();
       activateWindow();
       m_edPasswort->setFocus(Qt::ActiveWindowFocusReason);
@@ -191,6 +206,10 @@ void TfrmPasswort::closeEvent(QCloseEvent* event) {
 }
 
 bool TfrmPasswort::eventFilter(QObject* objekt, QEvent* ereignis) {
+  if ((objekt == m_sbOK || objekt == m_sbAbbruch) &&
+      (ereignis->type() == QEvent::FocusIn || ereignis->type() == QEvent::FocusOut)) {
+    static_cast<QPushButton*>(objekt)->setFlat(ereignis->type() == QEvent::FocusOut);
+  }
   if (objekt == m_edPasswort && ereignis->type() == QEvent::KeyPress) {
     auto* taste = static_cast<QKeyEvent*>(ereignis);
     if (taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter) {

@@ -42,6 +42,7 @@
 #include "dateiarten.h"
 #include "failure.h"
 #include "frm_beenden.h"
+#include "fenster_platz.h"
 #include "frm_passwort.h"
 #include "leser_gewohnheiten.h"
 #include "meldungen.h"
@@ -57,6 +58,8 @@
 #include "volltext_lauf.h"
 #include "seiten_schriften.h"
 #include "sprach_datum.h"
+#include "menue_kuerzel.h"
+#include "zugang.h"
 
 namespace pagora {
 
@@ -91,6 +94,7 @@ TfrmViewer::TfrmViewer(QWebEngineProfile* profile, Sprache& sprache, Meldungen& 
       m_shell(std::move(shell)),
       m_tastenSperre(tastenSperre) {
   setObjectName(QStringLiteral("frmViewer"));
+  zugangEinrichten();
   resize(kEntwurfBreitePx, kEntwurfHoehePx);
   oberflaecheAufbauen();
 }
@@ -203,6 +207,21 @@ void TfrmViewer::menueAufbauen() {
   m_beendenTaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(m_beendenTaste, &QAction::triggered, this, [this] { menExitClick(); });
   addAction(m_beendenTaste);
+  // F10 opens the menu bar's first menu under every style; some styles give Alt alone no such
+  // meaning, and a keyboard reader must reach Language, Dark pages, About and Exit.
+  m_menueTaste = new QAction(this);
+  m_menueTaste->setObjectName(QStringLiteral("menueTaste"));
+  m_menueTaste->setShortcut(QKeySequence(Qt::Key_F10));
+  connect(m_menueTaste, &QAction::triggered, this, [this] {
+    if (!menuBar()->isVisible()) return;
+    for (QAction* eintrag : menuBar()->actions()) {
+      if (eintrag->isVisible() && eintrag->isEnabled()) {
+        menuBar()->setActiveAction(eintrag);
+        return;
+      }
+    }
+  });
+  addAction(m_menueTaste);
 
   m_menBearbeiten = menuBar()->addMenu(QString());
   m_menKopieren = m_menBearbeiten->addAction(QString());
@@ -337,7 +356,12 @@ void TfrmViewer::zoomSetzen(double faktor) {
 
 void TfrmViewer::zoomTitelSetzen() {
   const int prozent = static_cast<int>(std::lround(m_html->zoomFactor() * 100));
-  m_menZoom->setTitle(textMitWerten(m_sprache.text(kTextZoom), {QString::number(prozent)}));
+  // The View menu's two entries keep Alt letters that do not clash as the level changes.
+  const std::vector<std::string> mit =
+      mitKuerzeln({m_sprache.text(72).toStdString(),
+                   textMitWerten(m_sprache.text(kTextZoom), {QString::number(prozent)}).remove(QLatin1Char('&')).toStdString()});
+  m_menDunkel->setText(QString::fromStdString(mit[0]));
+  m_menZoom->setTitle(QString::fromStdString(mit[1]));
 }
 
 QToolButton* TfrmViewer::navKnopf(const QIcon& bild) {
@@ -412,6 +436,8 @@ void TfrmViewer::suchFeldAufbauen() {
   m_sbSucheStarten->setEnabled(false);
   m_lblSuchergebnis = new QLabel;
   m_lbSuchergebnis = new QListView;
+  m_lblSuchenNach->setBuddy(m_edSuchen);
+  m_lblSuchergebnis->setBuddy(m_lbSuchergebnis);
   m_lbSuchergebnis->setObjectName(QStringLiteral("lbSuchergebnis"));
   m_suchTreffer = new SuchTrefferModell(m_lbSuchergebnis);
   m_lbSuchergebnis->setModel(m_suchTreffer);
@@ -423,6 +449,9 @@ void TfrmViewer::suchFeldAufbauen() {
   m_lblTrefferZahl = new QLabel;
   m_lblTrefferZahl->setObjectName(QStringLiteral("lblTrefferZahl"));
   m_lblTrefferZahl->hide();
+  // A screen reader hears the search's outcome, not only sees it.
+  ansageMarkieren(m_lblKeineTreffer);
+  ansageMarkieren(m_lblTrefferZahl);
   m_pbSuchen = new QProgressBar;
   m_pbSuchen->setRange(0, 100);
   m_pbSuchen->setValue(0);
@@ -616,6 +645,16 @@ void TfrmViewer::anzeigen() {
   if (m_konfiguration.maximiert) {
     showMaximized();
   } else {
+    // The header's (or the last run's) place and size, kept on the screen that shows the window.
+    const QScreen* schirm = QGuiApplication::screenAt(geometry().center());
+    if (schirm == nullptr) schirm = QGuiApplication::screenAt(pos());
+    if (schirm == nullptr) schirm = QGuiApplication::primaryScreen();
+    if (schirm != nullptr) {
+      const bool fest = minimumSize() == maximumSize();
+      const QRect platz = aufSchirmHalten(schirm->availableGeometry(), QRect(pos(), size()), !fest);
+      if (platz.size() != size()) resize(platz.size());
+      if (platz.topLeft() != pos()) move(platz.topLeft());
+    }
     show();
   }
   // A grab taken before the window existed on screen reaches the desktop only now.

@@ -288,6 +288,7 @@ class TfrmViewer : public QMainWindow {
   std::function<void(const QString&)> m_containerOeffnen;
   QAction* m_druckenTaste = nullptr;
   QAction* m_beendenTaste = nullptr;
+  QAction* m_menueTaste = nullptr;
   QMenu* m_menBearbeiten = nullptr;
   QAction* m_menKopieren = nullptr;
   QAction* m_menAllesauswaehlen = nullptr;

@@ -5,51 +5,94 @@
 #include <QLabel>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QToolButton>
+
+#include <utility>
+#include <vector>
 
 #include "failure.h"
 #include "frm_beenden.h"
 #include "frm_viewer.h"
 #include "meldungen.h"
+#include "menue_kuerzel.h"
 #include "sprache.h"
 
 namespace pagora {
 
+namespace {
+
+constexpr int kTextSchliessen = 200;
+constexpr int kTextNavigationsleiste = 201;
+constexpr int kTextLogo = 202;
+
+// A caption without the Alt-letter mark a text may carry ("&&" stays a plain "&").
+std::string ohneKuerzel(const QString& text) {
+  QString t = text;
+  t.replace(QLatin1String("&&"), QString(QChar(0xE000)));
+  t.remove(QLatin1Char('&'));
+  t.replace(QChar(0xE000), QLatin1Char('&'));
+  return t.toStdString();
+}
+
+// Sets the captions of one menu (or of the menu bar) with Alt letters that do not clash,
+// chosen anew for the language.
+void mitKuerzelnSetzen(const std::vector<std::pair<QAction*, QString>>& eintraege) {
+  std::vector<std::string> texte;
+  texte.reserve(eintraege.size());
+  for (const auto& e : eintraege) texte.push_back(ohneKuerzel(e.second));
+  const std::vector<std::string> mit = mitKuerzeln(texte);
+  for (std::size_t i = 0; i < eintraege.size(); ++i) {
+    eintraege[i].first->setText(QString::fromStdString(mit[i]));
+  }
+}
+
+}  // namespace
+
 void TfrmViewer::SpracheAnwenden() {
   const Sprache& s = m_sprache;
-  m_menDatei->setTitle(s.text(9));
-  m_menExit->setText(s.text(10));
-  if (m_menOeffnen != nullptr) m_menOeffnen->setText(s.text(74));
-  if (m_menLetzte != nullptr) m_menLetzte->setTitle(s.text(75));
-  m_menBearbeiten->setTitle(s.text(11));
-  m_menKopieren->setText(s.text(12));
-  m_menAllesauswaehlen->setText(s.text(13));
-  m_menTextsuchen->setText(s.text(14));
-  m_menVolltextsuche->setText(s.text(37));
-  m_menAnsicht->setTitle(s.text(71));
-  m_menDunkel->setText(s.text(72));
+  mitKuerzelnSetzen({{m_menDatei->menuAction(), s.text(9)},
+                     {m_menBearbeiten->menuAction(), s.text(11)},
+                     {m_menAnsicht->menuAction(), s.text(71)},
+                     {m_menSprache->menuAction(), s.text(15)},
+                     {m_menUeber->menuAction(), s.text(16)}});
+  {
+    std::vector<std::pair<QAction*, QString>> datei;
+    if (m_menOeffnen != nullptr) datei.emplace_back(m_menOeffnen, s.text(74));
+    if (m_menLetzte != nullptr) datei.emplace_back(m_menLetzte->menuAction(), s.text(75));
+    datei.emplace_back(m_druckenTaste, s.text(85));
+    datei.emplace_back(m_menExit, s.text(10));
+    mitKuerzelnSetzen(datei);
+  }
+  mitKuerzelnSetzen({{m_menKopieren, s.text(12)},
+                     {m_menAllesauswaehlen, s.text(13)},
+                     {m_menTextsuchen, s.text(14)},
+                     {m_menVolltextsuche, s.text(37)}});
+  // Dark pages and the zoom menu, whose title shows the level.
   zoomTitelSetzen();
-  // The keys are the window's; the entries show them in their second column.
-  const auto mitTaste = [](const QString& text, const QKeySequence& taste) {
-    return text + QLatin1Char('\t') + taste.toString(QKeySequence::NativeText);
-  };
-  m_menGroesser->setText(mitTaste(s.text(87), QKeySequence(Qt::CTRL | Qt::Key_Plus)));
-  m_menKleiner->setText(mitTaste(s.text(88), QKeySequence(Qt::CTRL | Qt::Key_Minus)));
-  m_menNormalgroesse->setText(mitTaste(s.text(89), QKeySequence(Qt::CTRL | Qt::Key_0)));
-  m_druckenTaste->setText(s.text(85));
-  m_menSprache->setTitle(s.text(15));
-  m_menUeber->setTitle(s.text(16));
-  m_menUeber2->setText(s.text(17));
-  m_popZurueck->setText(s.text(3));
-  m_popVorwaerts->setText(s.text(4));
-  m_popBildSpeichernUnter->setText(s.text(19));
-  m_popKopieren->setText(s.text(12));
-  m_popLinkKopieren->setText(s.text(36));
-  m_popAllesAuswaehlen->setText(s.text(13));
-  m_popTextSuchen->setText(s.text(14));
-  m_popVolltextsuche->setText(s.text(37));
-  m_popUeber->setText(s.text(17));
-  m_popBeenden->setText(s.text(10));
+  {
+    // The keys are the window's; the entries show them in their second column.
+    const std::vector<std::string> zoom =
+        mitKuerzeln({ohneKuerzel(s.text(87)), ohneKuerzel(s.text(88)), ohneKuerzel(s.text(89))});
+    const auto mitTaste = [](const std::string& text, const QKeySequence& taste) {
+      return QString::fromStdString(text) + QLatin1Char('\t') + taste.toString(QKeySequence::NativeText);
+    };
+    m_menGroesser->setText(mitTaste(zoom[0], QKeySequence(Qt::CTRL | Qt::Key_Plus)));
+    m_menKleiner->setText(mitTaste(zoom[1], QKeySequence(Qt::CTRL | Qt::Key_Minus)));
+    m_menNormalgroesse->setText(mitTaste(zoom[2], QKeySequence(Qt::CTRL | Qt::Key_0)));
+  }
+  mitKuerzelnSetzen({{m_menUeber2, s.text(17)}});
+  mitKuerzelnSetzen({{m_popZurueck, s.text(3)},
+                     {m_popVorwaerts, s.text(4)},
+                     {m_popBildSpeichernUnter, s.text(19)},
+                     {m_popKopieren, s.text(12)},
+                     {m_popLinkKopieren, s.text(36)},
+                     {m_popAllesAuswaehlen, s.text(13)},
+                     {m_popTextSuchen, s.text(14)},
+                     {m_popVolltextsuche, s.text(37)},
+                     {m_popUeber, s.text(17)},
+                     {m_popBeenden, s.text(10)}});
   m_sbZurueck->setText(s.text(3));
   m_sbVorwaerts->setText(s.text(4));
   m_sbStartseite->setText(s.text(6));
@@ -63,6 +106,12 @@ void TfrmViewer::SpracheAnwenden() {
   m_sbSucheStarten->setText(s.text(40));
   m_lblSuchergebnis->setText(s.text(41) + QLatin1Char(':'));
   if (!m_lblTrefferZahl->isHidden()) trefferZahlZeigen(m_trefferAngehalten);
+  // The close button shows "X"; a screen reader says what it does.
+  m_sbSuchenClose->setAccessibleName(s.text(kTextSchliessen));
+  m_sbSuchenClose->setToolTip(s.text(kTextSchliessen));
+  m_toolBar->setAccessibleName(s.text(kTextNavigationsleiste));
+  m_toolBar->setWindowTitle(s.text(kTextNavigationsleiste));
+  m_htmlToolbarLogo->setAccessibleName(s.text(kTextLogo));
   // The exit-button window keeps the language it was created in: it is labelled only once.
   if (m_frmBeenden != nullptr && m_frmBeenden->windowTitle().isEmpty()) {
     m_frmBeenden->beschriften(s.text(10));
@@ -72,7 +121,8 @@ void TfrmViewer::SpracheAnwenden() {
 
 void TfrmViewer::SprachMenueAufbauen() {
   int index = 0;
-  for (const std::string& name : m_sprache.sprachNamen()) {
+  // The languages' own names, each with an Alt letter of its own.
+  for (const std::string& name : mitKuerzeln(m_sprache.sprachNamen())) {
     QAction* eintrag = m_menSprache->addAction(QString::fromStdString(name));
     eintrag->setCheckable(true);
     m_sprachGruppe->addAction(eintrag);

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -23,6 +24,7 @@
 #include "sprach_datum.h"
 #include "sprache.h"
 #include "volltext_lauf.h"
+#include "zugang.h"
 
 namespace pagora {
 
@@ -36,6 +38,32 @@ constexpr int kTextTrefferZahlAngehalten = 83;
 // (the first hits and the end at once): each update lays out and paints the panel, and that
 // work would otherwise take the processor from the search itself.
 constexpr auto kAnzeigeAbstand = std::chrono::milliseconds(100);
+
+// Return, Enter and Space on the hit list open the selected hit, as a click does; the arrow keys
+// only move the selection.
+class TrefferTasten : public QObject {
+ public:
+  TrefferTasten(QListView* liste, std::function<void(int)> oeffnen)
+      : QObject(liste), m_liste(liste), m_oeffnen(std::move(oeffnen)) {
+    liste->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* objekt, QEvent* ereignis) override {
+    if (objekt == m_liste && ereignis->type() == QEvent::KeyPress) {
+      const int taste = static_cast<QKeyEvent*>(ereignis)->key();
+      if ((taste == Qt::Key_Return || taste == Qt::Key_Enter || taste == Qt::Key_Space) &&
+          m_liste->currentIndex().isValid()) {
+        m_oeffnen(m_liste->currentIndex().row());
+        return true;
+      }
+    }
+    return QObject::eventFilter(objekt, ereignis);
+  }
+
+ private:
+  QListView* m_liste;
+  std::function<void(int)> m_oeffnen;
+};
 
 }  // namespace
 
@@ -61,6 +89,7 @@ void TfrmViewer::sucheVerbinden() {
   connect(m_sbSucheStarten, &QToolButton::clicked, this, [this] { sbSucheStartenClick(); });
   connect(m_lbSuchergebnis, &QListView::clicked, this,
           [this](const QModelIndex& index) { lbSuchergebnisClick(index.row()); });
+  new TrefferTasten(m_lbSuchergebnis, [this](int zeile) { lbSuchergebnisClick(zeile); });
   m_suchAnzeige.setSingleShot(true);
   connect(&m_suchAnzeige, &QTimer::timeout, this, [this] { suchFundeZeigen(); });
 }
@@ -181,8 +210,13 @@ void TfrmViewer::suchFundeZeigen() {
 }
 
 void TfrmViewer::keineTrefferZeigen() {
-  m_lblKeineTreffer->setText(m_sprache.text(kTextKeineTreffer));
-  m_lblKeineTreffer->setVisible(m_suchTreffer->rowCount() == 0);
+  // The outcome of a finished search, shown and announced: no page, or how many.
+  if (m_suchTreffer->rowCount() == 0) {
+    ansagen(m_lblKeineTreffer, m_sprache.text(kTextKeineTreffer));
+  } else {
+    m_lblKeineTreffer->hide();
+    ansagen(m_lblTrefferZahl, m_lblTrefferZahl->text());
+  }
 }
 
 void TfrmViewer::volltextSucheStoppen() { volltextSucheBeenden(true); }

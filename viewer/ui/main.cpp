@@ -12,6 +12,7 @@
 #include "signal_ende.h"
 #include "verknuepfung.h"
 #include "viewer_sitzung.h"
+#include "zugang.h"
 
 int main(int argc, char** argv) {
   // The engine reports its GL settings on stderr at every start; stderr is for what goes wrong.
@@ -29,8 +30,10 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
   }
   pagora::schemaRegistrieren();
+  pagora::seitenZugaenglichMachen();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
+  pagora::zugangEinrichten();
   // The program ends when its main window closes or a report ends it, not with its last window.
   app.setQuitOnLastWindowClosed(false);
 

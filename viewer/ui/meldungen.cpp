@@ -3,6 +3,7 @@
 
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "sprache.h"
@@ -13,6 +14,9 @@ void meldungsboxZeigen(const AngezeigteMeldung& meldung) {
   QMessageBox box(meldung.fehlerSymbol ? QMessageBox::Critical : QMessageBox::Warning,
                   meldung.titel, meldung.text, QMessageBox::Ok, meldung.besitzer);
   box.setWindowModality(Qt::ApplicationModal);
+  // Some boxes have a caption of marks only ("!!!"): assistive technology names them by the text.
+  box.setAccessibleDescription(meldung.text);
+  if (!meldung.titel.contains(QRegularExpression(QStringLiteral("\\w")))) box.setAccessibleName(meldung.text);
   // Under the key lock the keyboard belongs to one window: the box borrows it while it is up.
   const QPointer<QWidget> greifer = QWidget::keyboardGrabber();
   if (greifer) {

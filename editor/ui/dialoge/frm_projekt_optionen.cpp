@@ -74,6 +74,10 @@ TfrmProjektOptionen::TfrmProjektOptionen(OffenesProjekt& projekt, DialogUmgebung
   knoepfe->addStretch(1);
   knoepfe->addWidget(sbAbbruch);
   knoepfe->addWidget(sbOK);
+  OptionenFelder::knoepfeMitKuerzeln({sbAbbruch, sbOK, m_felder->sbStartdateiBrowse, m_felder->sbAusgabedateiBrowse,
+                                      m_felder->sbLeistenBrandmarkeBrowse, sbDateitypenHinzufuegen,
+                                      sbDateitypenEntfernen});
+  lvDateitypen->setAccessibleName(m_felder->text(147));
 
   auto* haupt = new QVBoxLayout(this);
   haupt->addWidget(pcProjektOptionen);

@@ -23,6 +23,7 @@
 #include "hilfe_seiten_tabelle.h"
 #include "klick_label.h"
 #include "optionen_felder.h"
+#include "zugang.h"
 #include "optionen_regeln.h"
 #include "texte.h"
 #include "typen_angebot.h"
@@ -221,6 +222,24 @@ void TfrmWizard::seiteZeigen(int seite) {
   m_stapel->setCurrentIndex(seite - 1);
   btnZurueck->setEnabled(seite > 1);
   btnVorwaerts->setText(seite == kWizardSeiten ? m_felder->text(67) : m_felder->text(131) + QStringLiteral("  >"));
+  // The buttons that show on this page, with Alt letters that do not clash.
+  std::vector<QAbstractButton*> knoepfe{btnAbbruch, btnZurueck, btnVorwaerts, btnHilfe};
+  for (QPushButton* k : m_stapel->currentWidget()->findChildren<QPushButton*>()) knoepfe.push_back(k);
+  OptionenFelder::knoepfeMitKuerzeln(knoepfe);
+  // Each page opens with the visible focus on its first control, or on Forward where it has none
+  // (never on Cancel); set by the program, so no path box opens its dialog.
+  QWidget* seiteWidget = m_stapel->currentWidget();
+  QWidget* erstes = btnVorwaerts;
+  for (QWidget* w = seiteWidget->nextInFocusChain(); w != seiteWidget; w = w->nextInFocusChain()) {
+    if (seiteWidget->isAncestorOf(w) && w->isVisibleTo(seiteWidget) && w->isEnabled() &&
+        (w->focusPolicy() & Qt::TabFocus) != 0) {
+      erstes = w;
+      break;
+    }
+    if (!seiteWidget->isAncestorOf(w) && w->window() != this) break;
+  }
+  erstes->setFocus(Qt::OtherFocusReason);
+  tastaturFokusZeigen(this);
   setWindowTitle(m_felder->text(kTextTitel) + QStringLiteral(" - %1/%2").arg(seite).arg(kWizardSeiten));
 }
 

@@ -27,6 +27,7 @@
 #include "systemfehler.h"
 #include "texte.h"
 #include "web_ausgabe.h"
+#include "zugang.h"
 
 // The pictures live in this static library; its resources are registered once, on first use.
 static void dialogeRessourcenLaden() {
@@ -117,6 +118,8 @@ class FeldBytes : public QValidator {
 
 OptionenFelder::OptionenFelder(QWidget* form, DialogUmgebung& umgebung, FelderArt art)
     : QObject(form), m_form(form), m_umgebung(umgebung), m_art(art) {
+  // Before the first field exists: a field's accessible object is made once, on its first event.
+  zugangEinrichten();
   dialogeRessourcenLaden();
   const auto knopf = [&](const char* name) {
     auto* k = neu<QPushButton>(form, name);
@@ -266,6 +269,7 @@ OptionenFelder::OptionenFelder(QWidget* form, DialogUmgebung& umgebung, FelderAr
   connect(edPasswortStart, &QLineEdit::textChanged, this,
           [this] { passwortGetippt(edPasswortStart, cbPasswortStart); });
   connect(edPasswortEnde, &QLineEdit::textChanged, this, [this] { passwortGetippt(edPasswortEnde, cbPasswortEnde); });
+  zugangBenennen();
 }
 
 QWidget* OptionenFelder::eingerueckt(QWidget* w, int stufen) {

@@ -10,6 +10,7 @@
 
 #include "projekt_optionen.h"
 
+class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -102,6 +103,11 @@ class OptionenFelder : public QObject {
   void startVerlassen(bool pruefen);
   void ausgabeVerlassen(bool pruefen);
   void markeVerlassen(bool pruefen);
+  // Names every field for assistive technology by its own caption (the constructor calls it).
+  void zugangBenennen();
+  // Gives the buttons that show together Alt letters that do not clash (the captions' own "&"
+  // marks are replaced).
+  static void knoepfeMitKuerzeln(const std::vector<QAbstractButton*>& knoepfe);
 
   // What both forms build their pages with.
   // Indent of a dependent control under the one it depends on.

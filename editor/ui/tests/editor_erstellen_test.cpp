@@ -1,5 +1,7 @@
 // Build window tests: a complete build, the question before replacing, Cancel, failures that
 // leave the editor running, closing during a build, Execute and the file list.
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
@@ -20,6 +23,7 @@
 #include "header.h"
 #include "frm_datei_liste.h"
 #include "frm_erstellen.h"
+#include "zugang_pruefen.h"
 
 using namespace pagora;
 using namespace pagora::test;
@@ -71,6 +75,7 @@ class EditorErstellenTest : public QObject {
   void vollstaendigerBuild();
   void zeigtWasDraussenBleibt();
   void ausfuehrbareAusgabe();
+  void fuerBildschirmleserUndTastatur();
   void fragtVorDemErsetzen();
   void abbruchSofortUndZweimal();
   void fehlerZeigtBerichtUndEditorLebt();
@@ -186,6 +191,37 @@ void EditorErstellenTest::ausfuehrbareAusgabe() {
   knopf(f, "sbAusfuehren")->click();
   QCOMPARE(lauf.gestartet.last(), QStringList{ausgabe});
   f->close();
+  QTRY_VERIFY(h.isEnabled());
+}
+
+void EditorErstellenTest::fuerBildschirmleserUndTastatur() {
+  EditorLauf lauf;
+  TfrmHaupt& h = lauf.haupt();
+  const QString start = kleineSite(lauf);
+  projektOeffnen(lauf, start, lauf.ordner() + QStringLiteral("/out.pgx"));
+  const QStringList hauptMaengel = zugangsMaengel(&h);
+  QVERIFY2(hauptMaengel.isEmpty(), qPrintable(hauptMaengel.join(QLatin1Char('\n'))));
+  QPointer<TfrmErstellen> f = h.ErstellenStarten();
+  QVERIFY(f != nullptr);
+  // A dialog, named by its caption, with the visible focus on Cancel from the start.
+  QAccessibleInterface* fenster = QAccessible::queryAccessibleInterface(f);
+  QCOMPARE(fenster->role(), QAccessible::Dialog);
+  QVERIFY(!fenster->text(QAccessible::Name).isEmpty());
+  QTRY_VERIFY(f->testAttribute(Qt::WA_KeyboardFocusChange));
+  QTRY_VERIFY_WITH_TIMEOUT(f->fertig(), 30000);
+  // "FINISHED !!!" is announced, not only shown.
+  auto* ansage = f->findChild<QLabel*>(QStringLiteral("ansage"));
+  QVERIFY(ansage != nullptr);
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(ansage);
+  QCOMPARE(a->role(), QAccessible::AlertMessage);
+  QCOMPARE(a->text(QAccessible::Name), panelText(f, "pnlAktuelleDatei"));
+  const QStringList maengel = zugangsMaengel(f);
+  QVERIFY2(maengel.isEmpty(), qPrintable(maengel.join(QLatin1Char('\n'))));
+  // Return on the focused Finished button closes the window, as Space does.
+  QPushButton* fertig = knopf(f, "sbFertig");
+  QVERIFY(fertig != nullptr && fertig->isVisible());
+  QTest::keyClick(fertig, Qt::Key_Return);
+  QTRY_VERIFY(f.isNull() || !f->isVisible());
   QTRY_VERIFY(h.isEnabled());
 }
 

@@ -67,5 +67,30 @@ TEST(FensterPlatz, InsideTheViewTheCornerThatCoversNoMatch) {
   }
 }
 
+TEST(FensterPlatz, MainWindowStaysOnItsScreen) {
+  // 1280 x 900 free area below a 30-pixel panel, as a 1920 x 1350 screen at a scale of 1.5 has it.
+  const QRect schirm(0, 30, 1280, 870);
+  struct Fall {
+    const char* name;
+    QRect rahmen;
+    bool schrumpfen;
+    QRect erwartet;
+  };
+  const Fall faelle[] = {
+      {"fits: unchanged", QRect(100, 100, 795, 570), true, QRect(100, 100, 795, 570)},
+      {"centred for a larger screen: moved back", QRect(483, 365, 960, 720), true, QRect(320, 180, 960, 720)},
+      {"above the panel: moved down", QRect(10, 0, 640, 480), true, QRect(10, 30, 640, 480)},
+      {"left of the screen", QRect(-200, 100, 640, 480), true, QRect(0, 100, 640, 480)},
+      {"larger than the area: shrunk to it", QRect(50, 50, 2000, 1400), true, QRect(0, 30, 1280, 870)},
+      {"larger and fixed: top-left on the area", QRect(50, 50, 2000, 1400), false, QRect(0, 30, 2000, 1400)},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(aufSchirmHalten(schirm, f.rahmen, f.schrumpfen), f.erwartet);
+  }
+  // No screen known: nothing to keep it on.
+  EXPECT_EQ(aufSchirmHalten(QRect(), QRect(5, 5, 10, 10), true), QRect(5, 5, 10, 10));
+}
+
 }  // namespace
 }  // namespace pagora

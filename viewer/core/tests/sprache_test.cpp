@@ -31,7 +31,7 @@ TEST(SprachTabelle, EightLanguagesHoldTheSameNumbers) {
   }
   const std::set<int> erwartet{0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 24, 26, 27, 28, 29,
                                30, 31, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 61, 70, 71, 72, 73,
-                               74, 75, 76, 77, 80, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93};
+                               74, 75, 76, 77, 80, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 200, 201, 202};
   for (int l = 0; l < kSprachenAnzahl; ++l) {
     SCOPED_TRACE(l);
     EXPECT_EQ(nummern[static_cast<std::size_t>(l)], erwartet);

@@ -493,7 +493,7 @@ void ViewerGewohnheitenTest::oeffnenZuletztUndAblegen() {
   QVERIFY2(ordnerText == ordnerPfad || (ordnerText.contains(QChar(0x2026)) &&
                                          ordnerPfad.endsWith(ordnerText.section(QChar(0x2026), 1))),
            qPrintable(ordnerText));
-  QCOMPARE(f->menOeffnen()->text(), QStringLiteral("Open..."));
+  QCOMPARE(f->menOeffnen()->text(), QStringLiteral("&Open..."));
   f->menLetzte()->actions().constFirst()->trigger();
   f->menOeffnen()->trigger();
   QCOMPARE(geoeffnet, QStringList(2, QString::fromStdString(erster.string())));

@@ -549,7 +549,7 @@ void ViewerSchlechteEingabenTest::spracheImKopf() {
     QCOMPARE(eintraege[i]->isChecked(), i == eintrag);
   }
   if (eintrag == 0) {
-    QCOMPARE(eintraege[0]->text(), u"English"_s);
+    QCOMPARE(eintraege[0]->text(), u"&English"_s);
   }
   QCOMPARE(f->seite()->url().query(), u"2"_s);
 }

@@ -238,7 +238,7 @@ void ViewerStartTest::spracheAusKopfUndMenue() {
   const QList<QAction*> eintraege = f->menSprache()->actions();
   QCOMPARE(eintraege.size(), 8);
   QVERIFY(eintraege[3]->isChecked());
-  QCOMPARE(eintraege[3]->text(), QStringLiteral("Italiano"));
+  QCOMPARE(eintraege[3]->text(), QStringLiteral("&Italiano"));
 
   t.klicken(10, 50);  // *language:9: no such entry, nothing changes
   QTest::qWait(300);

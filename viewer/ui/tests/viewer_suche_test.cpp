@@ -304,6 +304,8 @@ void ViewerSucheTest::escapeUndNeueSucheHaltenAn() {
   f->edSuchen()->setText(QStringLiteral("Meier"));
   f->sbSucheStartenClick();
   QVERIFY(f->lblKeineTreffer()->isHidden());
+  QVERIFY(sucheFertig(f));
+  QVERIFY(f->lblKeineTreffer()->isHidden());
 }
 
 void ViewerSucheTest::klickUndTastenInDerListe() {
@@ -333,6 +335,18 @@ void ViewerSucheTest::klickUndTastenInDerListe() {
   // Items are not editable: a double click or F2 opens no editor.
   QTest::keyClick(liste, Qt::Key_F2);
   QVERIFY(liste->findChild<QLineEdit*>() == nullptr);
+  // Return, keypad Enter and Space open the selected hit, as a click does.
+  const struct {
+    int zeile;
+    Qt::Key taste;
+  } tasten[] = {{0, Qt::Key_Return}, {2, Qt::Key_Enter}, {3, Qt::Key_Space}};
+  for (const auto& t : tasten) {
+    const QString mitglied = QString::number(f->treffernummern()[static_cast<std::size_t>(t.zeile)]);
+    liste->setFocus();
+    liste->setCurrentIndex(liste->model()->index(t.zeile, 0));
+    QTest::keyClick(liste, t.taste);
+    QVERIFY2(lauf.t->warteAufSeite(mitglied), qPrintable(mitglied));
+  }
 }
 
 void ViewerSucheTest::trefferModellUndZeilenmasse() {

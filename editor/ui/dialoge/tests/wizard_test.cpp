@@ -49,10 +49,10 @@ class WizardTest : public QObject {
     QCOMPARE_EQ(wizard.seite(), 1);
     QCOMPARE_EQ(wizard.windowTitle(), QStringLiteral("Project wizard - 1/10"));
     QVERIFY(!wizard.btnZurueck->isEnabled());
-    QCOMPARE_EQ(wizard.btnZurueck->text(), QStringLiteral("<  Back"));
-    QCOMPARE_EQ(wizard.btnVorwaerts->text(), QStringLiteral("Forward  >"));
-    QCOMPARE_EQ(wizard.btnAbbruch->text(), QStringLiteral("Cancel"));
-    QCOMPARE_EQ(wizard.btnHilfe->text(), QStringLiteral("Help"));
+    QCOMPARE_EQ(wizard.btnZurueck->text(), QStringLiteral("<  &Back"));
+    QCOMPARE_EQ(wizard.btnVorwaerts->text(), QStringLiteral("&Forward  >"));
+    QCOMPARE_EQ(wizard.btnAbbruch->text(), QStringLiteral("&Cancel"));
+    QCOMPARE_EQ(wizard.btnHilfe->text(), QStringLiteral("&Help"));
     QVERIFY(wizard.panels[0]->isVisible() && !wizard.panels[1]->isVisible());
 
     const char* namen[] = {"pnlWillkommen", "pnlStartdatei", "pnlAusgabedatei", "pnlFenster", "pnlLeisten",
@@ -72,10 +72,10 @@ class WizardTest : public QObject {
     QVERIFY(wizard.btnZurueck->isEnabled());
     QVERIFY(wizard.panels[2]->isVisible() && !wizard.panels[1]->isVisible());
     QVERIFY(bisSeite(wizard, 10));
-    QCOMPARE_EQ(wizard.btnVorwaerts->text(), QStringLiteral("Create"));
+    QCOMPARE_EQ(wizard.btnVorwaerts->text(), QStringLiteral("C&reate"));
     QCOMPARE_EQ(wizard.windowTitle(), QStringLiteral("Project wizard - 10/10"));
     wizard.btnZurueckClick();
-    QCOMPARE_EQ(wizard.btnVorwaerts->text(), QStringLiteral("Forward  >"));
+    QCOMPARE_EQ(wizard.btnVorwaerts->text(), QStringLiteral("&Forward  >"));
     QCOMPARE_EQ(wizard.seite(), 9);
   }
 
