@@ -518,8 +518,6 @@ constexpr std::array<TextEintrag, kTextAnzahl> kTextTabelle{{
     {256,
      "Take in only files inside this folder (for a site someone else wrote):",
      "Nur Dateien in diesem Ordner aufnehmen (für eine Site, die jemand anders geschrieben hat):"},
-     "web folder",
-     "Webordner"},
     {260,
      "web folder",
      "Webordner"},
