@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 runs=${2:-5}
 bin="$build/bin"
-for tool in pgx pagorun pagorun-portable; do
+for tool in pgx pagorun pagorun-front pagorun-portable; do
   [ -e "$bin/$tool" ] || { echo "missing $bin/$tool: build it first (target pagorun_portable)" >&2; exit 2; }
 done
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then export QT_QPA_PLATFORM=offscreen; fi
@@ -79,15 +79,12 @@ bench_site() {
   port_build=$(printf '%s\n' "${port_times[@]}" | median)
   printf '  build, median of %d: plain executable %d ms, portable %d ms, difference %d ms (goal <= 1000)\n' \
     "$runs" "$plain_build" "$port_build" $((port_build - plain_build))
-  local sp sx sv ss
-  sp=$(stat -c %s "$work/plain"); sx=$(stat -c %s "$work/portable")
-  # Against a plain output whose viewer carries no debugging information or symbols, as a
-  # release package would ship it.
-  sv=$(stat -c %s "$bin/pagorun")
-  strip --strip-all -o "$work/pagorun-stripped" "$bin/pagorun"
-  ss=$(( sp - sv + $(stat -c %s "$work/pagorun-stripped") ))
-  printf '  size: plain %s (with a stripped viewer %s), portable %s, added %s = %d bytes (goal <= 90 MB)\n' \
-    "$(mb "$sp")" "$(mb "$ss")" "$(mb "$sx")" "$(mb $((sx - ss)))" $((sx - ss))
+  local sp sx sc
+  sp=$(stat -c %s "$work/plain"); sx=$(stat -c %s "$work/portable"); sc=$(stat -c %s "$work/site.pgx")
+  # The plain output's viewer is already the stripped one (pagorun-front).
+  printf '  size: container %s, plain %s (container + stripped viewer %s), portable %s, added %s = %d bytes (goal <= 90 MB)\n' \
+    "$(mb "$sc")" "$(mb "$sp")" "$(mb $((sc + $(stat -c %s "$bin/pagorun-front"))))" "$(mb "$sx")" \
+    "$(mb $((sx - sp)))" $((sx - sp))
 
   local first=() later=() installed=()
   for i in $(seq "$runs"); do

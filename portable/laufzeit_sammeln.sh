@@ -63,6 +63,9 @@ CONF
 sed -e 's/^Prefix = \./Prefix = ../' "$out/qt.conf" > "$out/libexec/qt.conf"
 
 ordner libexec
+# The engine's helper makes this (empty) folder beside itself at its first start; made here, the
+# unpacked runtime stays exactly what its marker lists, which the launcher checks at every start.
+ordner libexec/locales
 eintrag x libexec/QtWebEngineProcess "$out/libexec/QtWebEngineProcess"
 eintrag x libexec/gst-plugin-scanner "$out/libexec/gst-plugin-scanner"
 eintrag f libexec/qt.conf "$out/libexec/qt.conf"

@@ -392,9 +392,13 @@ int basisOeffnen(int cacheFd, Fehler& f) {
   if (::mkdirat(cacheFd, "pagora", 0700) != 0 && errno != EEXIST) return f.err = errno, -1;
   Fd fd(ordnerOeffnen(cacheFd, "pagora"));
   if (fd.fd < 0) {
-    if (errno == ELOOP) return f.unsicher = "is a symbolic link", -1;
-    if (errno == ENOTDIR) return f.unsicher = "is not a folder", -1;
-    return f.err = errno, -1;
+    const int err = errno;
+    struct stat st;
+    if (::fstatat(cacheFd, "pagora", &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+      return f.unsicher = "is a symbolic link", -1;
+    }
+    if (err == ENOTDIR) return f.unsicher = "is not a folder", -1;
+    return f.err = err, -1;
   }
   struct stat st;
   if (::fstat(fd.fd, &st) != 0) return f.err = errno, -1;

@@ -38,6 +38,7 @@ std::string front(const std::string& archiv) {
   k.glibc = "2.36";
   k.entpacktBytes = 1;
   k.dateien = 1;
+  k.inhalt = std::string(32, 'b');
   return kleinesElf() + laufzeit::kopfText(k) + archiv + "\n";
 }
 
