@@ -17,8 +17,6 @@ AusserhalbTexte ausserhalbTexteEditor(int sprachIndex) {
   x.typen = t(161);
   x.typ = t(162);
   x.fehlend = t(163);
-  x.verweis = t(164);
-  x.mehr = t(165);
   x.typEins = t(166);
   x.fehlendEins = t(240);
   x.fehlendMindestens = t(241);

@@ -19,8 +19,6 @@ struct AusserhalbTexte {
   std::string typen;       // heading of the types not taken in
   std::string typ;         // one type: extension, number of files, an example
   std::string fehlend;     // heading of the missing files: references, different files
-  std::string verweis;     // (no longer used: one reference by page)
-  std::string mehr;        // (no longer used)
   std::string typEins;     // one type of a single file: extension, the file
   std::string fehlendEins;        // heading for one missing file: references
   std::string fehlendMindestens;  // heading when more files were missing than counted
@@ -36,7 +34,7 @@ struct AusserhalbTexte {
   std::string ohneTypEins;        // one file without a type
 };
 
-// The editor's forms of the lines (texts 161-166 and 240-251) in `sprachIndex`.
+// The editor's forms of the lines (texts 161-163, 166 and 240-251) in `sprachIndex`.
 AusserhalbTexte ausserhalbTexteEditor(int sprachIndex);
 
 // The lines for `summary`, paths relative to `siteOrdner` (as they stand when it is empty), with
