@@ -262,10 +262,12 @@ std::streamsize StandardAusgabe::xsputn(const char* s, std::streamsize n) {
 
 int standardausgabeAbschliessen(int code, std::ostream& out, std::FILE* datei, CliStreams& io,
                                 const StandardAusgabe* ausgabe) {
+  // Output longer than stdio's buffer fails while it is written: the reason is errno's then.
+  const int frueher = !out || std::ferror(datei) != 0 ? errno : 0;
   errno = 0;
   out.flush();
   bool ok = static_cast<bool>(out);
-  int grund = errno;
+  int grund = errno != 0 ? errno : frueher;
   // What stdio still holds is written now, and closing shows what the device reports last.
   if (std::fflush(datei) != 0 || std::ferror(datei) != 0) {
     ok = false;

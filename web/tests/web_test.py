@@ -450,6 +450,9 @@ def teil_differenz(u):
     if echt:
         container['echt.pgx'] = u.container(echt, ordner / 'echt.pgx', '--types', 'auto')
     programme = pathlib.Path(u.a.pgx).parent
+    if (programme / 'pagorun').exists():
+        # An executable output: the container stands after the viewer program.
+        container['programm'] = u.container(u.quelle / 'examples/site/index.htm', ordner / 'programm', '--exe')
     for hilfe in ('HELP.PGX', 'HILFE.PGX'):
         if (programme / hilfe).exists():
             shutil.copy(programme / hilfe, ordner / hilfe)

@@ -501,6 +501,23 @@ class ProjektOptionenTest : public QObject {
     f.fuellen(portabel);
     QVERIFY(f.rbAusgabedateiPortabel->isChecked());
 
+    // The two kinds for web browsers: a folder has no extension (kind "3"), one HTML file ends in
+    // .html (kind "4"); both read back.
+    ankreuzen(f.rbAusgabedateiWebOrdner);
+    QCOMPARE_EQ(f.edAusgabedatei->text(), QStringLiteral("/aus/buch3"));
+    OffenesProjekt web = offen;
+    f.zurueckschreiben(web);
+    QCOMPARE_EQ(web.Projekt.AusgabedateiArt, std::string("3"));
+    ankreuzen(f.rbAusgabedateiEineHtml);
+    QCOMPARE_EQ(f.edAusgabedatei->text(), QStringLiteral("/aus/buch3.html"));
+    f.zurueckschreiben(web);
+    QCOMPARE_EQ(web.Projekt.AusgabedateiArt, std::string("4"));
+    f.fuellen(web);
+    QVERIFY(f.rbAusgabedateiEineHtml->isChecked());
+    ankreuzen(f.rbAusgabedateiPgx);
+    QCOMPARE_EQ(f.edAusgabedatei->text(), QStringLiteral("/aus/buch3.pgx"));
+    f.fuellen(portabel);
+
     // The logo dialog takes pictures only.
     umgebung.dateiAntworten = {QStringLiteral("/bilder/logo.png"), QStringLiteral("/bilder/logo.JPEG")};
     f.brandmarkeWaehlen();
