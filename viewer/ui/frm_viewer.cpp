@@ -320,8 +320,9 @@ void TfrmViewer::menDunkelClick(bool an) {
     return;
   }
   QSettings(QStringLiteral("Korvel"), QStringLiteral("Pagora")).setValue(QStringLiteral("Viewer/DarkPages"), an);
-  // The pages are served again, now with (or without) the dark style.
-  if (!seite()->url().isEmpty()) seite()->triggerAction(QWebEnginePage::Reload);
+  // The pages are served again, now with (or without) the dark style; their style sheets too,
+  // which a plain reload would take from the engine's cache with their old colours.
+  if (!seite()->url().isEmpty()) seite()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
 }
 
 bool TfrmViewer::dunkleSeiten() const { return m_menDunkel->isChecked(); }
