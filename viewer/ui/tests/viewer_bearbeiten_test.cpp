@@ -344,7 +344,8 @@ void ViewerBearbeitenTest::seitenSucheVerdecktDenTrefferNicht() {
     const double zoom = f->HTML()->zoomFactor();
     const QRect treffer(f->HTML()->mapToGlobal(QPoint(static_cast<int>(r[0].toDouble() * zoom),
                                                       static_cast<int>(r[1].toDouble() * zoom))),
-                        QSize(static_cast<int>(r[2].toDouble() * zoom) + 1, static_cast<int>(r[3].toDouble() * zoom) + 1));
+                        QSize(static_cast<int>(std::ceil(r[2].toDouble() * zoom)),
+                              static_cast<int>(std::ceil(r[3].toDouble() * zoom))));
     const QRect ansicht(f->HTML()->mapToGlobal(QPoint(0, 0)), f->HTML()->size());
     QVERIFY2(ansicht.contains(treffer),
              qPrintable(QStringLiteral("the match %1,%2 %3x%4 is on screen %5,%6 %7x%8 (scrolled %9)")
