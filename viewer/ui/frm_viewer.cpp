@@ -68,7 +68,7 @@ constexpr int kLogoTrennerPx = 8;
 constexpr int kLogoRandPx = 4;
 constexpr int kStatusFeldBreitePx = 400;
 constexpr int kVerlaufsPruefungMs = 250;
-// "&Zoom (%s%)" and its entries, "&Print...".
+// "&Zoom (%s%)": the View menu's zoom entry, titled with the current level.
 constexpr int kTextZoom = 86;
 
 QWidget* trenner(int breitePx, QWidget* parent) {
