@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "drucken.h"
+#include "sprach_datum.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ bool alsBilderDrucken(const QByteArray& pdf, QPrinter& drucker, const pagora::Dr
                    nummer);
     maler.drawText(QPointF(50 * proPunkt, papier.height() - 22 / 25.4 * drucker.resolution() +
                                               20 * proPunkt - mass.descent()),
-                   pagora::druckDatum(rahmen.datum));
+                   rahmen.datum);
   }
   return maler.end();
 }
@@ -122,7 +123,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot load %s\n", argv[1]);
     return 1;
   }
-  const pagora::DruckRahmen rahmen{seite.title(), QDate::currentDate()};
+  const pagora::DruckRahmen rahmen{seite.title(), pagora::datumInSprache(QDate::currentDate(), 0),
+                                   QStringLiteral("page %s of %s")};
   QTemporaryDir ordner;
   QPrinter vorlage(QPrinter::HighResolution);
   vorlage.setPageSize(QPageSize(QPageSize::A4));

@@ -74,7 +74,7 @@ constexpr int kLogoTrennerPx = 8;
 constexpr int kLogoRandPx = 4;
 constexpr int kStatusFeldBreitePx = 400;
 constexpr int kVerlaufsPruefungMs = 250;
-// "&Zoom (%s%)" and its entries, "&Print...".
+// "&Zoom (%s%)": the View menu's zoom entry, titled with the current level.
 constexpr int kTextZoom = 86;
 
 QWidget* trenner(int breitePx, QWidget* parent) {
@@ -343,8 +343,9 @@ void TfrmViewer::menDunkelClick(bool an) {
     return;
   }
   QSettings(QStringLiteral("Korvel"), QStringLiteral("Pagora")).setValue(QStringLiteral("Viewer/DarkPages"), an);
-  // The pages are served again, now with (or without) the dark style.
-  if (!seite()->url().isEmpty()) seite()->triggerAction(QWebEnginePage::Reload);
+  // The pages are served again, now with (or without) the dark style; their style sheets too,
+  // which a plain reload would take from the engine's cache with their old colours.
+  if (!seite()->url().isEmpty()) seite()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
 }
 
 bool TfrmViewer::dunkleSeiten() const { return m_menDunkel->isChecked(); }

@@ -65,18 +65,19 @@ QSize SuchTrefferDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
     m_schrift = option.font;
     m_masse.emplace(option.font);
     m_schriftSelbst = QRawFont::fromFont(option.font);
-    // The style's size of a row holding one narrow letter on each of two lines: the frame around
-    // the text.
+    // The style's size of a row holding one narrow letter, on one line and on two: the frame
+    // around the text.
     QStyleOptionViewItem probe = option;
     initStyleOption(&probe, index);
-    probe.text = QStringLiteral("x\nx");
+    probe.text = QStringLiteral("x");
     const QWidget* widget = option.widget;
     const QStyle* stil = widget != nullptr ? widget->style() : QApplication::style();
     const QSize groesse = stil->sizeFromContents(QStyle::CT_ItemViewItem, &probe, QSize(), widget);
-    m_rand = groesse.width() - qCeil(m_masse->horizontalAdvance(QStringLiteral("x")));
-    m_hoehe = groesse.height();
-    probe.text = QStringLiteral("x");
-    m_hoeheEinzeilig = stil->sizeFromContents(QStyle::CT_ItemViewItem, &probe, QSize(), widget).height();
+    m_rand = groesse.width() - qCeil(m_masse->horizontalAdvance(probe.text));
+    m_hoeheEinzeilig = groesse.height();
+    // As the delegate lays text out: a line break is the Unicode line separator.
+    probe.text = QStringLiteral("x") + QChar::LineSeparator + QStringLiteral("x");
+    m_hoehe = stil->sizeFromContents(QStyle::CT_ItemViewItem, &probe, QSize(), widget).height();
   }
   const auto zeile = static_cast<std::size_t>(index.row());
   if (zeile >= m_groessen.size()) m_groessen.resize(zeile + 1);

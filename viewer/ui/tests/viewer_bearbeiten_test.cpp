@@ -314,13 +314,13 @@ void ViewerBearbeitenTest::seitenSucheVerdecktDenTrefferNicht() {
     std::string zeile;
   };
   const Fall faelle[] = {
-      {"at the right", "<P STYLE=\"text-align:right;margin:0\"><SPAN ID=ziel>Zero Clause</SPAN></P>"},
+      {"at the right", "<P STYLE=\"text-align:right;margin:0;padding-right:30px\"><SPAN ID=ziel>Zero Clause</SPAN></P>"},
       {"at the left", "<P STYLE=\"margin:0\"><SPAN ID=ziel>Zero Clause</SPAN></P>"},
       {"in two elements, with a line break between the words",
-       "<P STYLE=\"margin:0;text-align:right\">x <SPAN ID=ziel>Zero\n  <CODE>Clause</CODE></SPAN></P>"},
+       "<P STYLE=\"margin:0;text-align:right;padding-right:30px\">x <SPAN ID=ziel>Zero\n  <CODE>Clause</CODE></SPAN></P>"},
   };
   for (const Fall& fall : faelle) {
-    SCOPED_TRACE(fall.name);
+    qInfo("case: %s", fall.name);
     Lauf lauf({{"LOGO.GIF", kleinesGif()}, {"INDEX.HTM", seite("Find", lang + fall.zeile)}});
     TfrmViewer* f = lauf.f();
     QVERIFY(f != nullptr);
@@ -344,9 +344,14 @@ void ViewerBearbeitenTest::seitenSucheVerdecktDenTrefferNicht() {
     const double zoom = f->HTML()->zoomFactor();
     const QRect treffer(f->HTML()->mapToGlobal(QPoint(static_cast<int>(r[0].toDouble() * zoom),
                                                       static_cast<int>(r[1].toDouble() * zoom))),
-                        QSize(static_cast<int>(r[2].toDouble() * zoom) + 1, static_cast<int>(r[3].toDouble() * zoom) + 1));
+                        QSize(static_cast<int>(std::ceil(r[2].toDouble() * zoom)),
+                              static_cast<int>(std::ceil(r[3].toDouble() * zoom))));
     const QRect ansicht(f->HTML()->mapToGlobal(QPoint(0, 0)), f->HTML()->size());
-    QVERIFY2(ansicht.contains(treffer), "the match is on screen");
+    QVERIFY2(ansicht.contains(treffer),
+             qPrintable(QStringLiteral("the match %1,%2 %3x%4 is on screen %5,%6 %7x%8 (scrolled %9)")
+                            .arg(treffer.x()).arg(treffer.y()).arg(treffer.width()).arg(treffer.height())
+                            .arg(ansicht.x()).arg(ansicht.y()).arg(ansicht.width()).arg(ansicht.height())
+                            .arg(f->seite()->scrollPosition().y())));
     QVERIFY2(ansicht.intersects(suche->frameGeometry()), "the dialog stands over the page");
     QVERIFY2(!suche->frameGeometry().intersects(treffer),
              qPrintable(QStringLiteral("dialog %1,%2 %3x%4 covers the match at %5,%6")

@@ -577,7 +577,7 @@ void ViewerGewohnheitenTest::leseStandBringtDieRollpositionZurueck() {
       {"the start page", "", 5000, QStringLiteral("2"), 0},
   };
   for (const Fall& fall : faelle) {
-    SCOPED_TRACE(fall.name);
+    qInfo("case: %s", fall.name);
     TestOrdner ordner;
     const QString pgx = QString::fromStdString(ordner.pfad("book.pgx").string());
     containerSchreiben(ordner.pfad("book.pgx"),

@@ -374,13 +374,13 @@ void ViewerSucheTest::trefferModellUndZeilenmasse() {
     return true;
   };
   // Two batches are appended behind each other, in order.
-  modell.anhaengen({{3, QStringLiteral("Kurz")}, {5, QStringLiteral("Ein viel l\u00e4ngerer Titel")}});
+  modell.anhaengen({{3, QStringLiteral("Kurz"), {}}, {5, QStringLiteral("Ein viel l\u00e4ngerer Titel"), {}}});
   // Text from a fallback font, ligatures and kerning, a combining mark, joined script.
-  modell.anhaengen({{9, QStringLiteral("\u65e5\u672c\u8a9e")},
-                    {10, QStringLiteral("office affine AVAVA To Wa")},
-                    {11, QStringLiteral("Cafe\u0301 na\u0308ive")},
-                    {12, QStringLiteral("\u0645\u0631\u062d\u0628\u0627 Arabic")},
-                    {13, QString()}});
+  modell.anhaengen({{9, QStringLiteral("\u65e5\u672c\u8a9e"), {}},
+                    {10, QStringLiteral("office affine AVAVA To Wa"), {}},
+                    {11, QStringLiteral("Cafe\u0301 na\u0308ive"), {}},
+                    {12, QStringLiteral("\u0645\u0631\u062d\u0628\u0627 Arabic"), {}},
+                    {13, QString(), {}}});
   QCOMPARE(modell.rowCount(), 7);
   QCOMPARE(modell.mitglieder(), (std::vector<std::size_t>{3, 5, 9, 10, 11, 12, 13}));
   QCOMPARE(modell.index(1, 0).data().toString(), QStringLiteral("Ein viel l\u00e4ngerer Titel"));
@@ -391,7 +391,7 @@ void ViewerSucheTest::trefferModellUndZeilenmasse() {
   modell.leeren();
   QCOMPARE(modell.rowCount(), 0);
   QVERIFY(modell.mitglieder().empty());
-  modell.anhaengen({{4, QStringLiteral("Ein ganz anderer, noch viel l\u00e4ngerer Titel")}, {6, QStringLiteral("x")}});
+  modell.anhaengen({{4, QStringLiteral("Ein ganz anderer, noch viel l\u00e4ngerer Titel"), {}}, {6, QStringLiteral("x"), {}}});
   QVERIFY(gleicheMasse());
   // Rows of two lines: the title and the hit's line, either of them the wider.
   modell.anhaengen({{7, QStringLiteral("Index"), QStringLiteral("\u2026the Zero Clause of the docs\u2026")},
