@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QToolButton>
 
@@ -84,6 +85,8 @@ void TfrmViewer::SpracheAnwenden() {
   m_cbSuchenCaseSensitive->setText(s.text(39));
   m_sbSucheStarten->setText(s.text(40));
   m_lblSuchergebnis->setText(s.text(41) + QLatin1Char(':'));
+  // A list takes no name from its label.
+  m_lbSuchergebnis->setAccessibleName(m_lblSuchergebnis->text());
   // The close button shows "X"; a screen reader says what it does.
   m_sbSuchenClose->setAccessibleName(s.text(kTextSchliessen));
   m_sbSuchenClose->setToolTip(s.text(kTextSchliessen));

@@ -176,12 +176,12 @@ OptionenFelder::OptionenFelder(QWidget* form, DialogUmgebung& umgebung, FelderAr
 
   cbPasswortStart = tick("cbPasswortStart", 121);
   edPasswortStart = zeile("edPasswortStart", 20);
-  edPasswortStart->setEchoMode(QLineEdit::Password);
+  passwortFeldEinrichten(edPasswortStart);
   // Passwords show a "*" for each character, whatever the desktop style's own mask is.
   edPasswortStart->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
   cbPasswortEnde = tick("cbPasswortEnde", 66);
   edPasswortEnde = zeile("edPasswortEnde", 20);
-  edPasswortEnde->setEchoMode(QLineEdit::Password);
+  passwortFeldEinrichten(edPasswortEnde);
   edPasswortEnde->setStyleSheet(edPasswortStart->styleSheet());
 
   cbVolltextsucheAktivieren = tick("cbVolltextsucheAktivieren", 142);
