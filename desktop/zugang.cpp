@@ -107,6 +107,15 @@ void zugangEinrichten() {
   (void)eingerichtet;
 }
 
+void passwortFeldEinrichten(QLineEdit* feld) {
+  zugangEinrichten();
+  feld->setEchoMode(QLineEdit::Password);
+  QAccessibleInterface* alt = QAccessible::queryAccessibleInterface(feld);
+  if (alt != nullptr && alt->textInterface() != nullptr) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(alt));
+  }
+}
+
 void ansageMarkieren(QLabel* label) { label->setProperty(kAnsage, true); }
 
 void ansagen(QLabel* label, const QString& text) {

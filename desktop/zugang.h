@@ -3,6 +3,7 @@
 #pragma once
 
 class QLabel;
+class QLineEdit;
 class QString;
 class QWidget;
 
@@ -24,6 +25,11 @@ void seitenZugaenglichMachen();
 //   repeats a text beside it, say);
 // - a plain widget that its flags make a dialog window is a dialog.
 void zugangEinrichten();
+
+// Makes `feld` a password field (echo mode Password) that assistive technology sees as
+// zugangEinrichten says. Its accessible object may exist already (made by an event of the field
+// before its echo mode was set); it is made again.
+void passwortFeldEinrichten(QLineEdit* feld);
 
 // Marks `label` as a notification (see zugangEinrichten).
 void ansageMarkieren(QLabel* label);

@@ -73,7 +73,7 @@ TfrmPasswort::TfrmPasswort(const Sprache& sprache, Meldungen& meldungen, TastenS
   m_edPasswort = new QLineEdit(panel);
   m_edPasswort->setObjectName(QStringLiteral("edPasswort"));
   m_edPasswort->setMaxLength(kPasswortMaxZeichen);
-  m_edPasswort->setEchoMode(QLineEdit::Password);
+  passwortFeldEinrichten(m_edPasswort);
   // Every character shows as "*", whatever the style would draw.
   m_edPasswort->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
   m_edPasswort->installEventFilter(this);

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QKeySequence>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -106,6 +107,8 @@ void TfrmViewer::SpracheAnwenden() {
   m_sbSucheStarten->setText(s.text(40));
   m_lblSuchergebnis->setText(s.text(41) + QLatin1Char(':'));
   if (!m_lblTrefferZahl->isHidden()) trefferZahlZeigen(m_trefferAngehalten);
+  // A list takes no name from its label.
+  m_lbSuchergebnis->setAccessibleName(m_lblSuchergebnis->text());
   // The close button shows "X"; a screen reader says what it does.
   m_sbSuchenClose->setAccessibleName(s.text(kTextSchliessen));
   m_sbSuchenClose->setToolTip(s.text(kTextSchliessen));

@@ -201,12 +201,12 @@ OptionenFelder::OptionenFelder(QWidget* form, DialogUmgebung& umgebung, FelderAr
 
   cbPasswortStart = tick("cbPasswortStart", 121);
   edPasswortStart = textFeld("edPasswortStart", 20);
-  edPasswortStart->setEchoMode(QLineEdit::Password);
+  passwortFeldEinrichten(edPasswortStart);
   // Passwords show a "*" for each character, whatever the desktop style's own mask is.
   edPasswortStart->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
   cbPasswortEnde = tick("cbPasswortEnde", 66);
   edPasswortEnde = textFeld("edPasswortEnde", 20);
-  edPasswortEnde->setEchoMode(QLineEdit::Password);
+  passwortFeldEinrichten(edPasswortEnde);
   edPasswortEnde->setStyleSheet(edPasswortStart->styleSheet());
 
   cbVolltextsucheAktivieren = tick("cbVolltextsucheAktivieren", 142);

@@ -234,7 +234,8 @@ void ViewerZugangTest::suchergebnisWirdAngesagt() {
   QCOMPARE(ansage->role(), QAccessible::AlertMessage);
   QCOMPARE(ansage->text(QAccessible::Name), QStringLiteral("No page contains the search text."));
   QVERIFY(f->lblKeineTreffer()->isVisible());
-  f->volltextSuchen(QStringLiteral("Herr"));
+  f->edSuchen()->setText(QStringLiteral("Herr"));
+  f->sbSucheStartenClick();
   QVERIFY(warteBisFertig());
   QVERIFY(f->lblKeineTreffer()->isHidden());
   QAccessibleInterface* zahl = QAccessible::queryAccessibleInterface(f->lblTrefferZahl());
