@@ -319,6 +319,14 @@ constexpr std::array kEntries{
     Entry{CliText::WindowStandard, "standard size", "Standardgröße"},
     Entry{CliText::WindowMaximized, "maximized", "maximiert"},
     Entry{CliText::WindowSpecial, "special size", "besondere Größe"},
+    Entry{CliText::InspectScriptsOn, "Pages may run their own scripts: yes",
+          "Seiten dürfen ihre eigenen Skripte ausführen: ja"},
+    Entry{CliText::InspectScriptsOff, "Pages may run their own scripts: no",
+          "Seiten dürfen ihre eigenen Skripte ausführen: nein"},
+    Entry{CliText::ScriptsWillNotRun,
+          "This site's pages use scripts, which will not run. Let them run with --scripts.",
+          "Die Seiten dieser Site verwenden Skripte, die nicht ausgeführt werden. Mit --scripts "
+          "werden sie ausgeführt."},
 };
 
 struct FeldEintrag {
@@ -367,14 +375,6 @@ constexpr std::array kFelder{
     FeldEintrag{"Reserve1", "reserved", "reserviert"},
     FeldEintrag{"Reserve8", "reserved", "reserviert"},
     FeldEintrag{"Pruefsumme", "checksum of the header", "Prüfsumme des Kopfes"},
-    Entry{CliText::InspectScriptsOn, "Pages may run their own scripts: yes",
-          "Seiten dürfen ihre eigenen Skripte ausführen: ja"},
-    Entry{CliText::InspectScriptsOff, "Pages may run their own scripts: no",
-          "Seiten dürfen ihre eigenen Skripte ausführen: nein"},
-    Entry{CliText::ScriptsWillNotRun,
-          "This site's pages use scripts, which will not run. Let them run with --scripts.",
-          "Die Seiten dieser Site verwenden Skripte, die nicht ausgeführt werden. Mit --scripts "
-          "werden sie ausgeführt."},
 };
 
 constexpr bool tableInEnumOrder() {
