@@ -818,7 +818,7 @@ void ViewerSchlechteEingabenTest::ausgabeMitEigenemContainer_data() {
   QTest::newRow("intact") << heil << QString() << Box::Keine << 0 << u"2"_s;
   QTest::newRow("parameter 2") << heil << u"2"_s << Box::Keine << 0 << u"3"_s;
   QTest::newRow("parameter garbage") << heil << u"x!|"_s << Box::Keine << 0 << u"2"_s;
-  QTest::newRow("parameter anchor only") << heil << u"#x"_s << Box::Allgemein << 19 << QString();
+  QTest::newRow("parameter anchor only") << heil << u"#x"_s << Box::Keine << 0 << u"2"_s;
   const auto schnitt = ausgabe([](std::string& b, std::size_t) { b.resize(b.size() - 20); });
   const auto kopfByte = ausgabe([](std::string& b, std::size_t vorne) { b[vorne + 100] ^= 0x01; });
   const auto formatTyp = ausgabe([](std::string& b, std::size_t vorne) { b[vorne + 6] = 'B'; });
