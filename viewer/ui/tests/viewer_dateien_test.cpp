@@ -420,8 +420,10 @@ void ViewerDateienTest::bildLinksZeigenDasBild() {
                         t.downloads().isEmpty();
        ++versuch) {
     t.klicken(10, 10);
-    QTest::qWaitFor([&] { return t.fenster()->seite()->url().query() == QStringLiteral("3") || !t.downloads().isEmpty(); },
-                    1500);
+    const auto entschieden = [&] {
+      return t.fenster()->seite()->url().query() == QStringLiteral("3") || !t.downloads().isEmpty();
+    };
+    if (QTest::qWaitFor(entschieden, 1500)) break;
   }
   if (gezeigt) {
     QCOMPARE(t.fenster()->seite()->url().query(), QStringLiteral("3"));

@@ -452,7 +452,7 @@ void ViewerSchlechteEingabenTest::ungueltigesMitgliedImLink() {
   // The click left nothing busy: the next member link is followed.
   for (int versuch = 0; versuch < 10 && t.fenster()->seite()->url().query() != u"3"_s; ++versuch) {
     t.klicken(10, 50);
-    QTest::qWaitFor([&] { return t.fenster()->seite()->url().query() == u"3"_s; }, 1500);
+    if (QTest::qWaitFor([&] { return t.fenster()->seite()->url().query() == u"3"_s; }, 1500)) break;
   }
   QCOMPARE(t.fenster()->seite()->url().query(), u"3"_s);
   QVERIFY(!t.sitzung().endet());
