@@ -426,8 +426,8 @@ void ViewerSitzung::StartseiteZeigen(const QString& parameter) {
     const StartZiel ziel = startParameterLesen(parameter.trimmed().toStdString(),
                                                zahlAusText(m_speicher->kopf().StartNummer),
                                                m_speicher->tabellenEintraege());
-    // A start page the table does not hold is a damaged header, not a reader's click.
-    if (ziel.mitglied < 1 || static_cast<std::size_t>(ziel.mitglied) > m_speicher->mitgliederAnzahl()) {
+    // A start page the table does not name is a damaged header, not a reader's click.
+    if (ziel.mitglied < 1 || static_cast<std::size_t>(ziel.mitglied) > m_speicher->DateiNamen().size()) {
       throw RangeFailure("member " + std::to_string(ziel.mitglied) + " is not in the member table");
     }
     m_anfragen->startRahmenSetzen(ziel.startRahmen, ziel.startRahmenAktiv);
@@ -439,7 +439,8 @@ void ViewerSitzung::StartseiteZeigen(const QString& parameter) {
     connect(&m_meldungen, &Meldungen::endeAngefordert, &warten, &QEventLoop::quit);
     // A member the view does not show (a sound, an archive) is offered for download as a click
     // on it would, over the start page.
-    const bool zeigbar = istAnzeigeendung(m_speicher->DateiName(static_cast<std::size_t>(ziel.mitglied)));
+    const bool zeigbar = static_cast<std::size_t>(ziel.mitglied) > m_speicher->mitgliederAnzahl() ||
+                         istAnzeigeendung(m_speicher->DateiName(static_cast<std::size_t>(ziel.mitglied)));
     const std::string link = zeigbar ? ziel.link() : startLink(m_speicher->kopf());
     if (m_hauptfenster->linkOeffnen(link) && !m_meldungen.endet()) {
       warten.exec();

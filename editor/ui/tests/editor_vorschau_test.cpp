@@ -182,6 +182,7 @@ void EditorVorschauTest::linkRegeln() {
   QCOMPARE(page->url().fragment(), QStringLiteral("top"));
 
   // A page named in another case is found as the build finds it.
+  lauf.geoeffnet.clear();
   vorschauKlicken(h, 20, 215);
   QVERIFY(warteAufVorschau(h, zwei));
   QVERIFY(lauf.geoeffnet.isEmpty());

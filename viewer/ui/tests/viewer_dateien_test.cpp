@@ -84,6 +84,8 @@ class ViewerDateienTest : public QObject {
   void getFormularMitTextfeldUndEingabetaste();
   void getFormularUnterLinkSperre();
   void postFormularSagtDassEsNichtGesendetWird();
+  void bildLinksZeigenDasBild_data();
+  void bildLinksZeigenDasBild();
   void echterSpielerBleibtStillBeiKeinemTon();
   void echterSpielerSpieltZweimalUndRaeumtAuf();
   void verknuepfungNurVomBlossenViewer();
@@ -474,6 +476,42 @@ void ViewerDateienTest::postFormularSagtDassEsNichtGesendetWird() {
   QCOMPARE(t.fenster()->windowTitle(), QStringLiteral("Forms"));
   QVERIFY(!server.hasPendingConnections());
   QVERIFY(!server.waitForNewConnection(200));
+}
+
+void ViewerDateienTest::bildLinksZeigenDasBild_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("gezeigt");  // false: offered for download
+  QTest::newRow("GIF") << QStringLiteral("BILD.GIF") << true;
+  QTest::newRow("PNG") << QStringLiteral("BILD.PNG") << true;
+  QTest::newRow("SVG") << QStringLiteral("bild.svg") << true;
+  QTest::newRow("WebP") << QStringLiteral("Bild.webp") << true;
+  QTest::newRow("an archive") << QStringLiteral("PACK.ZIP") << false;
+}
+
+void ViewerDateienTest::bildLinksZeigenDasBild() {
+  // A link to a picture shows it in the view, whatever picture type the view can display.
+  QFETCH(QString, name);
+  QFETCH(bool, gezeigt);
+  Lauf lauf({{"", ""}, {"INDEX.HTM", seite("Start", linkAn(0, 0, "?3", "picture"))}, {name.toStdString(), "x"}});
+  TestSitzung& t = *lauf.t;
+  QVERIFY(t.meldungen().isEmpty());
+  for (int versuch = 0; versuch < 10 && t.fenster()->seite()->url().query() != QStringLiteral("3") &&
+                        t.downloads().isEmpty();
+       ++versuch) {
+    t.klicken(10, 10);
+    const auto entschieden = [&] {
+      return t.fenster()->seite()->url().query() == QStringLiteral("3") || !t.downloads().isEmpty();
+    };
+    if (QTest::qWaitFor(entschieden, 1500)) break;
+  }
+  if (gezeigt) {
+    QCOMPARE(t.fenster()->seite()->url().query(), QStringLiteral("3"));
+    QVERIFY(t.downloads().isEmpty());
+  } else {
+    QCOMPARE(t.downloads(), QStringList{name.toLower()});
+    QCOMPARE(t.fenster()->seite()->url().query(), QStringLiteral("2"));
+  }
+  QVERIFY(t.meldungen().isEmpty());
 }
 
 void ViewerDateienTest::echterSpielerBleibtStillBeiKeinemTon() {

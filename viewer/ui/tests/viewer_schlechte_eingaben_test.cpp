@@ -452,7 +452,7 @@ void ViewerSchlechteEingabenTest::ungueltigesMitgliedImLink() {
   // The click left nothing busy: the next member link is followed.
   for (int versuch = 0; versuch < 10 && t.fenster()->seite()->url().query() != u"3"_s; ++versuch) {
     t.klicken(10, 50);
-    QTest::qWaitFor([&] { return t.fenster()->seite()->url().query() == u"3"_s; }, 1500);
+    if (QTest::qWaitFor([&] { return t.fenster()->seite()->url().query() == u"3"_s; }, 1500)) break;
   }
   QCOMPARE(t.fenster()->seite()->url().query(), u"3"_s);
   QVERIFY(!t.sitzung().endet());
@@ -830,7 +830,7 @@ void ViewerSchlechteEingabenTest::ausgabeMitEigenemContainer_data() {
   QTest::newRow("intact") << heil << QString() << Box::Keine << 0 << u"2"_s;
   QTest::newRow("parameter 2") << heil << u"2"_s << Box::Keine << 0 << u"3"_s;
   QTest::newRow("parameter garbage") << heil << u"x!|"_s << Box::Keine << 0 << u"2"_s;
-  QTest::newRow("parameter anchor only") << heil << u"#x"_s << Box::Allgemein << 19 << QString();
+  QTest::newRow("parameter anchor only") << heil << u"#x"_s << Box::Keine << 0 << u"2"_s;
   // Bytes after the member table are not part of the container: shown as pgx verify calls it sound.
   QTest::newRow("bytes after the table") << ausgabe([](std::string& b, std::size_t) { b += "tail"; }) << QString()
                                          << Box::Keine << 0 << u"2"_s;
