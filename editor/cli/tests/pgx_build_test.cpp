@@ -144,7 +144,8 @@ TEST_F(PgxBuild, TypesTakeFilesInAndTheSummaryNamesWhatStaysOutside) {
             "  modern.htm: gone3.htm\n  modern.htm: gone4.htm\n  modern.htm: gone5.htm\n"
             "  modern.htm: gone6.htm\n  modern.htm: gone7.htm\n  modern.htm: gone8.htm\n"
             "  modern.htm: gone9.htm\n"
-            "  ... and 2 more\n");
+            "  ... and 2 more\n"
+            "This site's pages use scripts, which will not run. Let them run with --scripts.\n");
   EXPECT_EQ(open(temp / "m1.pgx")->mitgliederAnzahl(), 2u);
 
   r = runPgx({"build", (site / "modern.htm").string(), "-o", (temp / "m2.pgx").string(), "--types",
@@ -175,7 +176,8 @@ TEST_F(PgxBuild, TypesAutoTakesInWhatTheSiteUses) {
   EXPECT_EQ(r.out,
             "Taken in because the site uses them: CSS, JS, PNG, WOFF2\n"
             "References to missing files: 1, to 1 different files:\n"
-            "  start.htm: no.pdf\n");
+            "  start.htm: no.pdf\n"
+            "This site's pages use scripts, which will not run. Let them run with --scripts.\n");
   const auto reader = open(temp / "auto.pgx");
   ASSERT_EQ(reader->mitgliederAnzahl(), 7u);
   EXPECT_EQ(reader->DateiLaden(3), "@import '?5';");
