@@ -34,6 +34,7 @@
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
 #include <QClipboard>
+#include <QMimeData>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -515,7 +516,15 @@ void TfrmViewer::FensterEinrichten() {
       // Whatever way a script found to the clipboard while this window is in front, nothing of
       // the container stays there when copying is off.
       connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
-        if (!m_eigeneZwischenablage && isActiveWindow()) QGuiApplication::clipboard()->clear();
+        QClipboard* ablage = QGuiApplication::clipboard();
+        const QMimeData* daten = ablage->mimeData();
+        if (m_eigeneZwischenablage || !isActiveWindow() || daten == nullptr || daten->formats().isEmpty()) {
+          return;
+        }
+        // Clearing changes the clipboard too: that change is the viewer's own.
+        m_eigeneZwischenablage = true;
+        ablage->clear();
+        m_eigeneZwischenablage = false;
       });
     }
     SpracheAnwenden();

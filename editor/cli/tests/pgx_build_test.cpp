@@ -155,6 +155,7 @@ TEST_F(PgxBuild, TypesTakeFilesInAndTheSummaryNamesWhatStaysOutside) {
             "  gone6.htm: 1 reference, in modern.htm\n  gone7.htm: 1 reference, in modern.htm\n"
             "  gone8.htm: 1 reference, in modern.htm\n  gone9.htm: 1 reference, in modern.htm\n"
             "  ... and 2 more different files\n"
+            "This site's pages use scripts, which will not run. Let them run with --scripts.\n"
             "Built: container " + (temp / "m1.pgx").string() + ", 2 members, " +
                 std::to_string(fs::file_size(temp / "m1.pgx")) + " bytes (" +
                 std::to_string(fs::file_size(temp / "m1.pgx") / 1024) + " KB)\n");
@@ -188,7 +189,8 @@ TEST_F(PgxBuild, TypesAutoTakesInWhatTheSiteUses) {
   EXPECT_EQ(r.out.substr(0, r.out.find("Built: ")),
             "Taken in because the site uses them: CSS, JS, PNG, WOFF2\n"
             "References to missing files: 1, to 1 different file:\n"
-            "  no.pdf: 1 reference, in start.htm\n");
+            "  no.pdf: 1 reference, in start.htm\n"
+            "This site's pages use scripts, which will not run. Let them run with --scripts.\n");
   const auto reader = open(temp / "auto.pgx");
   ASSERT_EQ(reader->mitgliederAnzahl(), 7u);
   EXPECT_EQ(reader->DateiLaden(3), "@import '?5';");

@@ -89,6 +89,7 @@ class ProjektOptionenTest : public QObject {
         {QStringLiteral("cbEinschraenkungenExterneLinks"), QStringLiteral("unticked")},
         {QStringLiteral("cbEinschraenkungenTastenkombinationen"), QStringLiteral("unticked")},
         {QStringLiteral("cbEinschraenkungenBildSpeichernUnter"), QStringLiteral("ticked")},
+        {QStringLiteral("cbSeitenSkripte"), QStringLiteral("unticked")},
         {QStringLiteral("cbPasswortStart"), QStringLiteral("unticked")},
         {QStringLiteral("cbPasswortEnde"), QStringLiteral("unticked")},
         {QStringLiteral("cbVolltextsucheAktivieren"), QStringLiteral("unticked")},
@@ -161,6 +162,8 @@ class ProjektOptionenTest : public QObject {
       dlg.pcProjektOptionen->setCurrentWidget(dlg.tsEinschraenkungen);
       QTest::mouseClick(f.lblEinschraenkungenTastenkombinationen, Qt::LeftButton);
       f.cbEinschraenkungenBildSpeichernUnter->setChecked(false);
+      QCOMPARE_EQ(f.cbSeitenSkripte->text(), QStringLiteral("Pages may run their own scripts"));
+      f.cbSeitenSkripte->setChecked(true);
       QTest::keyClicks(f.edPasswortStart, QStringLiteral("sesam"));
       QTest::keyClicks(f.edPasswortEnde, QStringLiteral("  tschuess "));
       f.cbVolltextsucheAktivieren->setChecked(true);
@@ -191,6 +194,7 @@ class ProjektOptionenTest : public QObject {
     QCOMPARE_EQ(p.LeistenBrandmarke, site.pfad(QStringLiteral("logo.bmp")).toStdString());
     QCOMPARE_EQ(p.Dateitypen, std::string("0WAV/1MID/1ZIP/0MP3/0RTF/0EXE/1PDF"));
     QVERIFY(!p.Gespeichert);
+    QVERIFY(seitenSkripteErlaubt(k));
     QCOMPARE_EQ(optionsblock(k), std::string(" 3")      // SpracheAuswahl
                                      + "1"           // FensterArt: maximized
                                      + "1"           // FensterRahmen: without border
