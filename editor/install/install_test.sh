@@ -10,7 +10,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$prefix" "$work"' EXIT
 
 cmake --install "$build" --prefix "$prefix" > "$work/install.log"
-for f in bin/pagora bin/pagorun bin/pgx lib/pagora/HELP.PGX lib/pagora/HILFE.PGX lib/pagora/Branding/qmark.gif \
+for f in bin/pagora bin/pagorun bin/pgx lib/pagora/pagorun-front lib/pagora/HELP.PGX lib/pagora/HILFE.PGX lib/pagora/Branding/qmark.gif \
          share/applications/pagora.desktop share/applications/pagorun.desktop share/mime/packages/pagora.xml \
          share/icons/hicolor/scalable/apps/pagora.svg; do
   [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
@@ -22,7 +22,8 @@ cd "$work"
 "$prefix/bin/pgx" build site/index.htm -o tour --exe
 "$prefix/bin/pgx" verify tour > /dev/null
 "$prefix/bin/pgx" list tour | sed -n 2p | grep -q "INDEX.HTM"
-cmp -n "$(stat -c %s "$prefix/lib/pagora/pagorun")" tour "$prefix/lib/pagora/pagorun"
+# An executable output starts with the installed viewer without its debugging sections.
+cmp -n "$(stat -c %s "$prefix/lib/pagora/pagorun-front")" tour "$prefix/lib/pagora/pagorun-front"
 
 expected=$(grep -io '<title>[^<]*' site/index.htm | head -1 | sed 's/<title>//I')
 title=$(PAGORUN_TITEL_AUSGEBEN=1 timeout 120 ./tour)

@@ -616,13 +616,18 @@ TEST(PgxBuildScripts, OptionReachesTheHeaderAndTheSummaryNamesScriptsThatWillNot
   const std::string ohne = (temp / "out" / "ohne.pgx").string();
   const std::string mit = (temp / "out" / "mit.pgx").string();
   const std::string hinweis = "This site's pages use scripts, which will not run. Let them run with --scripts.\n";
+  // The summary before the last line, which says what was built.
+  const auto zusammenfassung = [](const RunResult& lauf) {
+    EXPECT_NE(lauf.out.find("Built: "), std::string::npos) << lauf.out;
+    return lauf.out.substr(0, lauf.out.find("Built: "));
+  };
 
   RunResult r = runPgx({"build", start, "-o", ohne});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, hinweis);
+  EXPECT_EQ(zusammenfassung(r), hinweis);
   r = runPgx({"build", start, "-o", mit, "--scripts"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(zusammenfassung(r), "");
 
   for (const auto& [datei, an] : {std::pair{ohne, false}, std::pair{mit, true}}) {
     SCOPED_TRACE(datei);
@@ -645,10 +650,10 @@ TEST(PgxBuildScripts, OptionReachesTheHeaderAndTheSummaryNamesScriptsThatWillNot
   ASSERT_TRUE(ProjektSpeichern(offen, projekt));
   r = runPgx({"build", projekt});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, hinweis);
+  EXPECT_EQ(zusammenfassung(r), hinweis);
   r = runPgx({"build", projekt, "--scripts"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(zusammenfassung(r), "");
   EXPECT_TRUE(seitenSkripteErlaubt(ContainerReader(offen.Projekt.Ausgabedatei,
                                                    *MarkeSuchen(offen.Projekt.Ausgabedatei)).kopf()));
 }

@@ -122,13 +122,17 @@ TEST(SystemFehlerTest, CommonErrorsInBothLanguages) {
 }
 
 TEST(SystemFehlerTest, GermanOutputReportHasNoEnglishSystemText) {
-  const Bericht b = AusgabeFehlerBericht(1, "/bin/pagora", ENOENT, std::string(std::strerror(ENOENT)) + ": /x/o.pgx",
-                                         "/site/pic.gif");
-  EXPECT_EQ(b.text.find("No such file"), std::string::npos) << b.text;
-  EXPECT_NE(b.text.find("Datei oder Verzeichnis nicht gefunden: /x/o.pgx"), std::string::npos) << b.text;
-  EXPECT_NE(b.text.find("'/site/pic.gif' konnte nicht gelesen werden: Datei oder Verzeichnis nicht gefunden"),
+  // An output that cannot be written: the system's text in German, with its path.
+  const Bericht aus = AusgabeFehlerBericht(1, "/bin/pagora", ENOENT, std::string(std::strerror(ENOENT)) + ": /x/o.pgx", "");
+  EXPECT_EQ(aus.text.find("No such file"), std::string::npos) << aus.text;
+  EXPECT_NE(aus.text.find("Datei oder Verzeichnis nicht gefunden: /x/o.pgx"), std::string::npos) << aus.text;
+  // An input that cannot be read: the input is named, with the reason in German.
+  const Bericht ein = AusgabeFehlerBericht(1, "/bin/pagora", ENOENT, std::string(std::strerror(ENOENT)) + ": /x/o.pgx",
+                                           "/site/pic.gif");
+  EXPECT_EQ(ein.text.find("No such file"), std::string::npos) << ein.text;
+  EXPECT_NE(ein.text.find("'/site/pic.gif' konnte nicht gelesen werden: Datei oder Verzeichnis nicht gefunden"),
             std::string::npos)
-      << b.text;
+      << ein.text;
 }
 
 }  // namespace

@@ -305,8 +305,7 @@ void EditorErstellenTest::fehlerZeigtBerichtUndEditorLebt() {
   QVERIFY2(lauf.meldungen[0].text.startsWith(QStringLiteral("The output file could not be created.")),
            qPrintable(lauf.meldungen[0].text));
   // The report names the output it could not write.
-  QVERIFY2(lauf.meldungen[0].text.endsWith(QStringLiteral("\nOutput file: ") + lauf.ordner() +
-                                           QStringLiteral("/no/such/folder/out.pgx")),
+  QVERIFY2(lauf.meldungen[0].text.endsWith(QStringLiteral("\nOutput file: ") + datei + QStringLiteral("/out.pgx")),
            qPrintable(lauf.meldungen[0].text));
   QVERIFY(lauf.beendet.isEmpty());
   QVERIFY(h.isEnabled());

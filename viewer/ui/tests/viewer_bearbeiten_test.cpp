@@ -553,7 +553,10 @@ void ViewerBearbeitenTest::druckenUndZoomInDenMenues() {
   QCOMPARE(zoom->title(), QStringLiteral("&Zoom (100%)"));
   const QList<QAction*> stufen = zoom->actions();
   QCOMPARE(stufen.size(), 3);
-  QVERIFY2(stufen[0]->text().startsWith(QStringLiteral("Zoom &in\t")), qPrintable(stufen[0]->text()));
+  // Each entry has an Alt letter of its own (the menus' rule chooses it) and shows its key.
+  QVERIFY2(QString(stufen[0]->text()).remove(QLatin1Char('&')).startsWith(QStringLiteral("Zoom in\t")) &&
+               stufen[0]->text().contains(QLatin1Char('&')),
+           qPrintable(stufen[0]->text()));
   stufen[0]->trigger();
   const double groesser = zoomSchritt(1.0, 1);
   QVERIFY(groesser > 1.0);

@@ -80,7 +80,8 @@ void ViewerStileTest::importierteRegelnBildUndSchrift() {
                                           QStringLiteral("--types"), QStringLiteral("auto")});
   QVERIFY(bau.waitForFinished(60000));
   QCOMPARE(bau.exitCode(), 0);
-  QCOMPARE(bau.readAllStandardOutput(), QByteArray("Taken in because the site uses them: CSS, PNG, TTF\n"));
+  const QByteArray ausgabe = bau.readAllStandardOutput();
+  QVERIFY2(ausgabe.startsWith("Taken in because the site uses them: CSS, PNG, TTF\nBuilt: container "), ausgabe.constData());
 
   // Every file is a member, and the sheets name each other by member.
   const auto marke = MarkeSuchen(pgx);

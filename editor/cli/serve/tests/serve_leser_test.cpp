@@ -39,7 +39,7 @@ TEST(ServeLeser, LibraryLinksTheReaderWhoseFilesAreServed) {
     EXPECT_EQ(holen(server.url(f.ziel)).status, f.status);
   }
   // The containers are served as before.
-  EXPECT_EQ(holen(server.url("/tour/?2")).status, 200);
+  EXPECT_EQ(holen(server.url(versioniert(server, "tour") + "?2")).status, 200);
 }
 
 }  // namespace

@@ -190,11 +190,11 @@ TEST_F(ServeTest, FrameStartParameterFillsTheFramesetsFrames) {
       {"escaped bang, anchor in a frame", "?%216%7C16%7C3%23top", 200, {"<frame src=\"?4#top\""}, ""},
       {"a quote in an anchor stays inside the value", "?!6%7C2%23a%22onload%3D%22x", 200,
        {"<frame src=\"?3#a%22onload%3D%22x\" name=\"menu\">"}, ""},
-      {"frame beyond the table is left empty", "?!6%7C99", 200, {"<frame src=\"\" name=\"menu\">"}, ""},
+      {"frame beyond the table keeps its own page", "?!6%7C99", 200, {"<frame src=\"?16\" name=\"menu\">"}, ""},
       {"no frames: the page itself", "?!3%23top", 302, {}, v + "?4#top"},
       {"not a page: the member itself", "?!14%7C2", 302, {}, v + "?15"},
       {"garbled page number: the start page", "?!x%7C", 302, {}, v + "?2"},
-      {"anchor without a number", "?!%23a", 400, {}, ""},
+      {"anchor without a number: the start page there", "?!%23a", 302, {}, v + "?2#a"},
       {"NUL", "?!%00", 400, {}, ""},
   };
   for (const Case& c : cases) {
@@ -748,15 +748,16 @@ TEST(ServeSkripte, PolicyFollowsTheAuthorsChoice) {
   pgxAusgabe({"build", (ordner / "site" / "index.htm").string(), "--types", "js", "-o",
               (ordner / "ohne.pgx").string()});
   LaufenderServer server({(ordner / "mit.pgx").string(), (ordner / "ohne.pgx").string()});
-  for (const char* pfad : {"/mit/?2", "/mit/?3"}) {
-    SCOPED_TRACE(pfad);
-    const HttpAntwort a = holen(server.url(pfad));
+  const std::string vMit = versioniert(server, "mit");
+  for (const char* glied : {"?2", "?3"}) {
+    SCOPED_TRACE(glied);
+    const HttpAntwort a = holen(server.url(vMit + glied));
     const std::string& csp = a.kopf.at("content-security-policy");
     EXPECT_NE(csp.find("script-src 'self' 'unsafe-inline';"), std::string::npos) << csp;
     EXPECT_NE(csp.find("object-src 'self'"), std::string::npos) << csp;
     EXPECT_EQ(csp.find("*"), std::string::npos) << csp;
   }
-  const HttpAntwort ohne = holen(server.url("/ohne/?2"));
+  const HttpAntwort ohne = holen(server.url(versioniert(server, "ohne") + "?2"));
   EXPECT_NE(ohne.kopf.at("content-security-policy").find("script-src 'none'"), std::string::npos);
 }
 
