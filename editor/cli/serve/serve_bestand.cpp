@@ -197,15 +197,10 @@ std::shared_ptr<const FertigesMitglied> MitgliedCache::holen(
   const Schluessel schluessel{stand.get(), n};
   {
     std::lock_guard lock(m_mutex);
-    const auto it = m_eintraege.find(schluessel);
-    if (it != m_eintraege.end()) {
-      if (it->second.stand.lock() == stand) {
-        m_reihe.splice(m_reihe.begin(), m_reihe, it->second.platz);
-        return it->second.mitglied;
-      }
-      m_belegt -= it->second.bytes;
-      m_reihe.erase(it->second.platz);
-      m_eintraege.erase(it);
+    if (const Eintrag* e = m_lru.finden(schluessel); e != nullptr) {
+      if (e->stand.lock() == stand) return e->mitglied;
+      // Another state at the same address: what is kept is another container's.
+      m_lru.entfernen(schluessel);
     }
   }
   std::optional<FertigesMitglied> fertig = mitgliedFertigen(*stand, n);
@@ -215,16 +210,7 @@ std::shared_ptr<const FertigesMitglied> MitgliedCache::holen(
   const std::uint64_t bytes = mitglied->inhalt->size() + (mitglied->gzip ? mitglied->gzip->size() : 0) +
                               mitglied->kopfInhalt.size() + mitglied->kopfGzip.size() + 256;
   std::lock_guard lock(m_mutex);
-  if (bytes > m_grenze / 4 || m_eintraege.count(schluessel) != 0) return mitglied;
-  while (m_belegt + bytes > m_grenze && !m_reihe.empty()) {
-    const auto alt = m_eintraege.find(m_reihe.back());
-    m_belegt -= alt->second.bytes;
-    m_eintraege.erase(alt);
-    m_reihe.pop_back();
-  }
-  m_reihe.push_front(schluessel);
-  m_eintraege.emplace(schluessel, Eintrag{stand, mitglied, bytes, m_reihe.begin()});
-  m_belegt += bytes;
+  m_lru.ablegen(schluessel, Eintrag{stand, mitglied}, bytes);
   return mitglied;
 }
 

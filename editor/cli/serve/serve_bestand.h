@@ -20,6 +20,7 @@
 
 #include "mitglied_speicher.h"
 #include "serve_http.h"
+#include "serve_lru.h"
 
 namespace pagora::serve {
 
@@ -116,7 +117,7 @@ class MitgliedCache {
   // `vorbereiten` completes each member before it is shared.
   using Vorbereiten = std::function<void(FertigesMitglied&, const ContainerStand&, std::size_t)>;
   explicit MitgliedCache(std::uint64_t grenzeBytes, Vorbereiten vorbereiten = {})
-      : m_grenze(grenzeBytes), m_vorbereiten(std::move(vorbereiten)) {}
+      : m_vorbereiten(std::move(vorbereiten)), m_lru(grenzeBytes) {}
 
   // Member n of `stand` ready to send, from the cache or made now; null when it is too large for
   // the cache (the caller streams it). Throws RangeFailure for no member n, Failure or
@@ -129,15 +130,10 @@ class MitgliedCache {
   struct Eintrag {
     std::weak_ptr<const ContainerStand> stand;
     std::shared_ptr<const FertigesMitglied> mitglied;
-    std::uint64_t bytes = 0;
-    std::list<Schluessel>::iterator platz;
   };
   std::mutex m_mutex;
-  std::uint64_t m_grenze;
   Vorbereiten m_vorbereiten;
-  std::uint64_t m_belegt = 0;
-  std::map<Schluessel, Eintrag> m_eintraege;
-  std::list<Schluessel> m_reihe;  // most recently used first
+  BytesLru<Schluessel, Eintrag> m_lru;
 };
 
 // Makes member n of `stand` ready to send (no cache); nothing when it is too large for that.

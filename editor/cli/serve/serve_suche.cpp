@@ -54,31 +54,20 @@ std::vector<Treffer> trefferMitTiteln(const ContainerStand& stand, const Treffer
 
 SuchCache::Ergebnis SuchCache::finden(const std::string& schluessel) {
   std::lock_guard lock(m_mutex);
-  const auto it = m_eintraege.find(schluessel);
-  if (it == m_eintraege.end()) return nullptr;
-  m_reihe.splice(m_reihe.begin(), m_reihe, it->second.platz);
-  return it->second.ergebnis;
+  const Ergebnis* e = m_lru.finden(schluessel);
+  return e != nullptr ? *e : nullptr;
 }
 
 void SuchCache::ablegen(const std::string& schluessel, Ergebnis e) {
   // The list's bytes, the key twice (map and order) and the bookkeeping around them.
   const std::size_t bytes = e->capacity() * sizeof(std::uint32_t) + 2 * schluessel.size() + 160;
   std::lock_guard lock(m_mutex);
-  if (bytes > m_grenze / 4 || m_eintraege.count(schluessel) != 0) return;
-  while (m_belegt + bytes > m_grenze && !m_reihe.empty()) {
-    const auto alt = m_eintraege.find(m_reihe.back());
-    m_belegt -= alt->second.bytes;
-    m_eintraege.erase(alt);
-    m_reihe.pop_back();
-  }
-  m_reihe.push_front(schluessel);
-  m_eintraege.emplace(schluessel, Eintrag{std::move(e), bytes, m_reihe.begin()});
-  m_belegt += bytes;
+  m_lru.ablegen(schluessel, std::move(e), bytes);
 }
 
 std::size_t SuchCache::belegt() const {
   std::lock_guard lock(m_mutex);
-  return m_belegt;
+  return static_cast<std::size_t>(m_lru.belegt());
 }
 
 }  // namespace pagora::serve

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include "serve_bestand.h"
+#include "serve_lru.h"
 #include "serve_seiten.h"
 
 namespace pagora::serve {
@@ -45,23 +46,15 @@ std::string utf8Gekuerzt(const std::string& text, std::size_t grenze);
 class SuchCache {
  public:
   using Ergebnis = std::shared_ptr<const TrefferListe>;
-  explicit SuchCache(std::size_t grenzeBytes) : m_grenze(grenzeBytes) {}
+  explicit SuchCache(std::size_t grenzeBytes) : m_lru(grenzeBytes) {}
 
   Ergebnis finden(const std::string& schluessel);
   void ablegen(const std::string& schluessel, Ergebnis e);
   std::size_t belegt() const;
 
  private:
-  struct Eintrag {
-    Ergebnis ergebnis;
-    std::size_t bytes = 0;
-    std::list<std::string>::iterator platz;
-  };
   mutable std::mutex m_mutex;
-  std::size_t m_grenze;
-  std::size_t m_belegt = 0;
-  std::map<std::string, Eintrag> m_eintraege;
-  std::list<std::string> m_reihe;  // most recently used first
+  BytesLru<std::string, Ergebnis> m_lru;
 };
 
 }  // namespace pagora::serve
